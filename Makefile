@@ -2,6 +2,8 @@
 # make test   — set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # make bench  — set up, build optimised and run the benchmarks
 # make fuzz   — build the fuzz targets with clang and libFuzzer
+# make approve — take the pictures the last `make test` found new or changed (build/test/approved-new,
+#                look at them first) as the approved pictures of tests/approved; ONLY=regex limits it
 # make test-repeat — build the tests, then run them REPEAT times (5) and stop at the first failure;
 #                    TESTS=regex runs the matching suites only (ctest -R). For tests that pass
 #                    or fail by timing: run it while the machine is busy.
@@ -17,7 +19,7 @@ TEST_DIR  := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
 
-.PHONY: setup run test test-repeat bench fuzz fuzz-run build-cost format format-check clean
+.PHONY: setup run test approve test-repeat bench fuzz fuzz-run build-cost format format-check clean
 
 setup:
 	@scripts/setup
@@ -35,6 +37,11 @@ $(TEST_DIR)/build.ninja: | setup
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 1800
+
+ONLY ?=
+
+approve:
+	scripts/approve $(TEST_DIR) '$(ONLY)'
 
 REPEAT ?= 5
 TESTS ?=

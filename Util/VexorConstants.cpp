@@ -28,8 +28,7 @@ bool screenSizeIs(double width, double height)
 
 kit::Size kScreenSize()
 {
-    static const kit::Size size = kit::Screen::mainScreen().bounds().size;
-    return size;
+    return kit::Screen::mainScreen().bounds().size;
 }
 
 float kSystemVersion()
@@ -51,26 +50,22 @@ const std::string& kAppVersion()
 
 bool kIsIPhone4()
 {
-    static const bool value = screenSizeIs(320, 480);
-    return value;
+    return screenSizeIs(320, 480);
 }
 
 bool kIsIPhone5()
 {
-    static const bool value = screenSizeIs(320, 568);
-    return value;
+    return screenSizeIs(320, 568);
 }
 
 bool kIsIPhone6()
 {
-    static const bool value = screenSizeIs(375, 667);
-    return value;
+    return screenSizeIs(375, 667);
 }
 
 bool kIsIPhone6Plus()
 {
-    static const bool value = screenSizeIs(414, 736);
-    return value;
+    return screenSizeIs(414, 736);
 }
 
 std::shared_ptr<kit::Image> kHeaderPlaceholderImage()

@@ -17,13 +17,14 @@ struct ATUsersModel;
 
 // Module-wide constants and functions of the newer half of the user interface.
 //
-// Values that depend on the running process (the screen, the system and app versions, images) are functions
+// Values that depend on the running process (the system and app versions, images) are functions
 // named like the constants: each computes its value on the first call, exactly once also under
-// concurrent first calls, and answers the stored value afterwards.
+// concurrent first calls, and answers the stored value afterwards. The screen's values follow the
+// main screen as it is now (it changes only at start-up, or in tests that lay out at other sizes).
 
 // --- Screen and system --------------------------------------------------------------------------
 
-// The main screen's bounds size at the first call.
+// The main screen's bounds size.
 kit::Size kScreenSize();
 // The system's version text read by String.floatValue ("9.3.2" gives 9.3).
 float kSystemVersion();
@@ -31,8 +32,7 @@ float kSystemVersion();
 XQMarginManager& kMarginManager();
 // The application's short version text ("CFBundleShortVersionString").
 const std::string& kAppVersion();
-// Whether the main screen's size at the first call is exactly 320 x 480, 320 x 568, 375 x 667 or
-// 414 x 736 (each flag fixed at its first call).
+// Whether the main screen's size is exactly 320 x 480, 320 x 568, 375 x 667 or 414 x 736.
 bool kIsIPhone4();
 bool kIsIPhone5();
 bool kIsIPhone6();

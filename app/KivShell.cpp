@@ -74,9 +74,8 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
 {
     sandbox::ServerOptions serverOptions;
     serverOptions.port = 0;
-    // Loopback connections are cheap to reopen; without an idle wait the program quits at once
-    // instead of waiting for its last kept-alive connection to time out.
-    serverOptions.keepAliveSeconds = 0;
+    // Connections are kept alive (the default idle wait): a stop ends their waits at once, and a
+    // kept one waiting for its next request gives its thread up to a connection that waits for one.
     // The sample pictures are made one after the other once the server serves, after the first
     // frame, not before the first screen, nor all together when the first screen asks for them.
     serverOptions.samplePictures = false;
@@ -114,14 +113,35 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
         return nullptr;
     }
     kit::files::makeFolders(serverOptions.storageFolder);
-    auto server = std::make_unique<sandbox::Server>(serverOptions);
-    const bool bound = server->startInBackground(
-        [] { kit::net::waitForNetworkSetUp(); },
-        [](const std::string& why) { std::fprintf(stderr, "kiv: the sandbox cannot serve: %s\n", why.c_str()); });
-    if (!bound) {
-        error = "the sandbox could not listen on the loopback address: " + server->error();
-        return nullptr;
+    // The home keeps its port: the sample pictures' addresses carry it, and the image cache keys
+    // what it fetched by address, so a start on the port of the last finds its pictures again. A
+    // port taken meanwhile by another program gives way to a free one, kept from then on.
+    const std::string portFile = kit::files::join(serverOptions.storageFolder, "port");
+    int remembered = 0;
+    if (auto text = kit::files::read(portFile)) {
+        char* end = nullptr;
+        const long value = std::strtol(text->c_str(), &end, 10);
+        if (end != text->c_str() && value >= 1024 && value <= 65535)
+            remembered = static_cast<int>(value);
     }
+    auto start = [&](int port) {
+        serverOptions.port = port;
+        auto server = std::make_unique<sandbox::Server>(serverOptions);
+        const bool bound = server->startInBackground(
+            [] { kit::net::waitForNetworkSetUp(); },
+            [](const std::string& why) { std::fprintf(stderr, "kiv: the sandbox cannot serve: %s\n", why.c_str()); });
+        if (!bound)
+            error = "the sandbox could not listen on the loopback address: " + server->error();
+        return bound ? std::move(server) : nullptr;
+    };
+    auto server = remembered ? start(remembered) : nullptr;
+    if (!server)
+        server = start(0);
+    if (!server)
+        return nullptr;
+    error.clear();
+    if (server->port() != remembered)
+        kit::files::writeAtomically(portFile, std::to_string(server->port()));
     return server;
 }
 
@@ -398,6 +418,22 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
 
 } // namespace
 
+bool endBackgroundWork(double seconds)
+{
+    // What the background work posted back runs first: a reply may still queue work of its own,
+    // which the pool takes until it ends.
+    kit::RunLoop::main().runUntilIdle();
+    // Services with a connection or threads of their own (an IM send under way) end here, before
+    // the pool: they stop taking work, finish or fail what they hold within the same bound, and let
+    // their threads go, so that nothing of theirs is queued when the pool ends.
+    const bool ended = kit::dispatch::end(seconds);
+    kit::net::endNetwork();
+    // The spent tasks' closures, released on the main loop, go now, while every instance they may
+    // hold the last reference to is still there.
+    kit::RunLoop::main().runUntilIdle();
+    return ended;
+}
+
 int runKiv(const KivOptions& options)
 {
     kit::memory::configureAllocator();
@@ -512,10 +548,18 @@ int runKiv(const KivOptions& options)
     }
     // A normal quit, also after the window was closed (its terminate is not repeated).
     quit(app);
+    const bool ended = endBackgroundWork(kEndSeconds);
     if (sandbox) {
         sandbox->stop();
         if (!sandbox->error().empty() && status == 0)
             status = 1; // (said when it happened)
+    }
+    if (!ended) {
+        // A task still runs and may reach any shared instance: the process ends without them going.
+        std::fprintf(stderr, "kiv: background work still ran at the end; ending without the clean-up\n");
+        std::fflush(nullptr);
+        kit::files::finishStartupWrites();
+        std::_Exit(status);
     }
     return status;
 }

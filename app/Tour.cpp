@@ -150,6 +150,10 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
                 (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds < 0)))
                 return fail("fault takes KIND[:PATH] and a number of seconds");
             step.text = words[1];
+        } else if (verb == "clear") {
+            step.kind = TourStep::Kind::Clear;
+            if (args != 0)
+                return fail("clear takes nothing");
         } else if (verb == "memorywarning") {
             step.kind = TourStep::Kind::MemoryWarning;
             if (args != 0)

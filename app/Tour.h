@@ -11,6 +11,8 @@
 //   drag X1,Y1 X2,Y2 [SECONDS]   a one-finger drag (default 0.3 s)
 //   swipeback                    a left-edge swipe (the navigation pop gesture)
 //   type "TEXT"                  text typed into the first responder
+//   clear                        the text field being edited is emptied, as by backspace presses
+//                                (a field that comes filled in, the last login's number say)
 //   shot NAME                    a screenshot NAME.png in the shots folder
 //   expect "TEXT"                fails the tour unless TEXT is on screen (a toast's text included)
 //   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
@@ -29,6 +31,7 @@ struct TourStep {
         Drag,
         SwipeBack,
         Type,
+        Clear,
         Shot,
         Expect,
         WaitFor,

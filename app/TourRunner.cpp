@@ -10,6 +10,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/TextInput.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
@@ -26,6 +27,15 @@ std::shared_ptr<kit::View> findTarget(const TourStep& step)
     if (step.target == TourStep::Target::Identifier)
         return kit::testing::findViewByIdentifier(step.text);
     return nullptr;
+}
+
+// A finger meets what the next frame shows: every visible window is laid out first (a list that
+// changed since the last drawn frame places its rows now), so a touch by coordinates hits the same
+// views with or without a shot before it.
+void layOutForTouch()
+{
+    for (const auto& window : kit::Window::visibleWindows())
+        window->layoutIfNeeded();
 }
 
 std::string describe(const TourStep& step)
@@ -86,6 +96,7 @@ bool TourRunner::runStep(const TourStep& step)
     case Kind::Wait: wait(step.seconds); return true;
     case Kind::Tap:
     case Kind::LongPress: {
+        layOutForTouch();
         if (step.target == TourStep::Target::Point) {
             if (!window) {
                 error_ = "no window to touch";
@@ -111,6 +122,7 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "no window to touch";
             return false;
         }
+        layOutForTouch();
         kit::testing::drag(window, {step.x, step.y}, {step.x2, step.y2}, step.seconds);
         return true;
     case Kind::SwipeBack:
@@ -118,6 +130,7 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "no window to touch";
             return false;
         }
+        layOutForTouch();
         kit::testing::edgeSwipe(window, window->bounds().height() / 2, window->bounds().width() * 0.6, 0.3);
         wait(0.5);
         return true;
@@ -127,6 +140,21 @@ bool TourRunner::runStep(const TourStep& step)
             return false;
         }
         return true;
+    case Kind::Clear: {
+        auto* input = kit::activeTextInput();
+        if (!input) {
+            error_ = "no text field is being edited";
+            return false;
+        }
+        // (from the caret, which a tap past the text puts at its end)
+        for (int presses = 0; input->hasText() && presses < 10000; ++presses)
+            kit::testing::pressBackspace();
+        if (input->hasText()) {
+            error_ = "the text field keeps its text";
+            return false;
+        }
+        return true;
+    }
     case Kind::MemoryWarning:
         kit::memory::raiseWarning();
         kit::RunLoop::main().runUntilIdle();

@@ -104,6 +104,13 @@ set(KIV_TEST_BATCH 12 CACHE STRING "Test files per translation unit of a test pr
 # A vptr report names the type the object should have had; only shared_ptr's control block
 # (_Sp_counted_base, from the web engine's script library, see cmake/KivOptions.cmake) is let through.
 set(KIV_VPTR_FAILURE "does not point to an object of type '([^_]|_[^S]|_S[^p])")
+# Leaks fail the test after which they show (tests/support/LeakCheck.cpp checks after every test,
+# while the shared instances still hold what they keep; the check at exit would also report what
+# their destruction leaves behind). The system libraries that keep their globals for the life of the
+# process are left out (tests/support/leak-suppressions.txt). The fuzz replays check at exit.
+set(KIV_LEAK_SUPPRESSIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/support/leak-suppressions.txt:print_suppressions=0")
+set(KIV_TEST_SANITIZER_OPTIONS "ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0;LSAN_OPTIONS=${KIV_LEAK_SUPPRESSIONS}")
+set(KIV_FUZZ_SANITIZER_OPTIONS "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=${KIV_LEAK_SUPPRESSIONS}")
 
 function(kiv_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -118,6 +125,9 @@ function(kiv_test name)
       set(hooks kiv_test_hooks)
     endif()
   endforeach()
+  if(TARGET kiv_test_leak_check)
+    list(APPEND hooks kiv_test_leak_check)
+  endif()
   # One on the composition root also gets the fixture's resets of the screens (tests/CMakeLists.txt).
   foreach(dep IN LISTS ARG_DEPS)
     if(dep MATCHES "^(app_shell|kiv_app)$")
@@ -135,7 +145,7 @@ function(kiv_test name)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES
       TIMEOUT 1800
-      ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
+      ENVIRONMENT "KIV_TEST=1;${KIV_TEST_SANITIZER_OPTIONS}"
       FAIL_REGULAR_EXPRESSION "${KIV_VPTR_FAILURE}"
       LABELS "${ARG_LABELS}")
     return()
@@ -146,7 +156,7 @@ function(kiv_test name)
     add_test(NAME ${name}_${number} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}_${number} PROPERTIES
       TIMEOUT 1800
-      ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      ENVIRONMENT "KIV_TEST=1;${KIV_TEST_SANITIZER_OPTIONS};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
       FAIL_REGULAR_EXPRESSION "${KIV_VPTR_FAILURE}"
       LABELS "${ARG_LABELS}")
   endforeach()

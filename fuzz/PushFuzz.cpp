@@ -1,61 +1,24 @@
-// Push payloads and opened addresses, as the platform hands them to the app: any payload routes to
-// one screen or to none (numbers of any size included: "pt", "XQLocalNotiId" and "v" may be 1e300),
-// and any address is for the social login service or not, without fault.
-#include <memory>
-
-#include "api/users/ATUsersModel.h"
-#include "shell/KivAppDelegate.h"
-#include "core/KQUserManager.h"
+// Push payloads, as the platform hands them to the app: any payload leads to one screen or to none,
+// read from the payload alone (numbers of any size included: "pt", "XQLocalNotiId" and "v" may be
+// 1e300). The routing is a function of the payload: no screen is made, so every input starts from
+// the same state. (Opened addresses go to the social login service: social_callback.)
 #include "fuzz/FuzzSupport.h"
-#include "kit/base/Clock.h"
 #include "kit/base/Json.h"
-#include "kit/base/RunLoop.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/Window.h"
-#include "ui/XQRootNavViewController.h"
-
-namespace {
-
-struct Shell {
-    std::shared_ptr<KivAppDelegate> delegate;
-    std::shared_ptr<kit::Window> window;
-};
-
-Shell& shell()
-{
-    static Shell* shell = [] {
-        (void)fuzz::scratchFolder();
-        kit::RunLoop::main().reset();
-        kit::Clock::useVirtual();
-        ATUsersModel profile;
-        profile.userId = 7;
-        KQUserManager::sharedInstance().saveUser(profile, "token");
-        auto* made = new Shell;
-        made->delegate = std::make_shared<KivAppDelegate>();
-        made->window = kit::Window::create(kit::Rect{0, 0, 375, 667});
-        made->window->setRootViewController(made->delegate->rootNavController());
-        made->window->makeKeyAndVisible();
-        kit::RunLoop::main().advance(0.1);
-        return made;
-    }();
-    return *shell;
-}
-
-} // namespace
+#include "shell/KivAppDelegate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto& [delegate, window] = shell();
-    auto text = fuzz::textOf(data, size);
-    (void)delegate->handleOpenURL(kit::Application::sharedApplication(), std::string(text));
-    auto payload = kit::json::parse(text);
+    if (size > 64 * 1024)
+        return 0; // a push payload is a few kilobytes at most
+    auto payload = kit::json::parse(fuzz::textOf(data, size));
     if (!payload || !payload->is_object())
-        return 0;
-    delegate->pushWithInfoDict(*payload);
-    kit::RunLoop::main().advance(0.5);
-    auto screens = delegate->rootNavController()->viewControllers();
-    fuzz::require(screens.size() <= 2, "a payload opens one screen at most");
-    delegate->rootNavController()->popToRootViewControllerAnimated(false);
-    kit::RunLoop::main().advance(0.5);
+        return 0; // the platform hands over dictionaries only
+    using Screen = KivAppDelegate::PushRoute::Screen;
+    const auto route = KivAppDelegate::pushRouteFor(*payload);
+    fuzz::require(route.screen == Screen::messageCenter || route.messageTab == 0, "a tab only for the messages");
+    fuzz::require(route.messageTab >= 0 && route.messageTab <= 2, "the message centre has three tabs");
+    fuzz::require(route.screen == Screen::clockIn || route.screen == Screen::liveRoom || route.id == 0,
+                  "an id only for the screens that take one");
+    fuzz::require(route == KivAppDelegate::pushRouteFor(*payload), "the same payload leads to the same screen");
     return 0;
 }

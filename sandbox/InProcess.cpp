@@ -32,13 +32,10 @@ InProcess::InProcess(Options options)
     serverOptions.storageFolder = makeTemporaryFolder();
     serverOptions.samplePictures = options.samplePictures;
     serverOptions.generatedTrends = options.generatedTrends;
-    serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick
     if (!loadSettings(serverOptions))
         throw std::runtime_error("sandbox settings are missing");
-    // One request per connection, answered with "Connection: close". Without an idle wait a kept
-    // connection closes at once, and a client that reuses it just then (a loaded machine widens the
-    // moment) loses its request as "connection lost".
-    serverOptions.limits.keepAliveRequests = 1;
+    // Connections are kept alive as by any server (a stop ends their idle waits at once); a kept
+    // one waiting for its next request gives its thread up to a connection that waits for one.
     serverOptions.im = options.im;
     // scripts/im-check runs the IM suites against another server.
     if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)

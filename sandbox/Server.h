@@ -122,10 +122,13 @@ struct ServerOptions {
     // A sample picture ("sample03.jpg") named as the configuration's boot picture, so the launch
     // screen over it shows from the next start; empty: the sample configuration's own value.
     std::string bootPicture;
-    int keepAliveSeconds = 5; // how long an idle kept-alive connection waits (also delays stop())
+    int keepAliveSeconds = 5; // how long an idle kept-alive connection waits (a stop ends the wait)
     // Trends generated beside the sample ones for the follow feed (40; a long list for measuring
     // scrolling and memory: up to kMaxGeneratedTrends, those past the 40th with pictures only).
     int generatedTrends = 40;
+    // The sandbox's day ("yyyy-MM-dd") around which the release calendar's samples and range lie;
+    // empty: the real date.
+    std::string today;
     ServerLimits limits;
     // The IM service (sandbox/ImService.h): a Prosody server started with the sandbox, its folder
     // `storageFolder`/im. Off unless asked for.

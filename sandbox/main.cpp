@@ -1,7 +1,7 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
-//               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--im-port N] [--no-im]
-//               [--no-audience] [--im-server prosody|ejabberd]
+//               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]
+//               [--im-port N] [--no-im] [--no-audience] [--im-server prosody|ejabberd]
 //   kiv-sandbox --im-auth DATABASE   (ejabberd's external login check over the sandbox's table)
 //   kiv-sandbox --write-covers DIR   (the sample movies' covers, for sandbox/data/covers)
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "sandbox/ImAuth.h"
 #include "sandbox/ImService.h"
 #include "sandbox/SampleVideos.h"
@@ -27,11 +28,12 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
-                 "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]\n"
+                 "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]\n"
                  "                   [--im-port N] [--im-server prosody|ejabberd] [--no-im] [--no-audience]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
                  "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
+                 "  --today  the day the release calendar lies around (the real date by default)\n"
                  "  --trends trends generated for the follow feed (40 by default, at most %d)\n"
                  "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n"
                  "  --im-port  the IM server's client port (5222 by default); --no-im leaves it off\n"
@@ -58,6 +60,10 @@ std::string defaultStorage()
 
 int main(int argc, char** argv)
 {
+    // Request bodies and answers of many kilobytes come and go on every connection's thread: as
+    // mappings of their own they go back to the system when freed, and two arenas, not one per
+    // thread, hold the small blocks, so that what refused requests allocated does not stay.
+    kit::memory::configureAllocator();
     sandbox::ServerOptions options;
     options.port = 8080;
     options.dataFolder = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
@@ -118,7 +124,12 @@ int main(int argc, char** argv)
             return written == sandbox::sampleVideoNames().size() ? 0 : 1;
         } else if (arg == "--fault")
             faults.push_back(value);
-        else if (arg == "--trends") {
+        else if (arg == "--today") {
+            // The day the release calendar's samples lie around ("yyyy-MM-dd").
+            if (value.size() != 10 || value[4] != '-' || value[7] != '-')
+                return usage();
+            options.today = value;
+        } else if (arg == "--trends") {
             auto count = sandbox::parseGeneratedTrends(value);
             if (!count)
                 return usage();

@@ -57,6 +57,8 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "shell/XQStandInScreens.h"
+#include "core/ScreenRouter.h"
+#include "ui/XQRefreshableScreen.h"
 #include "ui/XQNavigationController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
@@ -482,7 +484,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
             kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
-            kit::create<XQNewsRootViewController>(), kit::create<XQMineViewController>()};
+            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), kit::create<XQMineViewController>()};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);
@@ -562,8 +564,8 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
         auto top = nav ? nav->topViewController() : nullptr;
         if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top))
             trends->refreshData();
-        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top))
-            news->refreshData();
+        if (auto screen = std::dynamic_pointer_cast<XQRefreshableScreen>(top))
+            screen->refreshData();
     }
     kit::ViewAnimation::setAnimationsEnabled(true);
     selectedIndex_ = static_cast<uint32_t>(i);
@@ -722,35 +724,57 @@ void KivAppDelegate::showMessageCenter(int page)
     rootNavController()->pushViewController(center, true);
 }
 
+KivAppDelegate::PushRoute KivAppDelegate::pushRouteFor(const kit::Json& payload)
+{
+    using Screen = PushRoute::Screen;
+    PushRoute route;
+    switch (payloadInteger(payload, "pt")) {
+    case 0:
+        route = {Screen::messageCenter, 0, 0, true};
+        break;
+    case 1: route = {Screen::messageCenter, 0, 0, false}; break;
+    case 2:
+    case 3: route = {Screen::messageCenter, 1, 0, false}; break;
+    case 8: route = {Screen::messageCenter, 2, 0, false}; break;
+    case 7: route.screen = Screen::personalForum; break;
+    case 9:
+        route.screen = Screen::clockIn;
+        route.id = static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"));
+        break;
+    case 10:
+        route.screen = Screen::liveRoom;
+        route.id = static_cast<int64_t>(payloadInteger(payload, "v"));
+        break;
+    default: break;
+    }
+    return route;
+}
+
 void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
 {
-    auto pt = payloadInteger(payload, "pt");
+    using Screen = PushRoute::Screen;
+    const auto route = pushRouteFor(payload);
     auto root = rootNavController();
     root->setNavigationBarHidden(true);
-    switch (pt) {
-    case 0:
-        XQAnalytics::recordEvent("message", kit::Json{{"version_1", "offcialMessage"}});
-        showMessageCenter(0);
+    switch (route.screen) {
+    case Screen::messageCenter:
+        if (route.official)
+            XQAnalytics::recordEvent("message", kit::Json{{"version_1", "offcialMessage"}});
+        showMessageCenter(route.messageTab);
         break;
-    case 1: showMessageCenter(0); break;
-    case 2:
-    case 3: showMessageCenter(1); break;
-    case 8: showMessageCenter(2); break;
-    case 7: {
+    case Screen::personalForum: {
         auto forum = XQPersonalForumViewController::initWithUserModel(KQUserManager::sharedInstance().getUserInfo());
         forum->setIsSweepBackDisabled(true);
         root->pushViewController(forum, true);
         break;
     }
-    case 9:
-        if (auto page = ScreenRouter::shared().make(
-                XQClockInMainRoute{.clockInId = static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))}))
+    case Screen::clockIn:
+        if (auto page = ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = route.id}))
             root->pushViewController(page, true);
         break;
-    case 10:
-        root->pushViewController(
-            kit::create<XQLiveRoomTempViewController>(static_cast<int64_t>(payloadInteger(payload, "v"))), true);
+    case Screen::liveRoom:
+        root->pushViewController(kit::create<XQLiveRoomTempViewController>(route.id), true);
         break;
-    default: break;
+    case Screen::none: break;
     }
 }

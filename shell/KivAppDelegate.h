@@ -119,6 +119,16 @@ public:
     void myRedDotHidden(bool hidden);
     void processRemoteNotification(const kit::Json& payload);
     void pushWithInfoDict(const kit::Json& payload);
+    // Where a push payload leads, read from the payload alone ("pt", and "XQLocalNotiId" or "v").
+    struct PushRoute {
+        enum class Screen { none, messageCenter, personalForum, clockIn, liveRoom };
+        Screen screen = Screen::none;
+        int messageTab = 0; // messageCenter: the tab it opens on
+        int64_t id = 0;     // clockIn and liveRoom: the clock-in or the room
+        bool official = false; // an official message (recorded as such)
+        bool operator==(const PushRoute&) const = default;
+    };
+    static PushRoute pushRouteFor(const kit::Json& payload);
 
     // --- State ----------------------------------------------------------------------------------
     bool isRequestInit() const { return requestInit_; }
@@ -170,7 +180,7 @@ private:
 std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate();
 
 // Has every feature register its screens and hooks with the layers below (the screen router, the
-// request client's notice counts, the web screen's share action) and makes the request client the
-// transport of the API layer. The delegate calls it at launch; tests that run features without a
-// launch call it themselves. Idempotent.
+// request client's notice counts, the web screen's share action), makes the request client the
+// transport of the API layer and gives the shared uploader its host from the settings. The delegate
+// calls it at launch; tests that run features without a launch call it themselves. Idempotent.
 void registerFeatures();

@@ -12,11 +12,12 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
-#include "Controller/News/XQNewsContentViewController.h"
+#include "Controller/News/NewsFeature.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
@@ -30,8 +31,10 @@
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
+#include "api/AppSettings.h"
 #include "core/KQUtilHud.h"
 #include "kit/base/ClassRegistry.h"
+#include "kit/net/UploadManager.h"
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
@@ -41,6 +44,9 @@
 void registerFeatures()
 {
     TQRpcClient::installTransport();
+    // Every upload (trends, posts, comment and reply pictures, crops, identify pictures) goes to the
+    // settings' object storage.
+    kit::net::UploadManager::shared().setUploadHost(AppSettings::shared().value("uploadHost"));
     XQDotService::listenToRequestClient();
     XQShareViewController::registerWebShare();
     installTrendShareService();
@@ -50,8 +56,9 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     XQIdentifyDetailViewController::registerScreens();
-    XQNewsContentViewController::registerScreens();
+    NewsFeature::registerFeature();
     registerForumScreens();
+    registerLoginScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();

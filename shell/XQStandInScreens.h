@@ -20,15 +20,6 @@ protected:
     friend class kit::Creation;
     XQDiscoverViewController() : XQStandInScreen("发现") {}
 };
-class XQNewsRootViewController : public XQStandInScreen {
-public:
-    void refreshData() { ++refreshCount; }
-    int refreshCount = 0;
-
-protected:
-    friend class kit::Creation;
-    XQNewsRootViewController() : XQStandInScreen("资讯") {}
-};
 class XQMineViewController : public XQStandInScreen {
 protected:
     friend class kit::Creation;

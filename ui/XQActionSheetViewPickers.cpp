@@ -1,25 +1,20 @@
 #include "ui/XQActionSheetViewPickers.h"
 
-#include <filesystem>
-
 #include "core/KQUtilHud.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/media/CameraController.h"
+#include "kit/graphics/Font.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 
 namespace {
-
-std::optional<bool>& cameraOverride()
-{
-    static std::optional<bool> value;
-    return value;
-}
 
 XQTakePhotoRoutes& cameraRoutes()
 {
@@ -66,15 +61,7 @@ const XQTakePhotoRoutes& XQTakePhotoViewController::routes()
 
 bool XQTakePhotoViewController::isCameraAvailable()
 {
-    if (cameraOverride())
-        return *cameraOverride();
-    std::error_code ec;
-    return std::filesystem::exists("/dev/video0", ec);
-}
-
-void XQTakePhotoViewController::setCameraAvailableForTesting(std::optional<bool> available)
-{
-    cameraOverride() = available;
+    return kit::CameraController::isCameraAvailable();
 }
 
 std::shared_ptr<kit::CameraController> XQTakePhotoViewController::camera()
@@ -142,6 +129,34 @@ void XQTakePhotoViewController::viewDidAppear(bool animated)
 {
     XQViewController::viewDidAppear(animated);
     camera()->startRunning();
+    if (!camera()->isRunning())
+        showCameraFailure();
+}
+
+void XQTakePhotoViewController::showCameraFailure()
+{
+    if (!isViewLoaded())
+        return;
+    if (!failureLabel_) {
+        failureLabel_ = kit::Label::create();
+        failureLabel_->setTextColor(kit::Color::whiteColor());
+        failureLabel_->setFont(kit::Font::systemFont(15));
+        failureLabel_->setTextAlignment(kit::TextAlignment::center);
+        failureLabel_->setNumberOfLines(0);
+        failureLabel_->setUserInteractionEnabled(false);
+        view()->insertSubviewAboveSubview(failureLabel_, camera()->view());
+    }
+    kit::Rect frame = cameraFrame();
+    failureLabel_->setText(kit::CameraController::isCameraAvailable() ? "无法使用相机，请在设置中允许访问相机"
+                                                                      : "此设备没有可用的相机");
+    failureLabel_->setFrame({20, frame.origin.y + frame.size.height / 2 - 30, frame.size.width - 40, 60});
+    failureLabel_->setHidden(false);
+}
+
+void XQTakePhotoViewController::cameraControllerDidFail(kit::CameraController&, const kit::Error& error)
+{
+    kit::log::info("camera error: " + error.localizedDescription());
+    showCameraFailure();
 }
 
 void XQTakePhotoViewController::setGuideImage(kit::ImagePtr image)

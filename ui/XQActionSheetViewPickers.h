@@ -44,9 +44,8 @@ public:
     static void setRoutes(XQTakePhotoRoutes routes);
     static const XQTakePhotoRoutes& routes();
 
-    // Whether the device has a camera: a video capture device is present (tests decide).
+    // Whether the device has a camera: the kit camera's answer, the one the whole program goes by.
     static bool isCameraAvailable();
-    static void setCameraAvailableForTesting(std::optional<bool> available);
 
     std::shared_ptr<kit::CameraController> camera();
     std::shared_ptr<kit::Button> takeButton() const { return takeButton_; }
@@ -56,6 +55,8 @@ public:
     std::shared_ptr<kit::Button> useButton() const { return useButton_; }
     std::shared_ptr<kit::View> previewView() const { return previewView_; }
     std::shared_ptr<kit::ImageView> guideImageView() const { return guideImageView_; }
+    // The message over the live picture when the camera cannot be used; none while it works.
+    std::shared_ptr<kit::Label> failureLabel() const { return failureLabel_; }
     const kit::CapturedImage& capturedImage() const { return capturedImage_; }
     bool isSaving() const { return saving_; }
 
@@ -71,6 +72,7 @@ public:
                                                  const kit::CapturedImage& image) override;
     void cameraControllerDidFinishNormalizingCapturedImage(kit::CameraController& camera,
                                                            const kit::CapturedImage& image) override;
+    void cameraControllerDidFail(kit::CameraController& camera, const kit::Error& error) override;
 
 protected:
     friend class kit::Creation;
@@ -82,6 +84,8 @@ protected:
 private:
     kit::Rect cameraFrame() const;
     void buildPreview();
+    // No camera, or no access to it: says so over the black picture.
+    void showCameraFailure();
 
     int64_t type_ = 0;
     int64_t goodsId_ = 0;
@@ -91,6 +95,7 @@ private:
     std::shared_ptr<kit::View> previewView_;
     std::shared_ptr<kit::ImageView> previewImageView_;
     std::shared_ptr<kit::ImageView> guideImageView_;
+    std::shared_ptr<kit::Label> failureLabel_;
     kit::CapturedImage capturedImage_;
     uint64_t shot_ = 0; // counts shots, so that a late normalising report of an earlier one is ignored
     bool saving_ = false;

@@ -129,7 +129,9 @@ void XQViewController::viewWillAppear(bool animated)
 void XQViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
-    if (auto nav = navigationController()) {
+    // Only the navigation's top screen answers for its edge swipe: a screen shown inside another
+    // (a page of the trend detail container) appears with it but is not what a swipe pops.
+    if (auto nav = navigationController(); nav && nav->topViewController().get() == this) {
         auto recognizer = nav->interactivePopGestureRecognizer();
         recognizer->setEnabled(!isSweepBackDisabled_);
         if (isSweepBackDisabled_) {
@@ -147,7 +149,9 @@ void XQViewController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
     if (auto nav = navigationController()) {
-        nav->interactivePopGestureRecognizer()->setDelegate({});
+        auto recognizer = nav->interactivePopGestureRecognizer();
+        if (recognizer->delegate().lock().get() == static_cast<kit::GestureRecognizerDelegate*>(this))
+            recognizer->setDelegate({});
         if (navgationBarStyle_ == XQBarStyle::light && !nav->isNavigationBarHidden())
             nav->navigationBar()->setBarTintColor(kit::Color::whiteColor());
     }

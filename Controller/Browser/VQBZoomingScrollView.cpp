@@ -16,6 +16,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/graphics/PhotoAlbum.h"
+#include "kit/media/AssetsLibrary.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -46,8 +47,9 @@ VQBDecodedGifs& VQBDecodedGifs::shared()
     // Never destroyed: its memory warning observer stays for the process.
     static VQBDecodedGifs* gifs = [] {
         auto* made = new VQBDecodedGifs(kBudgetBytes);
-        (void)new kit::ObserverToken(kit::NotificationCenter::defaultCenter().addObserver(
+        static const auto* observer = new kit::ObserverToken(kit::NotificationCenter::defaultCenter().addObserver(
             kit::kApplicationDidReceiveMemoryWarningNotification, [made](const kit::Notification&) { made->clear(); }));
+        (void)observer;
         return made;
     }();
     return *gifs;
@@ -365,12 +367,14 @@ void VQBZoomingScrollView::imageModel(const std::optional<ATImageModel>& model, 
         label->setText(tag.tagName);
         label->setTagModel(tag);
         label->setClipsToBounds(false);
-        label->tagLabelRotate(static_cast<uint32_t>(tag.direction == 1 ? 1 : 0));
+        // Direction 1 points the label left of its dot; any other value, right (the turn and the
+        // place agree, whatever the server sends).
+        const bool turned = tag.direction == 1;
+        label->tagLabelRotate(turned ? 1u : 0u);
         label->setHidden(!isDisplayTag);
         kit::Rect f = label->frame();
         // The inverse of the positions the editor stores: the point is the dot's, the label beside it.
-        double x = tag.direction != 0 ? width * tag.x - f.size.width - XQTagLabel::kDotGap
-                                      : width * tag.x + XQTagLabel::kDotGap;
+        double x = turned ? width * tag.x - f.size.width - XQTagLabel::kDotGap : width * tag.x + XQTagLabel::kDotGap;
         double y = height * tag.y - XQTagLabel::kDotGap;
         label->setFrame({x, y, f.size.width, f.size.height});
         // On the picture, so the tags zoom and scroll with it.
@@ -518,6 +522,12 @@ void VQBZoomingScrollView::handleLongTap()
     if (!shown)
         return;
     std::shared_ptr<kit::View> page = kit::sharedFrom(this);
+    // Without access to the photos (refused or restricted) nothing can be saved.
+    const auto access = kit::AssetsLibrary::authorizationStatus();
+    if (access == kit::AuthorizationStatus::denied || access == kit::AuthorizationStatus::restricted) {
+        KQUtil::showText("保存失败", page);
+        return;
+    }
     KQUtil::showHud(page);
     std::weak_ptr<kit::View> weak = page;
     kit::PhotoAlbum::saveImage(KQUtil::printWatermarkOnImage(shown), kBrowserSaveAlbum,

@@ -46,7 +46,6 @@ public:
     static std::string cutToLength(const std::string& text, size_t count);
 
     void textDidChange();
-    void cancelButtonTaped();
     void becomeFirstResponseder();
 
     // kit::TextFieldDelegate
@@ -66,6 +65,8 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // The action of its control (taps reach it through the control).
+    void cancelButtonTaped();
     std::vector<std::string> dataSource_;
     std::shared_ptr<kit::ImageView> backgroundImageView_;
     std::shared_ptr<kit::TextField> searchTextField_;

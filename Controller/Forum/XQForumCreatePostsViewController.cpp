@@ -215,7 +215,8 @@ std::vector<kit::Object> XQForumCreatePostsViewController::parseResultList(const
 {
     auto answer = result.as<ATForumSearchResult>();
     std::vector<kit::Object> rows;
-    if (!answer)
+    // An answer for text the member has cleared since: the list stays empty.
+    if (!answer || searchBar()->text().empty())
         return rows;
     for (const auto& topic : answer->data.list)
         rows.emplace_back(std::make_shared<ATForumModel>(topic));

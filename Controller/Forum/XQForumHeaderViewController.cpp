@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ui/XQTemplatePage.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilJson.h"
@@ -166,8 +167,12 @@ void XQForumHeaderViewController::setupWebView()
     web->setDelegate(std::dynamic_pointer_cast<kit::WebViewDelegate>(shared_from_this()));
     // A missing or non-web address loads nothing; the band stays white.
     std::string url = webHeaderTemplateUrl();
-    if (webHeaderIsHttp(url))
+    if (webHeaderIsHttp(url)) {
+        // The page may call the app from the origin it was loaded from, whatever the configuration
+        // says later.
+        loadedTemplateUrl_ = url;
         web->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     view()->addSubview(web);
 }
 
@@ -342,8 +347,10 @@ void XQForumHeaderViewController::closeArrowAnimation()
 
 bool XQForumHeaderViewController::acceptsBridgeCallFrom(const std::string& pageUrl, bool topFrame) const
 {
-    std::string origin = webHeaderOrigin(webHeaderTemplateUrl());
-    return topFrame && !origin.empty() && webHeaderIsHttp(pageUrl) && webHeaderOrigin(pageUrl) == origin;
+    // The top frame of the template's origin only, by the rule every template page shares, and the
+    // template is the one the web view loaded, whatever the configuration says since.
+    return topFrame && !loadedTemplateUrl_.empty() && XQTemplatePage::isHttpUrl(pageUrl) &&
+           XQTemplatePage::isBridgeOrigin(loadedTemplateUrl_, XQTemplatePage::originOfUrl(pageUrl));
 }
 
 bool XQForumHeaderViewController::decideNavigation(kit::WebView& webView, const std::string& url,

@@ -95,6 +95,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The template address the web view loaded; empty before (or without) a load.
+    std::string loadedTemplateUrl_;
     void setupWebView();
     void setUPConstraints();
     void registerEvents();

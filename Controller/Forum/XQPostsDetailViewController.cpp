@@ -10,6 +10,7 @@
 #include "api/posts/ATPostsDelReplyFacade.h"
 #include "api/posts/ATPostsDetailFacade.h"
 #include "api/posts/ATPostsLightFacade.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilLayout.h"
@@ -42,21 +43,6 @@ double postsDetailScreenWidth()
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-// The logged-in member's id, or none when nobody is logged in or the id is not a number.
-std::optional<int32_t> postsDetailLoginUserId()
-{
-    auto user = KQUserManager::sharedInstance().loginUser();
-    if (!user || user->userId.empty() ||
-        !std::all_of(user->userId.begin(), user->userId.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    // Exactly, and only when it fits a member id: a longer number is nobody's.
-    int32_t id = 0;
-    const char* end = user->userId.data() + user->userId.size();
-    auto [ptr, ec] = std::from_chars(user->userId.data(), end, id);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return id;
-}
 
 } // namespace
 
@@ -439,7 +425,7 @@ void XQPostsDetailViewController::favPosts(const std::shared_ptr<ATPostsModel>& 
 // post's row (its bar) and the likers row again.
 void XQPostsDetailViewController::changeFavUsers(bool liked)
 {
-    auto me = postsDetailLoginUserId();
+    auto me = loginMemberId();
     ATUsersModel profile = KQUserManager::sharedInstance().getUserInfo();
     int32_t myId = me ? *me : profile.userId;
     std::vector<ATUsersModel> users;
@@ -535,7 +521,7 @@ void XQPostsDetailViewController::replyPostsUser(XQPostsReplyCell& cell)
 
 bool XQPostsDetailViewController::isOwner()
 {
-    auto me = postsDetailLoginUserId();
+    auto me = loginMemberId();
     return postsModel_ && me && *me == postsModel_->userInfo.userId;
 }
 

@@ -63,7 +63,6 @@ public:
     // --- Loading ---------------------------------------------------------------------------------------
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void reportSuccussRespond();
-    void backTaped();
 
     // --- Table -----------------------------------------------------------------------------------------
     int64_t numberOfSectionsInTableView(kit::TableView& tableView) override;
@@ -110,6 +109,8 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // The action of its control (taps reach it through the control).
+    void backTaped();
     void changeFavUsers(bool liked);
     std::shared_ptr<ATPostsReplyModel> replyAt(const kit::IndexPath& indexPath);
     double replyHeight(const std::shared_ptr<ATPostsReplyModel>& reply);

@@ -338,6 +338,13 @@ void XQPostsListViewController::removePublish(const std::shared_ptr<XQPostsUploa
 {
     if (onlyInsert) {
         auto& rows = dataSource()->modelArray();
+        // A pull since the publish may have brought the post already: it is listed once.
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const kit::Object& row) {
+            auto posts = row.as<ATPostsModel>();
+            return posts && posts->postsId == model.postsId;
+        });
+        if (listed)
+            return;
         rows.insert(rows.begin(), kit::Object(std::make_shared<ATPostsModel>(model)));
         if (!isViewLoaded())
             return;

@@ -66,7 +66,7 @@ std::shared_ptr<kit::TableViewCell> XQIdentifyCheatsController::cellForRowAtInde
     const auto& list = dataSource()->modelArray();
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < list.size())
         if (auto news = list[static_cast<size_t>(indexPath.row)].as<ATNewsModel>())
-            cell->fillModel(*news);
+            cell->fillNews(*news);
     return cell;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/graphics/Font.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
@@ -38,6 +39,7 @@
 #include "kit/ui/Window.h"
 #include "ui/XQActionSheetView.h"
 #include "ui/XQFooterView.h"
+#include "ui/XQTemplatePage.h"
 
 namespace {
 
@@ -52,11 +54,6 @@ bool detailIsHttpUrl(const std::string& url)
 {
     std::string lower = kit::lowercased(url);
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-bool detailIsLoopbackHost(const std::string& host)
-{
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
 // The payload's value as a whole number: numbers and numeric texts; anything else is 0.
@@ -74,12 +71,7 @@ std::string detailStatusAnswer(int64_t status)
 
 std::string XQIdentifyDetailViewController::cutLogText(const std::string& text, size_t bytes)
 {
-    if (text.size() <= bytes)
-        return text;
-    size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end) + "…";
+    return XQTemplatePage::cutLogText(text, bytes);
 }
 
 std::shared_ptr<XQIdentifyDetailViewController> XQIdentifyDetailViewController::initWithIdentifyModel(
@@ -132,34 +124,12 @@ std::string XQIdentifyDetailViewController::templateUrl() const
 
 std::string XQIdentifyDetailViewController::originOfUrl(const std::string& url)
 {
-    auto scheme = url.find("://");
-    if (scheme == std::string::npos || scheme == 0)
-        return {};
-    size_t end = url.find_first_of("/?#", scheme + 3);
-    std::string authority = url.substr(scheme + 3, end == std::string::npos ? std::string::npos : end - scheme - 3);
-    if (auto at = authority.rfind('@'); at != std::string::npos)
-        authority.erase(0, at + 1);
-    if (authority.empty())
-        return {};
-    return kit::lowercased(url.substr(0, scheme)) + "://" + kit::lowercased(authority);
+    return XQTemplatePage::originOfUrl(url);
 }
 
 bool XQIdentifyDetailViewController::isBridgeOrigin(const std::string& templateUrl, const std::string& origin)
 {
-    std::string expected = originOfUrl(templateUrl);
-    if (expected.empty() || origin != expected)
-        return false;
-    if (origin.rfind("https://", 0) == 0)
-        return true;
-    if (origin.rfind("http://", 0) != 0)
-        return false;
-    std::string host = origin.substr(7);
-    if (host.rfind('[', 0) == 0) {
-        host = host.substr(0, host.find(']') + 1);
-    } else if (auto colon = host.find(':'); colon != std::string::npos) {
-        host.resize(colon);
-    }
-    return detailIsLoopbackHost(host);
+    return XQTemplatePage::isBridgeOrigin(templateUrl, origin);
 }
 
 // --- Views -------------------------------------------------------------------------------------------
@@ -248,10 +218,16 @@ void XQIdentifyDetailViewController::viewDidLoad()
     setupNavigationBar();
     view()->addSubview(webView());
     std::string url = templateUrl();
-    if (detailIsHttpUrl(url))
-        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
-    else
+    if (!detailIsHttpUrl(url)) {
         kit::log::warning("identify detail: the template address is not http or https");
+        showLoadFailure();
+    } else if (!XQIdentifyDetailViewController::isBridgeOrigin(url, XQIdentifyDetailViewController::originOfUrl(url))) {
+        // A page that could never talk to the app would stay empty.
+        kit::log::warning("identify detail: the template's origin cannot call the app");
+        showLoadFailure();
+    } else {
+        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     registerPageHandlers();
     std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
     questionedToken_ = kit::NotificationCenter::defaultCenter().addObserver(
@@ -599,24 +575,17 @@ void XQIdentifyDetailViewController::requestFinished()
 
 void XQIdentifyDetailViewController::placeFooterUnderPage(XQFooterView& footer, kit::ScrollView& scroll)
 {
-    double height = footer.frame().size.height > 0 ? footer.frame().size.height : 44;
-    footer.setFrame({0, scroll.contentSize().height, scroll.bounds().size.width, height});
-    scroll.addSubview(kit::sharedFrom(&footer));
-    footer.startAnimation();
+    XQTemplatePage::placeFooterUnderPage(footer, scroll);
 }
 
 void XQIdentifyDetailViewController::removeFooter(const std::shared_ptr<XQFooterView>& footer)
 {
-    if (footer) {
-        footer->stopAnimation();
-        footer->removeFromSuperview();
-    }
+    XQTemplatePage::removeFooter(footer);
 }
 
 bool XQIdentifyDetailViewController::isDraggedPastTheEnd(const kit::ScrollView& scroll)
 {
-    double bottom = scroll.contentOffset().y + scroll.bounds().size.height - scroll.contentInset().bottom;
-    return scroll.isDragging() && bottom > scroll.contentSize().height;
+    return XQTemplatePage::isDraggedPastTheEnd(scroll);
 }
 
 void XQIdentifyDetailViewController::setupFooterView()
@@ -644,31 +613,35 @@ void XQIdentifyDetailViewController::scrollViewDidScroll(kit::ScrollView& scroll
 bool XQIdentifyDetailViewController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                                                 kit::WebViewNavigationType type)
 {
-    const std::string& url = request.url;
-    if (kit::lowercased(url).rfind("vantle:", 0) == 0) {
-        // Only the template's own top frame speaks for this screen.
-        if (!request.sourceFrame.isTopFrame || !isBridgeOrigin(templateUrl(), request.sourceFrame.origin)) {
-            kit::log::warning("identify detail: a bridge call from another frame or origin was refused");
-            return false;
-        }
-        std::string origin = request.sourceFrame.origin;
-        std::string host = origin.substr(origin.find("://") + 3);
-        if (host.rfind('[', 0) != 0)
-            host = host.substr(0, host.find(':'));
-        bridge_->webViewFromPageHost(&webView, url, host);
-        return false;
+    return XQTemplatePage::decideNavigation(*bridge_, webView, request, type, templateUrl(), this);
+}
+
+void XQIdentifyDetailViewController::didFailLoadWithError(kit::WebView&, const kit::Error& error)
+{
+    kit::log::warning("identify detail: the template did not load: " + error.localizedDescription());
+    showLoadFailure();
+}
+
+void XQIdentifyDetailViewController::showLoadFailure()
+{
+    if (!loadFailureLabel_) {
+        loadFailureLabel_ = kit::Label::create();
+        loadFailureLabel_->setText("页面加载失败，请稍后再试");
+        loadFailureLabel_->setFont(kit::Font::systemFont(15));
+        loadFailureLabel_->setTextColor(XQTheme::lightGrayText);
+        loadFailureLabel_->setTextAlignment(kit::TextAlignment::center);
+        view()->addSubview(loadFailureLabel_);
     }
-    if (type == kit::WebViewNavigationType::linkClicked) {
-        if (detailIsHttpUrl(url))
-            kit::WebBrowserViewController::presentURL(this, url);
-        return false;
-    }
-    // The template stays: nothing of another origin replaces it.
-    return detailIsHttpUrl(url) && originOfUrl(url) == originOfUrl(templateUrl());
+    kit::Rect bounds = view()->bounds();
+    loadFailureLabel_->setFrame({0, bounds.size.height / 2 - 20, bounds.size.width, 40});
+    loadFailureLabel_->setHidden(false);
+    view()->bringSubviewToFront(loadFailureLabel_);
 }
 
 void XQIdentifyDetailViewController::webViewDidFinishLoad(kit::WebView& webView)
 {
+    if (loadFailureLabel_)
+        loadFailureLabel_->setHidden(true);
     kit::EdgeInsets insets{kDetailTopInset, 0, kBottomInset, 0};
     webView.scrollView()->setContentInset(insets);
     webView.scrollView()->setScrollIndicatorInsets(insets);
@@ -711,11 +684,21 @@ void XQIdentifyDetailViewController::registerPageHandlers()
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())
             return;
+        // Only web addresses are shown; the page's index names its own list, so it is moved to the
+        // same picture among those kept (the next kept one when it named a dropped entry).
+        const int32_t asked = detailIntOf(payload, "index");
         std::vector<std::string> urls;
-        for (const auto& image : *images)
+        int32_t shown = 0;
+        for (size_t i = 0; i < images->size(); ++i) {
+            if (static_cast<int64_t>(i) == asked)
+                shown = static_cast<int32_t>(urls.size());
+            const auto& image = (*images)[i];
             if (image.is_string() && detailIsHttpUrl(image.get<std::string>()))
                 urls.push_back(image.get<std::string>());
-        self->showImages(urls, detailIntOf(payload, "index"), {});
+        }
+        if (!urls.empty())
+            shown = std::min(shown, static_cast<int32_t>(urls.size()) - 1);
+        self->showImages(urls, shown, {});
     });
     bridge_->onAsync("showImagesHaveTags", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         auto self = weak.lock();

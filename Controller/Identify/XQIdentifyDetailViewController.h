@@ -12,6 +12,7 @@
 #include "api/identify/ATIdentifyModel.h"
 #include "core/Vantle.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/WebView.h"
 #include "ui/XQTableViewController.h"
 
@@ -98,6 +99,10 @@ public:
     bool shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                     kit::WebViewNavigationType type) override;
     void webViewDidFinishLoad(kit::WebView& webView) override;
+    void didFailLoadWithError(kit::WebView& webView, const kit::Error& error) override;
+    // The message shown in place of a template that cannot load or cannot talk to the app; none
+    // while the page works.
+    std::shared_ptr<kit::Label> loadFailureLabel() const { return loadFailureLabel_; }
 
     // --- Composer and forms -----------------------------------------------------------------------
     void replyFinished(const std::optional<kit::Json>& data) override;
@@ -141,6 +146,8 @@ private:
     uint32_t identifyType_ = 0;
     std::vector<std::string> quesitonList_;
     std::shared_ptr<kit::WebView> webView_;
+    std::shared_ptr<kit::Label> loadFailureLabel_;
+    void showLoadFailure();
     std::shared_ptr<KQPostReplyViewController> replyController_;
     std::shared_ptr<kit::Button> operateButton_;
     std::shared_ptr<kit::ImageView> headerImageView_;

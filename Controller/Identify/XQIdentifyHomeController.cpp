@@ -423,8 +423,6 @@ std::shared_ptr<kit::Window> XQIdentifyHomeController::requestIdentifyWindow()
     }
 
     auto conditions = preView();
-    double conditionsHeight = std::max(conditions->contentHeight(), XQPreView::kRowHeight);
-    conditions->setFrame({shoes.origin.x, shoes.origin.y - 35 - conditionsHeight, 200, conditionsHeight});
     conditions->update(conditions->msgs());
     requestIdentifyWindow_->addSubview(conditions);
 
@@ -432,11 +430,24 @@ std::shared_ptr<kit::Window> XQIdentifyHomeController::requestIdentifyWindow()
     windowLabel_->setText("求鉴定需满足以下条件");
     windowLabel_->setTextColor(kit::Color::whiteColor());
     windowLabel_->setFont(kit::Font::boldSystemFont(17));
-    kit::Size labelSize = windowLabel_->sizeThatFits({bounds.size.width, 100});
-    windowLabel_->setFrame(
-        {shoes.origin.x, conditions->frame().origin.y - 35 - labelSize.height, labelSize.width, labelSize.height});
     requestIdentifyWindow_->addSubview(windowLabel_);
+    layoutConditions();
     return requestIdentifyWindow_;
+}
+
+void XQIdentifyHomeController::layoutConditions()
+{
+    auto shoesButton = typeButtons_[0];
+    if (!requestIdentifyWindow_ || !shoesButton || !preView_ || !windowLabel_)
+        return;
+    // The conditions stand above the type buttons, as high as their rows now are, and the heading
+    // above them.
+    kit::Rect shoes = shoesButton->frame();
+    double conditionsHeight = std::max(preView_->contentHeight(), XQPreView::kRowHeight);
+    preView_->setFrame({shoes.origin.x, shoes.origin.y - 35 - conditionsHeight, 200, conditionsHeight});
+    kit::Size labelSize = windowLabel_->sizeThatFits({requestIdentifyWindow_->bounds().size.width, 100});
+    windowLabel_->setFrame(
+        {shoes.origin.x, preView_->frame().origin.y - 35 - labelSize.height, labelSize.width, labelSize.height});
 }
 
 std::shared_ptr<XQIdentifyGuideShareController> XQIdentifyHomeController::guideShareController()
@@ -714,6 +725,7 @@ void XQIdentifyHomeController::showIdentifyPage()
         if (s->preView_)
             s->preView_->update(s->restraintModel_->list);
         auto window = s->requestIdentifyWindow();
+        s->layoutConditions(); // every opening: the rows may be more or fewer than last time
         bool allowed = s->restraintModel_->isAllow != 0;
         for (const auto& button : s->typeButtons_)
             if (button)

@@ -74,7 +74,6 @@ public:
     bool needLogin();
     void showIdentifyPage();
     void enterRequestidentify(const std::shared_ptr<kit::Button>& button);
-    void closeWindow();
     void filtrateButtonTaped(const std::shared_ptr<kit::Button>& button);
     void bgViewTaped();
     void detailButtonTaped(const std::shared_ptr<kit::Button>& button);
@@ -111,6 +110,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The action of its control (taps reach it through the control).
+    void closeWindow();
     void setFiltrateOpen(bool open);
     void placeFiltrateArrow();
     std::shared_ptr<XQIdentifyHomeController> self();
@@ -127,6 +128,8 @@ private:
     std::shared_ptr<kit::ImageView> filtrateArrowView_;
     std::shared_ptr<kit::View> filtrateContainerView_;
     std::shared_ptr<kit::Window> requestIdentifyWindow_;
+    // Places the conditions and their heading for the rows they show now.
+    void layoutConditions();
     std::shared_ptr<kit::Button> typeButtons_[2];
     std::shared_ptr<kit::Label> windowLabel_;
     std::shared_ptr<XQIdentifyGuideShareController> guideShareController_;

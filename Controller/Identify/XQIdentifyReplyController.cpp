@@ -1,5 +1,9 @@
 #include "Controller/Identify/XQIdentifyReplyController.h"
 
+#include "core/XQTheme.h"
+#include "kit/graphics/Font.h"
+#include "kit/ui/Label.h"
+#include "ui/XQTemplatePage.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "api/news/ATNewsAddReplyLightFacade.h"
@@ -81,10 +85,16 @@ void XQIdentifyReplyController::viewDidLoad()
     // The composer draws only its bars over the page.
     replyController()->view()->setBackgroundColor(kit::Color::clearColor());
     std::string url = templateUrl();
-    if (isReplyPageHttpUrl(url))
-        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
-    else
+    if (!isReplyPageHttpUrl(url)) {
         kit::log::warning("identify replies: the template address is not http or https");
+        showLoadFailure();
+    } else if (!XQIdentifyDetailViewController::isBridgeOrigin(url, XQIdentifyDetailViewController::originOfUrl(url))) {
+        // A page that could never talk to the app would stay empty.
+        kit::log::warning("identify replies: the template's origin cannot call the app");
+        showLoadFailure();
+    } else {
+        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     registerPageationMethodClass<ATNewsReplyListFacade, ATNewsReplyListResult>(
         {{"identifyId", identifyId_}, {"lastId", ""}});
 }
@@ -139,7 +149,7 @@ void XQIdentifyReplyController::requestFinished()
 
 void XQIdentifyReplyController::setupFooterView()
 {
-    XQIdentifyDetailViewController::placeFooterUnderPage(*footerView(), *webView()->scrollView());
+    XQTemplatePage::placeFooterUnderPage(*footerView(), *webView()->scrollView());
 }
 
 void XQIdentifyReplyController::unloadFooterView()
@@ -152,7 +162,7 @@ void XQIdentifyReplyController::reloadData() {}
 void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
     if (isRequestNextPage() || isRequestFirstPage() ||
-        !XQIdentifyDetailViewController::isDraggedPastTheEnd(scrollView) || !hasNextPage())
+        !XQTemplatePage::isDraggedPastTheEnd(scrollView) || !hasNextPage())
         return;
     setupFooterView();
     requestNextPage();
@@ -163,30 +173,35 @@ void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 bool XQIdentifyReplyController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                                            kit::WebViewNavigationType type)
 {
-    const std::string& url = request.url;
-    if (kit::lowercased(url).rfind("vantle:", 0) == 0) {
-        const std::string& origin = request.sourceFrame.origin;
-        if (!request.sourceFrame.isTopFrame || !XQIdentifyDetailViewController::isBridgeOrigin(templateUrl(), origin)) {
-            kit::log::warning("identify replies: a bridge call from another frame or origin was refused");
-            return false;
-        }
-        std::string host = origin.substr(origin.find("://") + 3);
-        if (host.rfind('[', 0) != 0)
-            host = host.substr(0, host.find(':'));
-        bridge_->webViewFromPageHost(&webView, url, host);
-        return false;
+    return XQTemplatePage::decideNavigation(*bridge_, webView, request, type, templateUrl(), this);
+}
+
+void XQIdentifyReplyController::didFailLoadWithError(kit::WebView&, const kit::Error& error)
+{
+    kit::log::warning("identify replies: the template did not load: " + error.localizedDescription());
+    showLoadFailure();
+}
+
+void XQIdentifyReplyController::showLoadFailure()
+{
+    if (!loadFailureLabel_) {
+        loadFailureLabel_ = kit::Label::create();
+        loadFailureLabel_->setText("页面加载失败，请稍后再试");
+        loadFailureLabel_->setFont(kit::Font::systemFont(15));
+        loadFailureLabel_->setTextColor(XQTheme::lightGrayText);
+        loadFailureLabel_->setTextAlignment(kit::TextAlignment::center);
+        view()->addSubview(loadFailureLabel_);
     }
-    if (type == kit::WebViewNavigationType::linkClicked) {
-        if (isReplyPageHttpUrl(url))
-            kit::WebBrowserViewController::presentURL(this, url);
-        return false;
-    }
-    return isReplyPageHttpUrl(url) && XQIdentifyDetailViewController::originOfUrl(url) ==
-                                          XQIdentifyDetailViewController::originOfUrl(templateUrl());
+    kit::Rect bounds = view()->bounds();
+    loadFailureLabel_->setFrame({0, bounds.size.height / 2 - 20, bounds.size.width, 40});
+    loadFailureLabel_->setHidden(false);
+    view()->bringSubviewToFront(loadFailureLabel_);
 }
 
 void XQIdentifyReplyController::webViewDidFinishLoad(kit::WebView& webView)
 {
+    if (loadFailureLabel_)
+        loadFailureLabel_->setHidden(true);
     requestFirstPage();
     kit::EdgeInsets insets{64, 0, 49, 0};
     webView.scrollView()->setContentInset(insets);
@@ -213,7 +228,7 @@ void XQIdentifyReplyController::registerPageHandlers()
         auto self = weak.lock();
         if (!self)
             return;
-        kit::log::info("showImages:" + XQIdentifyDetailViewController::cutLogText(
+        kit::log::info("showImages:" + XQTemplatePage::cutLogText(
                                            kit::json::compact(payload), XQIdentifyDetailViewController::kLogLimit));
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())

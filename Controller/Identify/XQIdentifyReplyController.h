@@ -8,6 +8,7 @@
 
 #include "Controller/Publish/KQPostReplyViewController.h"
 #include "core/Vantle.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/WebView.h"
 #include "ui/XQTableViewController.h"
 
@@ -34,6 +35,10 @@ public:
     bool shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                     kit::WebViewNavigationType type) override;
     void webViewDidFinishLoad(kit::WebView& webView) override;
+    void didFailLoadWithError(kit::WebView& webView, const kit::Error& error) override;
+    // The message shown in place of a template that cannot load or cannot talk to the app; none
+    // while the page works.
+    std::shared_ptr<kit::Label> loadFailureLabel() const { return loadFailureLabel_; }
     void replyFinished(const std::optional<kit::Json>& data) override;
 
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
@@ -60,5 +65,7 @@ private:
     int32_t identifyId_ = 0;
     std::unique_ptr<Vantle> bridge_;
     std::shared_ptr<kit::WebView> webView_;
+    std::shared_ptr<kit::Label> loadFailureLabel_;
+    void showLoadFailure();
     std::shared_ptr<KQPostReplyViewController> replyController_;
 };

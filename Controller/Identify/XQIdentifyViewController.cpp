@@ -13,12 +13,12 @@
 #include "core/KQUtilImages.h"
 #include "core/KQUtilPictures.h"
 #include "core/KQUtilToast.h"
-#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -353,6 +353,7 @@ void XQIdentifyViewController::layoutPhotos()
             picture->setImage(marked->image);
         else
             KQUtil::loadImage(picture, imagesArray_[i], placeholder);
+        loadRequestPicture(i);
         if (i < labels.size()) {
             auto label = kit::Label::create();
             label->setText(labels[i]);
@@ -405,6 +406,30 @@ void XQIdentifyViewController::layoutPhotos()
     view()->setNeedsLayout();
 }
 
+kit::ImagePtr XQIdentifyViewController::requestPicture(size_t index) const
+{
+    auto it = requestPictures_.find(index);
+    return it == requestPictures_.end() ? nullptr : it->second;
+}
+
+void XQIdentifyViewController::loadRequestPicture(size_t index)
+{
+    if (index >= imagesArray_.size() || requestPictures_.count(index))
+        return;
+    std::weak_ptr<XQIdentifyViewController> weak =
+        std::dynamic_pointer_cast<XQIdentifyViewController>(shared_from_this());
+    const std::string url = imagesArray_[index];
+    kit::net::ImageLoader::shared().loadImage(
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
+        [weak, index, url](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType,
+                           bool finished, const std::string&) {
+            auto self = weak.lock();
+            if (!self || !finished || !image || index >= self->imagesArray_.size() || self->imagesArray_[index] != url)
+                return;
+            self->requestPictures_[index] = std::move(image);
+        });
+}
+
 void XQIdentifyViewController::photoTaped(size_t index)
 {
     currentIndex_ = index;
@@ -422,20 +447,24 @@ void XQIdentifyViewController::photoTaped(size_t index)
         if (alreadySelectedPhotoDict_.count(index)) {
             picture = alreadySelectedPhotoDict_[index];
         } else {
+            // The editor marks the request's own picture, in full: not before it has come.
+            auto full = requestPicture(index);
+            if (!full) {
+                loadRequestPicture(index);
+                KQUtil::showText("图片加载中，请稍候", view());
+                return;
+            }
             picture = std::make_shared<XQTagImageModel>();
-            for (const auto& subview : photosButtonArray_[index]->subviews())
-                if (auto shown = std::dynamic_pointer_cast<kit::ImageView>(subview); shown && shown->image()) {
-                    picture->image = shown->image();
-                    break;
-                }
+            picture->image = std::move(full);
         }
     } else {
         picture = editorPhotosArray_[index - imagesArray_.size()];
     }
+    // The program installs the editor at start-up (shell: registerFeatures); without it nothing opens.
     auto& maker = verdictEditorMaker();
-    auto editor = maker ? maker(picture, self)
-                        : ScreenRouter::shared().makeOrStandIn("XQIdentifyPhotoEditViewController");
-    KQUtil::presentControlelr(editor, self);
+    if (!maker)
+        return;
+    KQUtil::presentControlelr(maker(picture, self), self);
 }
 
 void XQIdentifyViewController::addImage(const std::shared_ptr<XQTagImageModel>& image)

@@ -62,8 +62,11 @@ public:
     void toggleCheck(const std::shared_ptr<kit::Button>& button);
     // The edited picture for the row position being edited or added.
     void addImage(const std::shared_ptr<XQTagImageModel>& image);
-    // Edits the picture at `index` (the request's or an own one); past the end adds one.
+    // Edits the picture at `index` (the request's or an own one); past the end adds one. A request
+    // picture goes to the editor in full, so only once it has loaded.
     void photoTaped(size_t index);
+    // The request picture at `index` as loaded in full; null until it has come.
+    kit::ImagePtr requestPicture(size_t index) const;
     void deletePhoto(size_t index);
     void layoutPhotos();
 
@@ -111,6 +114,9 @@ private:
     std::vector<std::shared_ptr<kit::Button>> deleteButtonArray_;
     std::shared_ptr<kit::Button> addImagebutton_;
     std::map<size_t, std::shared_ptr<XQTagImageModel>> alreadySelectedPhotoDict_;
+    // The request pictures in full, by position, as they arrive (the buttons show reduced copies).
+    std::map<size_t, kit::ImagePtr> requestPictures_;
+    void loadRequestPicture(size_t index);
     std::vector<std::shared_ptr<XQTagImageModel>> editorPhotosArray_;
     std::shared_ptr<kit::View> maskView_;
     std::shared_ptr<kit::View> unknowContainerView_;

@@ -1,5 +1,7 @@
 #include "Controller/Login/XQGuestViewController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "kit/base/Json.h"
@@ -21,6 +23,7 @@
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "Model/Routes/NewsRoutes.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
@@ -164,11 +167,25 @@ std::vector<kit::Object> XQGuestViewController::parseResultList(const kit::Objec
 void XQGuestViewController::processOriginResponse(const kit::LazyJson& answer)
 {
     // An answer without a release-calendar record clears the one shown before (the answer's
-    // outline tells: the record's kind is two levels down).
+    // outline tells: the record's kind is two levels down). A server may send the releases
+    // themselves as a list instead of the card: the card then counts them and takes the first
+    // one's texts; an empty list is no card.
     const kit::Json& response = answer.outline();
     const kit::Json* data = response.is_object() && response.contains("data") ? &response["data"] : nullptr;
-    if (!data || !data->is_object() || !data->contains("sellCalendar") || !(*data)["sellCalendar"].is_object())
+    const kit::Json* calendar =
+        data && data->is_object() && data->contains("sellCalendar") ? &(*data)["sellCalendar"] : nullptr;
+    const kit::Json* list = nullptr;
+    if (const kit::Json* tree = calendar && calendar->is_array() ? answer.get() : nullptr)
+        list = &(*tree)["data"]["sellCalendar"];
+    if (list && list->is_array() && !list->empty()) {
+        const kit::Json& first = (*list)[0];
+        ATSellCalendarModel card = first.is_object() ? kit::reflect::decode<ATSellCalendarModel>(first)
+                                                     : ATSellCalendarModel{};
+        card.count = static_cast<int32_t>(std::min<size_t>(list->size(), INT32_MAX));
+        sellModel_ = card;
+    } else if (!calendar || !calendar->is_object()) {
         sellModel_.reset();
+    }
 }
 
 bool XQGuestViewController::hasHeader() const
@@ -324,19 +341,32 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
 void XQGuestViewController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
 {
     table.deselectRowAtIndexPath(path, true);
+    // The article opens as a guest reads it (the login panel in place of the composer).
+    auto openArticle = [this](const ATNewsModel& news) {
+        XQNewsContentRoute route;
+        route.newsModel = news;
+        route.newsId = news.newsId;
+        route.guest = true;
+        push(ScreenRouter::shared().make(route));
+    };
     if (path.section == 1 && hotNewsModel_) {
         recordInfo("infomation");
-        push(kit::create<XQStandInScreen>("XQNewsContentViewController"));
+        openArticle(*hotNewsModel_);
         return;
     }
     if (path.section == 4) {
         recordInfo("moreInfo");
-        push(kit::create<XQStandInScreen>("XQNewsContentViewController"));
+        const auto& rows = dataSource()->modelArray();
+        if (path.row >= 0 && static_cast<size_t>(path.row) < rows.size())
+            if (auto news = rows[static_cast<size_t>(path.row)].as<ATNewsModel>())
+                openArticle(*news);
     }
 }
 
 void XQGuestViewController::push(const std::shared_ptr<kit::ViewController>& screen)
 {
+    if (!screen)
+        return;
     if (auto nav = navigationController())
         nav->pushViewController(screen, true);
 }
@@ -388,7 +418,7 @@ void XQGuestViewController::pushRegisterViewController()
 void XQGuestViewController::enterSellCalendar()
 {
     recordInfo("calendar");
-    push(kit::create<XQStandInScreen>("XQSellCalendarController"));
+    push(ScreenRouter::shared().make(XQSellCalendarRoute{}));
 }
 
 void XQGuestViewController::enterIndent()

@@ -199,8 +199,11 @@ void XQRegisterViewController::layoutViews()
         kit::Size size = privacyButton_->frame().size;
         privacyButton_->setFrame({15, 182 + 30 + 44 + 10, size.width, size.height});
     }
-    if (socialLoginController_)
+    if (socialLoginController_) {
+        // Laid out before the view is sized to the room under the bar: the panel keeps to its bottom.
         socialLoginController_->containerView()->setFrame({0, h - 130, w, 130});
+        socialLoginController_->containerView()->setAutoresizingMask(kit::Autoresizing::flexibleTopMargin);
+    }
 }
 
 void XQRegisterViewController::viewWillAppear(bool animated)

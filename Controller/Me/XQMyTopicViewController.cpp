@@ -8,6 +8,7 @@
 #include "View/Me/XQMyTopicCell.h"
 #include "api/forum/ATForumMyFacade.h"
 #include "core/AppDelegate.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilLayout.h"
 #include "core/RZAutoCodingWarp.h"
@@ -36,20 +37,6 @@ std::shared_ptr<XQMyTopicViewController> XQMyTopicViewController::init(int64_t u
 }
 
 XQMyTopicViewController::XQMyTopicViewController(int64_t userId, XQMyTopicType type) : userId_(userId), type_(type) {}
-
-std::optional<int64_t> XQMyTopicViewController::loggedInUserId()
-{
-    auto user = KQUserManager::sharedInstance().loginUser();
-    if (!user || user->userId.empty())
-        return std::nullopt;
-    int64_t id = 0;
-    for (char c : user->userId) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        id = id * 10 + (c - '0');
-    }
-    return id;
-}
 
 std::string XQMyTopicViewController::cacheFileName()
 {
@@ -138,7 +125,8 @@ std::vector<kit::Object> XQMyTopicViewController::parseResultList(const kit::Obj
 void XQMyTopicViewController::requestFinished()
 {
     XQTableViewController::requestFinished();
-    bool own = loggedInUserId() == userId_;
+    const auto me = loginMemberId();
+    bool own = me && *me == userId_;
     emptyView()->setHidden(!(dataSource()->modelArray().empty() && own));
 }
 

@@ -32,9 +32,6 @@ public:
     int64_t userId() const { return userId_; }
     XQMyTopicType type() const { return type_; }
 
-    // The logged-in member's id; none without a login or with an id that is not a number.
-    static std::optional<int64_t> loggedInUserId();
-
     void enterForumList();
     // A post deleted on its detail page leaves the list (the first row with its id).
     void postsDetailViewControllerDeletePostsSuccess(const ATPostsModel& post);

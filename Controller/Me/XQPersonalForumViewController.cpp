@@ -1,5 +1,6 @@
 #include "Controller/Me/XQPersonalForumViewController.h"
 
+#include "core/KQMemberId.h"
 #include "kit/ui/Screen.h"
 
 #include "Controller/Base/XQDotService.h"
@@ -40,7 +41,8 @@ void XQPersonalForumViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     // "Own" is decided by the one logged-in id the lists use too.
-    bool own = XQMyTopicViewController::loggedInUserId() == static_cast<int64_t>(userInfo_.userId);
+    const auto me = loginMemberId();
+    bool own = me && *me == userInfo_.userId;
     setTitle(own ? "我的话题" : "TA的话题");
     view()->setBackgroundColor(XQTheme::background);
     view()->addSubview(titleScrollView());

@@ -53,7 +53,7 @@ void XQPostsUploadController::publishToServerWithImagesJson(const std::string& i
                                       // the rest of this answer.
                                       self->stopKeepingAlive();
                                       if (!result || result->status != 200) {
-                                          self->publishRefused(result ? result->msg : std::string());
+                                          self->publishRefused(result ? std::optional<std::string>(result->msg) : std::nullopt);
                                           return;
                                       }
                                       self->newId_ = result->data.postsId;

@@ -84,7 +84,6 @@ public:
     kit::ImagePtr thumbnailPicture(const kit::ImageView& view, const kit::ImagePtr& picture);
 
     void publishTaped();
-    virtual void cancelTaped();
     void addImageTaped();
     void thumbnailTaped(size_t index);
     void linkGoodsTaped();
@@ -109,6 +108,8 @@ protected:
     void refreshContentSize();
 
 private:
+    // The action of its control (taps reach it through the control).
+    virtual void cancelTaped();
     kit::Rect cellFrame(size_t index) const;
 
     double imageWidth_ = 0;

@@ -112,7 +112,6 @@ public:
     std::shared_ptr<kit::Label> footerView();
 
     void saveTaped();
-    void cancelTaped();
     void cancelInput();
 
     int64_t numberOfSectionsInTableView(kit::TableView& tableView) override;
@@ -130,6 +129,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The action of its control (taps reach it through the control).
+    void cancelTaped();
     void renumberOptionRows();
 
     std::vector<std::shared_ptr<XQPublishVoteOptionModel>> voteArray_;

@@ -63,7 +63,6 @@ public:
     void goodsButtonGroupViewLinkGoods() override;
     void goodsButtonGroupViewGoodsCountChanged(int64_t count) override;
 
-    void cancelButtonTaped();
     void publishButtonTaped();
     void addImageButtonTaped();
     void thumbnailTaped(size_t index);
@@ -99,6 +98,8 @@ protected:
     void finish();
 
 private:
+    // The action of its control (taps reach it through the control).
+    void cancelButtonTaped();
     void setupNavigationBar();
     void setupContent();
     void layoutGrid();

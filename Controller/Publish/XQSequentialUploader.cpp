@@ -33,6 +33,7 @@ void XQSequentialUploader::upload(const std::string& token, Progress progress, C
 void XQSequentialUploader::encodeMissing(uint64_t pass)
 {
     std::vector<std::pair<size_t, Encode>> work;
+    // A file whose bytes could not be made (a file not readable then) is made again on each attempt.
     for (size_t i = 0; i < files_.size(); ++i)
         if (!files_[i].data)
             work.emplace_back(i, files_[i].encode);
@@ -51,8 +52,8 @@ void XQSequentialUploader::encodeMissing(uint64_t pass)
                 return;
             for (auto& [index, data] : *encoded) {
                 auto& file = self->files_[index];
-                if (file.data)
-                    continue;
+                if (file.data || data.empty())
+                    continue; // no bytes: stays without data, and uploadFrom reports it
                 file.data = std::make_shared<const std::string>(std::move(data));
                 file.key = file.makeKey ? file.makeKey(*file.data) : std::string();
             }

@@ -3,7 +3,6 @@
 #include "Controller/Publish/XQSequentialUploader.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "View/Publish/XQPublishCell.h"
-#include "api/AppSettings.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/trend/ATTrendAddFacade.h"
 #include "core/KQUserManager.h"
@@ -30,14 +29,6 @@
 namespace {
 
 constexpr double kUploadJpegQuality = 0.5;
-
-// The uploader's address: the application's setting unless something set one already.
-void ensurePublishUploadHost()
-{
-    auto& uploader = kit::net::UploadManager::shared();
-    if (uploader.uploadHost().empty())
-        uploader.setUploadHost(AppSettings::shared().value("uploadHost"));
-}
 
 std::string publishMemberId()
 {
@@ -173,7 +164,6 @@ void XQUploadController::publish()
     published_.reset();
     cell()->setErrorMsg("");
     cell()->setState(XQPublishCell::sending);
-    ensurePublishUploadHost();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
     ATClientQiNiuTokenFacade().qiNiuTokenCompletion([weak, run](std::shared_ptr<ATClientQiNiuTokenResult> result,
                                                                 std::optional<kit::Error>,
@@ -239,9 +229,10 @@ void XQUploadController::uploadsFinished(uint64_t run, const std::string& domain
     publishToServerWithImagesJson(imagesJson, videoUrl, content_, goodsJson, userIdArray_);
 }
 
-void XQUploadController::publishRefused(const std::string& message)
+void XQUploadController::publishRefused(const std::optional<std::string>& message)
 {
-    KQUtil::showText(message, kit::Window::keyWindow());
+    if (message)
+        KQUtil::showText(*message, kit::Window::keyWindow());
     cell()->setState(XQPublishCell::failed);
 }
 
@@ -260,7 +251,7 @@ void XQUploadController::publishToServerWithImagesJson(const std::string& images
                                         if (!self || !self->isCurrentRun(run))
                                             return;
                                         if (!result || result->status != 200) {
-                                            self->publishRefused(result ? result->msg : std::string());
+                                            self->publishRefused(result ? std::optional<std::string>(result->msg) : std::nullopt);
                                             return;
                                         }
                                         self->newTrendsId_ = result->data.trendId;

@@ -93,8 +93,9 @@ protected:
     // Ends the pipeline without a result (a refused token or a failed upload).
     virtual void pipelineFailed() {}
 
-    // The failed state with the server's message as a toast in the application window.
-    void publishRefused(const std::string& message);
+    // The failed state, with the server's message as a toast in the application window for a
+    // refusal; a request without an answer (`message` none) was told by the request client already.
+    void publishRefused(const std::optional<std::string>& message);
     // The sent state, then after 2 s the share row and hand(true), after 10 s more hand(false).
     void runSuccessSteps(std::function<void(bool onlyInsert)> hand);
     // Whether an answer belongs to the current attempt.

@@ -90,6 +90,9 @@ void XQShareViewController::setupShareView()
     shareWindow_->addSubview(backgroundView_);
 
     mainView_ = kit::BlurView::create({0, screen.size.height - mainViewHeight_, width, mainViewHeight_});
+    // A light sheet: what lies beneath (the dimmed screen) shows through only faintly, so that the
+    // dark titles keep their contrast.
+    mainView_->setBlurTintColor(kit::Color::fromRGBA(0.97, 0.97, 0.98, 0.92));
     auto panelArea = makeDismissArea(run(&XQShareViewController::bgViewTaped));
     panelArea->setFrame(mainView_->bounds());
     mainView_->addSubview(panelArea);

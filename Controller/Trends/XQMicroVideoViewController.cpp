@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Trends/XQVidePreviewViewController.h"
@@ -235,7 +236,46 @@ void XQMicroVideoViewController::resumeTimer()
         timer_->setFireDate(kit::Clock::now());
 }
 
+void XQMicroVideoViewController::whenSegmentsClosed(std::function<void()> action)
+{
+    if (pendingPauses_ == 0) {
+        action();
+        return;
+    }
+    afterPauses_.push_back(std::move(action));
+}
+
+void XQMicroVideoViewController::segmentClosed()
+{
+    if (pendingPauses_ > 0)
+        --pendingPauses_;
+    if (pendingPauses_ > 0)
+        return;
+    auto actions = std::move(afterPauses_);
+    afterPauses_.clear();
+    for (auto& action : actions)
+        action();
+}
+
 void XQMicroVideoViewController::touchDown()
+{
+    if (busy_)
+        return;
+    if (pendingPauses_ > 0) {
+        // The last segment is still closing: the press starts once it has.
+        pressWaiting_ = true;
+        std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
+        afterPauses_.push_back([weak] {
+            auto self = weak.lock();
+            if (self && std::exchange(self->pressWaiting_, false))
+                self->beginPress();
+        });
+        return;
+    }
+    beginPress();
+}
+
+void XQMicroVideoViewController::beginPress()
 {
     if (busy_)
         return;
@@ -251,6 +291,8 @@ void XQMicroVideoViewController::touchDown()
 
 void XQMicroVideoViewController::touchUp()
 {
+    if (std::exchange(pressWaiting_, false))
+        return; // released before its recording could start: nothing was recorded
     XQAnalytics::recordEventVersion2Value("record", "pause");
     auto section = std::move(pressSection_);
     pressSection_.reset();
@@ -260,19 +302,24 @@ void XQMicroVideoViewController::touchUp()
         return; // the press already ended by finishing at 30 seconds
     int64_t startCount = pressStartCount_;
     std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
+    ++pendingPauses_;
     recorder_->pause([weak, section, startCount](bool segmentMade) {
         auto self = weak.lock();
-        if (!self || segmentMade)
+        if (!self)
             return;
-        // A press too short for any frame: its bar section goes, so sections and segments stay in step.
-        const auto& sections = self->progress_->sectionArray();
-        if (sections.empty() || sections.back() != section)
-            return;
-        self->progress_->deleteSubsection();
-        self->progress_->deleteSubsection();
-        self->timerCount_ = startCount;
-        self->updateRightItemsHidden();
-        self->updateDeleteHidden();
+        if (!segmentMade) {
+            // A press too short for any frame: its bar section goes, so sections and segments stay
+            // in step (nothing was pressed meanwhile: later actions wait for this).
+            const auto& sections = self->progress_->sectionArray();
+            if (!sections.empty() && sections.back() == section) {
+                self->progress_->deleteSubsection();
+                self->progress_->deleteSubsection();
+                self->timerCount_ = startCount;
+                self->updateRightItemsHidden();
+                self->updateDeleteHidden();
+            }
+        }
+        self->segmentClosed();
     });
 }
 
@@ -315,6 +362,14 @@ void XQMicroVideoViewController::updateRightItemsHidden()
 
 void XQMicroVideoViewController::deleteSection()
 {
+    if (pendingPauses_ > 0) {
+        std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
+        whenSegmentsClosed([weak] {
+            if (auto self = weak.lock())
+                self->deleteSection();
+        });
+        return;
+    }
     XQAnalytics::recordEventVersion2Value("record", "delete");
     if (busy_)
         return;
@@ -333,6 +388,14 @@ void XQMicroVideoViewController::save()
 {
     if (busy_)
         return;
+    if (pendingPauses_ > 0) {
+        std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
+        whenSegmentsClosed([weak] {
+            if (auto self = weak.lock())
+                self->save();
+        });
+        return;
+    }
     busy_ = true;
     XQAnalytics::recordEventVersion2Value("record", "complete");
     pressSection_.reset();
@@ -375,6 +438,14 @@ void XQMicroVideoViewController::saveTempVideo()
 {
     if (busy_)
         return;
+    if (pendingPauses_ > 0) {
+        std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
+        whenSegmentsClosed([weak] {
+            if (auto self = weak.lock())
+                self->saveTempVideo();
+        });
+        return;
+    }
     XQAnalytics::recordEventVersion2Value("record", "save");
     KQUtil::showHud(view());
     auto path = XQVideoDrafts::newDraftPath();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/media/Recorder.h"
 #include "kit/ui/AlertView.h"
@@ -64,6 +65,8 @@ public:
 
     void touchDown();
     void touchUp();
+    // Whether a released press's segment is still closing (later actions wait for it).
+    bool segmentsClosing() const { return pendingPauses_ > 0; }
     void deleteSection();
     void save();
     void showSave();
@@ -119,5 +122,13 @@ private:
     std::shared_ptr<XQProgressSection> pressSection_;
     int64_t pressStartCount_ = 0;
     bool busy_ = false; // a finish or a draft export is running
+    // Segments still closing (a release's pause not yet completed): a press, a delete, a finish or
+    // a draft save waits for them, so that the bar's sections and the session's segments agree.
+    int pendingPauses_ = 0;
+    bool pressWaiting_ = false; // a press made while a segment closed; it starts once they have
+    std::vector<std::function<void()>> afterPauses_;
+    void whenSegmentsClosed(std::function<void()> action);
+    void segmentClosed();
+    void beginPress();
     std::shared_ptr<kit::AssetExportSession> export_;
 };

@@ -73,7 +73,6 @@ public:
     void cameraTaped();
     void createTopicTaped();
     void enterSearch();
-    void closeGuideTaped();
     void tryCameraTaped();
 
     // --- Delegates ------------------------------------------------------------------------------------
@@ -96,6 +95,8 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    // The action of its control (taps reach it through the control).
+    void closeGuideTaped();
     std::shared_ptr<XQUploadController> controllerOf(XQPublishCell& cell) const;
     void removeUpload(const std::shared_ptr<XQUploadController>& controller);
     void fadeOutGuide(std::function<void()> then);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
+#include "core/KQMemberId.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
@@ -41,32 +43,14 @@ double bridgeScreenWidth()
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-// The logged-in member's id read from the user record's decimal text; nullopt when nobody is
-// logged in or the text is not a decimal integer.
-std::optional<int64_t> bridgeLoginUserId()
-{
-    auto user = currentLoginUser();
-    if (!user || user->userId.empty())
-        return std::nullopt;
-    const std::string& text = user->userId;
-    size_t start = text[0] == '-' ? 1 : 0;
-    if (start == text.size() || text.size() - start > 18)
-        return std::nullopt;
-    for (size_t i = start; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-    }
-    return std::stoll(text);
-}
-
 // A short-video trend is shown by the variant-3 cell, any other trend by variant 1.
 uint64_t bridgeTrendVariant(const ATTrendModel* trend)
 {
     return trend && trend->type == 1 ? 3 : 1;
 }
 
-// The answer to a reply's light, which its cell showed at once: a refusal or a failure shows the
-// server's message and takes the light back.
+// The answer to a reply's light, which its cell showed at once: a refusal or a failure takes the
+// light back, a refusal with the server's message.
 template <class Result, class Reply>
 auto bridgeLightAnswer(std::weak_ptr<kit::ViewController> screen, const std::shared_ptr<Reply>& lit)
 {
@@ -75,7 +59,9 @@ auto bridgeLightAnswer(std::weak_ptr<kit::ViewController> screen, const std::sha
         auto self = std::dynamic_pointer_cast<XQTrendsBridgePostsViewController>(screen.lock());
         if (!self || (result && result->status == 200))
             return;
-        KQUtil::showText(result ? result->msg : std::string(), self->view());
+        // A request without an answer was told by the request client already.
+        if (result)
+            KQUtil::showText(result->msg, self->view());
         if (XQReplyCellFields::of(reply.lock().get()).takeBackLight())
             self->tableView()->reloadData();
     };
@@ -241,7 +227,9 @@ void XQTrendsBridgePostsViewController::setTrendModel(const std::shared_ptr<ATTr
     recommendArray_.clear();
     dataSource()->modelArray().clear();
     recomPage_ = 1;
-    recomDoingRequest_ = false;
+    // A recommendation page of the earlier item still on its way is dropped by the serial: its
+    // loading footer goes now.
+    const bool recommending = std::exchange(recomDoingRequest_, false);
     // The item and likers of the earlier row go; the row's own object stands in until its detail
     // arrives.
     trendsModel_.reset();
@@ -250,20 +238,27 @@ void XQTrendsBridgePostsViewController::setTrendModel(const std::shared_ptr<ATTr
     if (!isViewLoaded())
         return; // loaded with the view
     auto table = tableView();
+    if (recommending)
+        unloadFooterView();
     table->setContentOffset({0, -kTopInset});
     fillTemporaryHeader();
+    auto composer = replyController();
     if (!rowHasItem(*row)) {
-        // Nothing to show or ask for; a first page still in flight is dropped by the id check.
+        // Nothing to show or ask for; a first page still in flight is dropped by the id check. The
+        // composer is aimed at nothing: its text and pictures go and it is not offered.
+        composer->clearPickedImages();
+        composer->clearText();
+        composer->view()->setHidden(true);
         table->reloadData();
         return;
     }
+    composer->view()->setHidden(headerUp_);
     if (isTrend())
         registerPageationMethodClass<ATTrendDetailFacade, ATTrendDetailResult>(
             {{"trendId", unionId_}, {"limit", kReplyPageSize}});
     else
         registerPageationMethodClass<ATPostsDetailFacade, ATPostsDetailResult>(
             {{"postsId", unionId_}, {"limit", kReplyPageSize}});
-    auto composer = replyController();
     if (isTrend()) {
         composer->setReplyType(KQPostReplyViewController::trend);
         composer->setTrendsId(static_cast<int32_t>(unionId_));
@@ -877,7 +872,8 @@ void XQTrendsBridgePostsViewController::deleteReply(const std::shared_ptr<ATTren
         std::optional<int64_t> author;
         if (trendsModel_ && trendsModel_->userInfo.userId != 0)
             author = trendsModel_->userInfo.userId;
-        if (author != bridgeLoginUserId())
+        const auto me = loginMemberId();
+        if (author != (me ? std::optional<int64_t>(*me) : std::nullopt))
             XQAnalytics::recordEventVersion2Value("trendsDetail", "deleteReply");
     }
     KQUtil::showHud(view());
@@ -953,7 +949,7 @@ bool XQTrendsBridgePostsViewController::isOwner()
     if (!hasItem())
         return false;
     int64_t author = isTrend() ? trendsModel_->userInfo.userId : postsModel_->userInfo.userId;
-    auto me = bridgeLoginUserId();
+    auto me = loginMemberId();
     return me && author != 0 && *me == author;
 }
 

@@ -307,6 +307,15 @@ void XQTrendsDetailRootViewController::reloadLeftAndRightData()
 {
     if (!isViewLoaded() || arrayBounds())
         return;
+    // A list that changes while the member swipes (its next page arriving as the swipe nears the
+    // end) waits for the pages to rest: laying the window out now would set the offsets back and
+    // end the swipe.
+    const auto& scroll = mainScrollView();
+    if (scroll->isTracking() || scroll->isDragging() || scroll->isDecelerating() || deleteAnimateFlag_) {
+        relayoutWhenResting_ = true;
+        return;
+    }
+    relayoutWhenResting_ = false;
     layoutWindow();
 }
 
@@ -335,6 +344,7 @@ void XQTrendsDetailRootViewController::settle()
                                            0, window_.pages - 1);
     int64_t moved = position - window_.shown;
     const bool removal = std::exchange(deleteAnimateFlag_, false);
+    const bool relayout = std::exchange(relayoutWhenResting_, false);
     if (removal) {
         // The list lost the item: the row stays and the window is worked out again around it.
         if (list_->empty()) {
@@ -352,13 +362,22 @@ void XQTrendsDetailRootViewController::settle()
             settled();
         return;
     }
-    if (moved == 0)
+    if (arrayBounds())
         return;
+    if (moved == 0) {
+        if (relayout)
+            layoutWindow();
+        return;
+    }
     int64_t count = static_cast<int64_t>(list_->size());
     if (count <= 3) {
         // A short list shows all its items side by side: only the settled position changes; the
         // row stays as opened and nothing is asked, posted or recorded.
         window_.shown = position;
+        if (relayout) {
+            row_ = std::min(window_.first + position, count - 1);
+            layoutWindow();
+        }
         return;
     }
     if (moved > 0)
@@ -466,6 +485,13 @@ void XQTrendsDetailRootViewController::scrollViewDidScroll(kit::ScrollView& scro
 void XQTrendsDetailRootViewController::scrollViewDidEndDecelerating(kit::ScrollView&)
 {
     settle();
+}
+
+void XQTrendsDetailRootViewController::scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate)
+{
+    // A drag let go at rest: a list changed meanwhile is laid out now.
+    if (&scrollView == mainScrollView_.get() && !willDecelerate && relayoutWhenResting_)
+        settle();
 }
 
 void XQTrendsDetailRootViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&)

@@ -135,6 +135,7 @@ public:
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
     // XQTrendsDetailRootHeaderViewDelegate
     void enterMyPage(const ATUsersModel& user) override;
     void deleteTrendsType(int64_t type, int64_t unionId) override;
@@ -164,6 +165,8 @@ private:
     int64_t row_ = 0;
     bool showKeyboard_ = false;
     bool deleteAnimateFlag_ = false;
+    // The list changed while the pages moved: the window is laid out again once they rest.
+    bool relayoutWhenResting_ = false;
     ForceTouchMode forceTouchMode_ = ForceTouchMode::normal;
     std::shared_ptr<kit::ImageView> userInfoImageView_;
     bool popped_ = false;

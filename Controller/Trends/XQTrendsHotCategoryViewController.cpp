@@ -9,6 +9,7 @@
 #include "api/trend/ATTrendHotCategoryListFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "Model/Routes/GoodsRoutes.h"
+#include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Log.h"
@@ -78,11 +79,6 @@ bool hotCategoryIsWebAddress(const std::string& text)
     return false;
 }
 
-int64_t idValue(const std::string& text)
-{
-    return std::atoll(text.c_str());
-}
-
 } // namespace
 
 std::shared_ptr<XQTrendsHotCategoryViewController> XQTrendsHotCategoryViewController::initWithStyle(
@@ -127,6 +123,7 @@ void XQTrendsHotCategoryViewController::readCache()
 {
     auto& dict = dataSource()->modelDict();
     categoryListArray_ = listFrom<ATTrendHotCategoryModel>(dict, kCategoryKey);
+    categoryValues_.reset();
     bannerArray_ = listFrom<ATBannerModel>(dict, kBannerKey);
     hottestTopicArray_ = listFrom<ATTopicHotModel>(dict, kTopicKey);
     hotClockInArray_ = listFrom<ATClockInModel>(dict, kClockInKey);
@@ -149,6 +146,7 @@ void XQTrendsHotCategoryViewController::setIsInMainScreen(bool value)
 
 void XQTrendsHotCategoryViewController::setTrendModelArray(const std::vector<kit::Object>& rows)
 {
+    newestValues_.reset();
     trendModelArray_->clear();
     for (const auto& object : rows) {
         if (auto row = object.as<ATTrendCoterieModel>())
@@ -225,6 +223,7 @@ std::vector<kit::Object> XQTrendsHotCategoryViewController::parseResultList(cons
         hotGoodsArray_ = data.goodsHot;
         dict[kGoodsKey] = kit::Object(data.goodsHot);
         categoryListArray_ = data.categoryList;
+        categoryValues_.reset();
         dict[kCategoryKey] = kit::Object(data.categoryList);
         dataSource()->save();
     }
@@ -283,14 +282,30 @@ std::shared_ptr<XQBannerView> XQTrendsHotCategoryViewController::bannerView()
     return bannerView_;
 }
 
-std::shared_ptr<XQSimpleStyleCell::CateModels::element_type> XQTrendsHotCategoryViewController::newestValues()
+XQSimpleStyleCell::CateModels XQTrendsHotCategoryViewController::newestValues()
 {
-    auto values = std::make_shared<std::vector<ATTrendCoterieModel>>();
-    for (const auto& object : dataSource()->modelArray()) {
-        if (auto row = object.as<ATTrendCoterieModel>())
-            values->push_back(*row);
+    // Made again when the list changed (setTrendModelArray follows every change; the count guards a
+    // change made without it).
+    const auto& rows = dataSource()->modelArray();
+    if (!newestValues_ || newestSourceCount_ != rows.size()) {
+        auto values = std::make_shared<std::vector<ATTrendCoterieModel>>();
+        values->reserve(rows.size());
+        for (const auto& object : rows) {
+            if (auto row = object.as<ATTrendCoterieModel>())
+                values->push_back(*row);
+        }
+        newestValues_ = std::move(values);
+        newestSourceCount_ = rows.size();
     }
-    return values;
+    return newestValues_;
+}
+
+XQSimpleStyleCell::CateModels XQTrendsHotCategoryViewController::categoryValues()
+{
+    if (!categoryValues_)
+        categoryValues_ = std::make_shared<const std::vector<ATTrendCoterieModel>>(
+            categoryListArray_.empty() ? std::vector<ATTrendCoterieModel>() : categoryListArray_.front().trends);
+    return categoryValues_;
 }
 
 int64_t XQTrendsHotCategoryViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
@@ -461,8 +476,7 @@ std::shared_ptr<kit::TableViewCell> XQTrendsHotCategoryViewController::cellForRo
         if (!cell)
             cell = XQSimpleStyleCell::makeWithStyle(kit::TableViewCellStyle::defaultStyle, kSimpleCellId);
         if (path.section == 3 && !categoryListArray_.empty())
-            cell->fill(std::make_shared<std::vector<ATTrendCoterieModel>>(categoryListArray_.front().trends),
-                       static_cast<int64_t>(3 * index));
+            cell->fill(categoryValues(), static_cast<int64_t>(3 * index));
         else
             cell->fill(newestValues(), static_cast<int64_t>(3 * index));
         cell->setDelegate(
@@ -519,7 +533,12 @@ void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, 
     kit::log::info("key:" + std::to_string(key) + ", value:" + val);
     XQAnalytics::recordEvent("hotPage", {{"version_1", "banner[" + banner.title + "]"}});
     auto& router = ScreenRouter::shared();
-    int64_t id = idValue(val);
+    // Every key but the web page (5) and the identify home (6) names an item by its id: a value
+    // that is no exact id opens nothing.
+    const auto exact = exactDecimalId(val);
+    if (!exact && banner.key != 5 && banner.key != 6)
+        return;
+    const int64_t id = exact.value_or(0);
     switch (banner.key) {
     case 1: showTopicDetail(id); break;
     case 2: showMyPage(id); break;

@@ -115,7 +115,10 @@ private:
     void push(const std::shared_ptr<kit::ViewController>& screen);
     void showUpdateTip();
     std::shared_ptr<kit::View> headerViewWithTitle(const std::string& title, std::function<void()> action);
-    std::shared_ptr<XQSimpleStyleCell::CateModels::element_type> newestValues();
+    // The newest list and the first category's trends as the rows show them: made once per change
+    // of the list and shared by every row (a row shows three of them).
+    XQSimpleStyleCell::CateModels newestValues();
+    XQSimpleStyleCell::CateModels categoryValues();
 
     bool isInMainScreen_ = false;
     bool doingUpdateTip_ = false;
@@ -129,6 +132,9 @@ private:
     std::string newestId_;
     int32_t newTrendsCount_ = 0;
     std::vector<ATTrendHotCategoryModel> categoryListArray_;
+    XQSimpleStyleCell::CateModels newestValues_;
+    size_t newestSourceCount_ = 0;
+    XQSimpleStyleCell::CateModels categoryValues_;
     std::vector<ATBannerModel> bannerArray_;
     std::vector<kit::Json> bannerDictArray_;
     std::vector<ATTopicHotModel> hottestTopicArray_;

@@ -8,6 +8,7 @@
 #include "api/trend/ATTrendTopicFacade.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
@@ -746,7 +747,11 @@ void XQTrendsTopicDetailViewController::enterActivityDetail()
     if (!topicModel_ || !topicModel_->activity)
         return;
     const ATTopicsActivityModel& activity = *topicModel_->activity;
-    int64_t id = std::atoll(activity.unionId.c_str());
+    // The kinds but the web page name their item by its id: a value that is no exact id opens nothing.
+    const auto exact = exactDecimalId(activity.unionId);
+    if (!exact && activity.typeId != 3)
+        return;
+    const int64_t id = exact.value_or(0);
     auto& router = ScreenRouter::shared();
     switch (activity.typeId) {
     case 0: push(router.makeOrStandIn("XQNewsContentViewController", {{"newsId", id}})); break;

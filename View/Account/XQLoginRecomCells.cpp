@@ -138,6 +138,9 @@ XQLoginRecomGoodsCell::XQLoginRecomGoodsCell(std::string reuseIdentifier)
     : XQLoginRecomCellBase(std::move(reuseIdentifier), 1)
 {
     goodsImageView_ = kit::ImageView::create();
+    // The cover fills its 64 x 40 by aspect fill: cut at its edges, not spilling into the rows
+    // above and below.
+    goodsImageView_->setClipsToBounds(true);
     goodsImageView_->setImage(kPlaceholderImage());
     nameLabel_ = kit::Label::create();
     nameLabel_->setFont(XQTheme::fontRegular(14));

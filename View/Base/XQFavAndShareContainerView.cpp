@@ -1,6 +1,7 @@
 #include "View/Base/XQFavAndShareContainerView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Util/VexorConstants.h"
@@ -179,6 +180,18 @@ void XQFavAndShareContainerView::setFavState(int64_t favNum, bool isFav, const s
     favOutsideLabel_->setText(text);
     favOutsideLabel_->setFont(XQTheme::fontRegular(favNum >= 1 ? 13 : 14));
     favOutsideButton_->setSelected(isFav);
+    if (favOutsideView_ && favOutsideView_->superview()) {
+        kit::Rect frame = favOutsideView_->frame();
+        frame.size.width = favOutsideFittingWidth();
+        favOutsideView_->setFrame(frame);
+    }
+}
+
+double XQFavAndShareContainerView::favOutsideFittingWidth() const
+{
+    const double heart = favOutsideButton_->intrinsicContentSize().width;
+    const double text = std::ceil(favOutsideLabel_->intrinsicContentSize().width);
+    return 10 + std::max(0.0, heart) + 5 + std::max(0.0, text) + 9;
 }
 
 void XQFavAndShareContainerView::setCommentNum(int64_t commentNum)

@@ -68,6 +68,9 @@ public:
     // its own view and positions it.
     const std::shared_ptr<XQEnlargeEdgeButton>& favOutsideView() const { return favOutsideView_; }
     void setFavOutsideView(std::shared_ptr<XQEnlargeEdgeButton> view) { favOutsideView_ = std::move(view); }
+    // The pill's width around its heart and text (10 in, the heart, 5, the text, 9 in): its owner
+    // places its left edge, and the pill keeps that edge and follows its text as the count changes.
+    double favOutsideFittingWidth() const;
     const std::shared_ptr<kit::Button>& favOutsideButton() const { return favOutsideButton_; }
     const std::shared_ptr<kit::Label>& favOutsideLabel() const { return favOutsideLabel_; }
 

@@ -34,8 +34,11 @@ std::shared_ptr<XQHollowView> XQHollowView::initWithFrame(const kit::Rect& frame
 void XQHollowView::setup()
 {
     kit::BlurView::setup();
-    // The dark style: what lies below, blurred under a dark veil.
+    // The dark style: what lies below, blurred under a dark veil. Live: the blur is taken of what
+    // lies beneath the overlay in its window before each frame, so it follows the picture as it is
+    // zoomed, dragged or changed, wherever the overlay reaches past its superview.
     setBlurTintColor(XQTheme::black.withAlpha(0.7));
+    setLive(true);
     maskOutHole(*this, hollowFrame_);
 }
 

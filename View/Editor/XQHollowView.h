@@ -6,7 +6,7 @@
 
 // An overlay that darkens everything in its frame except one rectangular hole, through which the
 // view below shows unchanged; it takes no touches, so what lies below can be dragged through it.
-// The hole is fixed at creation.
+// The hole is fixed at creation. The darkening is a live dark blur of what lies beneath it.
 class XQHollowView final : public kit::BlurView {
 public:
     static std::shared_ptr<XQHollowView> initWithFrame(const kit::Rect& frame, const kit::Rect& hollow);

@@ -347,12 +347,11 @@ void XQPostsListCell::fillModel(const kit::Object& object)
     userNameLabel_->setText(posts->userInfo.userName);
     formatTimeLabel_->setText(posts->formatTime);
     headerImageView_->fillModel(38, 1, posts->userInfo);
-    const double scale = kit::Screen::mainScreen().scale();
     const size_t pictures = posts->images.size();
     for (size_t i = 0; i < contentImageArray_.size(); ++i) {
+        // In points: the address asks for the screen's pixels itself.
         if (i < pictures)
-            KQUtil::loadImage(contentImageArray_[i],
-                              KQUtil::matchUrl(posts->images[i].url, {width_ * scale, width_ * scale}),
+            KQUtil::loadImage(contentImageArray_[i], KQUtil::matchUrl(posts->images[i].url, {width_, width_}),
                               kCoverPlaceholderImage());
         contentImageArray_[i]->setHidden(i >= pictures);
     }

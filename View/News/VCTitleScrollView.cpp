@@ -291,7 +291,8 @@ void VCTitleScrollView::adjustScrollViewContentX(const std::shared_ptr<kit::Butt
     double w = button->bounds().size.width;
     double x = button->center().x - w / 2;
     double o = contentOffset().x;
-    double W = screenWidth();
+    // The strip's own width: the navigation bar narrows it between its items.
+    double W = bounds().size.width > 0 ? bounds().size.width : screenWidth();
     double C = contentSize().width;
     if (x - o > W - 2 * w && o + W < C)
         setContentOffset({std::min(x + 2 * w - W, C - W), 0}, true);

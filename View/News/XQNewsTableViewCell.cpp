@@ -2,23 +2,10 @@
 
 #include <cmath>
 
+#include "Util/XQMarginManager.h"
 #include "core/KQUtilImages.h"
-#include "core/XQTheme.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-
-namespace {
-
-std::shared_ptr<kit::Label> newsTitleLabel()
-{
-    auto label = kit::Label::create();
-    label->setFont(kit::Font::systemFont(16));
-    label->setTextColor(XQTheme::black);
-    label->setNumberOfLines(2);
-    return label;
-}
-
-} // namespace
 
 std::shared_ptr<XQNewsTableViewCell> XQNewsTableViewCell::initWithStyle(kit::TableViewCellStyle style,
                                                                         std::string reuseIdentifier)
@@ -26,50 +13,58 @@ std::shared_ptr<XQNewsTableViewCell> XQNewsTableViewCell::initWithStyle(kit::Tab
     return kit::create<XQNewsTableViewCell>(style, std::move(reuseIdentifier));
 }
 
-XQNewsTableViewCell::XQNewsTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
-    : XQTableViewCell(style, std::move(reuseIdentifier))
-{}
-
-double XQNewsTableViewCell::rowHeight(const ATNewsModel& news, double width)
+std::shared_ptr<XQNewsTableViewCell> XQNewsTableViewCell::initWithGoodsReuseId(std::string reuseIdentifier)
 {
-    auto label = newsTitleLabel();
-    label->setText(news.title);
-    double titleWidth = std::max(0.0, width - 15 - 10 - kPictureWidth - 15);
-    double title = std::ceil(label->sizeThatFits({titleWidth, 1000}).height);
-    double text = 12 + title + 10 + 17 + 12;
-    return std::max(text, kPictureHeight + 24);
+    auto cell = kit::create<XQNewsTableViewCell>(kit::TableViewCellStyle::defaultStyle, std::move(reuseIdentifier));
+    cell->setupConstraintsForGoods();
+    return cell;
 }
 
-void XQNewsTableViewCell::setup()
+XQNewsTableViewCell::XQNewsTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
+    : XQNewsBaseCell(style, std::move(reuseIdentifier))
+{}
+
+double XQNewsTableViewCell::rowHeight(const ATNewsModel&, double)
 {
-    XQTableViewCell::setup();
-    titleLabel_ = newsTitleLabel();
-    timeLabel_ = genLittleLabel();
-    pictureView_ = genImageView();
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{titleLabel_, timeLabel_, pictureView_})
-        contentView()->addSubview(view);
+    return XQMarginManager::sharedInstance().newsNormalHeight + 23;
+}
+
+void XQNewsTableViewCell::setupConstraintsForGoods()
+{
+    goodsLayout_ = true;
+    fromTime_->setHidden(false);
+    setNeedsLayout();
 }
 
 void XQNewsTableViewCell::layoutSubviews()
 {
-    XQTableViewCell::layoutSubviews();
-    kit::Size size = contentView()->bounds().size;
-    pictureView_->setFrame({size.width - 15 - kPictureWidth, 12, kPictureWidth, kPictureHeight});
-    double titleWidth = std::max(0.0, size.width - 15 - 10 - kPictureWidth - 15);
-    double title = std::ceil(titleLabel_->sizeThatFits({titleWidth, 1000}).height);
-    titleLabel_->setFrame({15, 12, titleWidth, title});
-    timeLabel_->setFrame({15, titleLabel_->frame().maxY() + 10, titleWidth, 17});
+    XQNewsBaseCell::layoutSubviews();
+    kit::Size content = contentView()->bounds().size;
+    double margin = XQMarginManager::sharedInstance().newsImageMargin;
+    focusImageView_->setFrame({margin, 10, width, height});
+    double titleX = focusImageView_->frame().maxX() + 9;
+    double titleWidth = std::max(0.0, content.width - 15 - titleX);
+    kit::Size title = titleLabel_->sizeThatFits({titleWidth, 1000});
+    titleLabel_->setFrame({titleX, 10 - 2, titleWidth, std::ceil(title.height)});
+    double bottom = focusImageView_->frame().maxY();
+    if (goodsLayout_) {
+        kit::Size time = fromTime_->sizeThatFits({200, 40});
+        fromTime_->setFrame({content.width - 15 - std::ceil(time.width), bottom - std::ceil(time.height),
+                             std::ceil(time.width), std::ceil(time.height)});
+    } else {
+        kit::Size icon = readNumImageView_->image() ? readNumImageView_->image()->size() : kit::Size{12, 12};
+        placeCounters(bottom - icon.height);
+    }
+    placeLine(bottom);
 }
 
-void XQNewsTableViewCell::fillModel(const ATNewsModel& news)
+void XQNewsTableViewCell::fillNews(const ATNewsModel& news)
 {
-    titleLabel_->setText(news.title);
-    std::string time = news.formatTime;
-    if (news.readCount > 0)
-        time += (time.empty() ? "" : "  ") + std::to_string(news.readCount) + "阅读";
-    timeLabel_->setText(time);
-    std::string url = news.cover.empty() && !news.images.empty() ? news.images.front().url : news.cover;
-    if (!url.empty())
-        KQUtil::loadImage(pictureView_, KQUtil::matchUrl(url, {kPictureWidth, kPictureHeight}));
-    setNeedsLayout();
+    XQNewsBaseCell::fillNews(news);
+    std::optional<std::string> url;
+    if (!news.cover.empty())
+        url = KQUtil::matchUrl(news.cover, {width, height});
+    else
+        url = getImages(news.images, 0, {width, height});
+    loadPicture(focusImageView_, url, {width, height});
 }

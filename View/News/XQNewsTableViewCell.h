@@ -3,41 +3,36 @@
 #include <memory>
 #include <string>
 
-#include "api/news/ATNewsModel.h"
-#include "ui/XQTableViewCell.h"
+#include "View/News/XQNewsBaseCell.h"
 
-namespace kit {
-class ImageView;
-class Label;
-} // namespace kit
-
-// The news list row with one thumbnail: the title (two lines at most) and the time with the read
-// count on the left, the article's first picture (100 x 75) on the right.
-class XQNewsTableViewCell final : public XQTableViewCell {
+// The news row with one thumbnail (article type 0): the picture on the left, the title (two
+// lines at most) beside it and the counters level with the picture's bottom. Its height does not
+// depend on the article: newsNormalHeight + 23.
+class XQNewsTableViewCell : public XQNewsBaseCell {
 public:
-    static constexpr double kPictureWidth = 100;
-    static constexpr double kPictureHeight = 75;
-
     static std::shared_ptr<XQNewsTableViewCell> initWithStyle(kit::TableViewCellStyle style,
                                                               std::string reuseIdentifier);
+    // The goods layout: the time at the bottom right in place of the counters.
+    static std::shared_ptr<XQNewsTableViewCell> initWithGoodsReuseId(std::string reuseIdentifier);
 
-    // The height a row of `width` needs for the article.
+    // The height of a row of this design (any article, any width).
     static double rowHeight(const ATNewsModel& news, double width);
 
-    const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<kit::Label>& timeLabel() const { return timeLabel_; }
-    const std::shared_ptr<kit::ImageView>& pictureView() const { return pictureView_; }
+    void fillNews(const ATNewsModel& news) override;
+    void fillNewsForHeight(const ATNewsModel& news) override { XQNewsBaseCell::fillNews(news); }
+    double measuredHeight() const override { return height + 23; }
+    void setupConstraintsForGoods();
+    bool isGoodsLayout() const { return goodsLayout_; }
 
-    void fillModel(const ATNewsModel& news);
+    // The time label, kept for the identify tips list.
+    const std::shared_ptr<kit::Label>& timeLabel() const { return fromTime_; }
+    const std::shared_ptr<kit::ImageView>& pictureView() const { return focusImageView_; }
+
     void layoutSubviews() override;
 
 protected:
     friend class kit::Creation;
     XQNewsTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
-    void setup() override;
 
-private:
-    std::shared_ptr<kit::Label> titleLabel_;
-    std::shared_ptr<kit::Label> timeLabel_;
-    std::shared_ptr<kit::ImageView> pictureView_;
+    bool goodsLayout_ = false;
 };

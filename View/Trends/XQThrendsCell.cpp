@@ -465,13 +465,19 @@ double XQThrendsCell::layoutRows(bool apply)
         mediaTop = 0;
     if (apply) {
         midView_->setFrame({0, mediaTop, w, mediaHeight_});
-        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
+        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight,
+                                    favAndShareContainerView_->favOutsideFittingWidth(), kFavOutsideHeight});
     }
-    double barTop = y; // the avatar's bottom (0 in the detail variants)
+    // The bar's anchor without text or media: the avatar's bottom, also where the detail variants
+    // hide it (10 + 38).
+    double barTop = isDetail() ? 10 + kThrendsCellAvatarSide : y;
     if (hasMedia_)
         barTop = mediaTop + mediaHeight_;
     if (hasText_) {
-        double textTop = (hasMedia_ ? mediaTop + mediaHeight_ : barTop) + 10;
+        // The detail variants keep the text 10 below the media area, empty or not (below the
+        // clock-in line for a clock-in trend).
+        const double mediaBottom = mediaTop + (hasMedia_ ? mediaHeight_ : 0);
+        double textTop = (hasMedia_ || isDetail() ? mediaBottom : barTop) + 10;
         double textWidth = w - 20;
         kit::Size size = contentLabel_->sizeThatFits({textWidth, 0});
         if (apply)

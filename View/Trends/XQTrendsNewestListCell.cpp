@@ -124,10 +124,11 @@ void XQTrendsNewestListCell::fillModel(const std::optional<ATTrendCoterieModel>&
         const ATTrendCoterieModel& entry = cateModelArr_[i];
         picture->hideTextCover();
         if (entry.type == 0) {
-            if (entry.trends.type == 0)
-                XQHotPieceImage::load(picture, XQHotPieceImage::firstPictureUrl(entry.trends.images, size), size);
-            else if (entry.trends.type == 1)
+            // Type 1 is a video trend (its cover), any other a picture trend (its first picture).
+            if (entry.trends.type == 1)
                 XQHotPieceImage::load(picture, KQUtil::videoCoverUrl(entry.trends.videoUrl, size), size);
+            else
+                XQHotPieceImage::load(picture, XQHotPieceImage::firstPictureUrl(entry.trends.images, size), size);
         } else if (entry.type == 3) {
             if (!entry.posts.images.empty())
                 XQHotPieceImage::load(picture, XQHotPieceImage::firstPictureUrl(entry.posts.images, size), size);

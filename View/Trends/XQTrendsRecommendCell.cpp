@@ -210,13 +210,13 @@ void XQTrendsRecommendCell::fillCard(int which, const ATTrendModel& trend)
     c.formatTimeLabel->setText(trend.formatTime);
     kit::Size size{width_, width_};
     std::optional<std::string> url;
-    c.trendsImageView->setHidden(trend.type != 0 && trend.type != 1);
-    if (trend.type == 0)
-        url = getImages(trend.images, 0);
-    else if (trend.type == 1)
+    // Type 1 is a video trend (its cover), any other a picture trend (its first picture).
+    c.trendsImageView->setHidden(false);
+    if (trend.type == 1)
         url = KQUtil::videoCoverUrl(trend.videoUrl, size);
-    if (trend.type == 0 || trend.type == 1)
-        XQHotPieceImage::load(c.trendsImageView, url, size);
+    else
+        url = getImages(trend.images, 0);
+    XQHotPieceImage::load(c.trendsImageView, url, size);
     c.favNumLabel->setText(trend.fav != 0 ? std::to_string(trend.fav) : std::string());
     c.replyNumLabel->setText(std::to_string(trend.reply));
 }

@@ -232,20 +232,7 @@ void XQVideoPlayerView::startDownload(const std::string& url)
     uint64_t generation = generation_;
     XQVideoCache::sharedInstance().loadVideoData(
         url,
-        [weak, ring](float fraction) {
-            // Any thread: the throttle runs here, only the ring update goes to the main loop.
-            {
-                std::lock_guard<std::mutex> lock(ring->mutex);
-                if (!(fraction - ring->lastShown > kRingStep))
-                    return;
-                ring->lastShown = fraction;
-            }
-            kit::dispatch::main([weak, ring, fraction] {
-                auto view = std::static_pointer_cast<XQVideoPlayerView>(weak.lock());
-                if (view && view->generation_ == ring->generation)
-                    view->progressView_->setProgress(fraction);
-            });
-        },
+        [weak, ring](float fraction) { ringProgress(weak, ring, fraction); },
         [weak, generation](const std::optional<std::string>& path) {
             auto view = std::static_pointer_cast<XQVideoPlayerView>(weak.lock());
             // A reset or another address since the start: the file stays cached, nothing plays.
@@ -263,14 +250,20 @@ void XQVideoPlayerView::startDownload(const std::string& url)
 
 void XQVideoPlayerView::downloadProgress(float fraction)
 {
-    auto ring = ring_;
+    if (ring_)
+        ringProgress(weak_from_this(), ring_, fraction);
+}
+
+void XQVideoPlayerView::ringProgress(const std::weak_ptr<kit::View>& weak, const std::shared_ptr<RingState>& ring,
+                                     float fraction)
+{
+    // Any thread: the throttle runs here, only the ring update goes to the main loop.
     {
         std::lock_guard<std::mutex> lock(ring->mutex);
         if (!(fraction - ring->lastShown > kRingStep))
             return;
         ring->lastShown = fraction;
     }
-    std::weak_ptr<View> weak = weak_from_this();
     kit::dispatch::main([weak, ring, fraction] {
         auto view = std::static_pointer_cast<XQVideoPlayerView>(weak.lock());
         if (view && view->generation_ == ring->generation)

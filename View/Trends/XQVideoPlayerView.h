@@ -86,8 +86,9 @@ public:
     // The first frame of a video; the picture "some generic thumbnail" when it cannot be read.
     static std::shared_ptr<kit::Image> thumbnailWithSourceURL(const std::string& url);
 
-    // A progress report of the running download (any thread): the ring is redrawn on the main
-    // loop only when the fraction has grown by more than 0.01 since the last drawn value.
+    // A progress report of the running download (any thread), as the download itself reports: the
+    // ring is redrawn on the main loop only when the fraction has grown by more than 0.01 since the
+    // last drawn value.
     void downloadProgress(float fraction);
 
     void clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) override;
@@ -119,6 +120,9 @@ private:
     uint64_t generation_ = 0;
     // The last fraction drawn on the ring; written by the thread that reports progress.
     struct RingState;
+    // The download's progress reports, throttled (the only path from a report to the ring).
+    static void ringProgress(const std::weak_ptr<kit::View>& weak, const std::shared_ptr<RingState>& ring,
+                             float fraction);
     std::shared_ptr<RingState> ring_;
     kit::ObserverToken stopObserver_;
     kit::ObserverToken rateObserver_;

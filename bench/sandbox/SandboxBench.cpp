@@ -2,11 +2,18 @@
 // - its resident memory after 20 requests of 50 MB (forms and uploads) and 20 gzip packets of
 //   80 KB that inflate to 80 MB each, against its memory before them (the bound: 100 MB);
 // - how long an ordinary request takes while 16 connections hold unfinished headers, against the
-//   same request with none (the bound: one second more).
+//   same request with none (the bound: one second more);
+// - its resident memory after 1,000 unsigned forms of 900 KB each, within the route's 1 MB and
+//   refused for their missing signature (the bound: 20 MB more than before);
+// - the answer time of 30 ordinary requests while 1,000 connections send their headers one byte a
+//   second, each reopened when the server closes it (the bound: p99 within 100 ms).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -160,5 +167,117 @@ BENCHMARK(BM_RequestWithSlowHeaderConnections)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_MemoryAfterRefusedForms(benchmark::State& state)
+{
+    SandboxProcess sandbox(KIV_SANDBOX_BINARY);
+    if (sandbox.port() <= 0) {
+        state.SkipWithError("kiv-sandbox did not start");
+        return;
+    }
+    // The route once with a small form first: what its first request loads is not what refused
+    // requests leave.
+    const std::string small = "content=x";
+    for (int i = 0; i < 5; ++i)
+        exchange(sandbox.port(),
+                 "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+                 "application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(small.size()) + "\r\n\r\n",
+                 0, small);
+    // (and the server's own start, the sample covers it writes, is over)
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double before = sandbox.statusMegabytes();
+    const std::string form = "content=" + std::string(900 * 1024, 'x');
+    const std::string head =
+        "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(form.size()) + "\r\n\r\n";
+    int answered = 0;
+    double afterFirst = 0, peak = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            answered += exchange(sandbox.port(), head, 0, form) == 200;
+            if (i == 99)
+                afterFirst = sandbox.statusMegabytes();
+            if (i % 50 == 49)
+                peak = std::max(peak, sandbox.statusMegabytes());
+        }
+    const double after = sandbox.statusMegabytes();
+    state.counters["threads"] = sandbox.statusMegabytes("Threads:") * 1024.0;
+    state.counters["rss_after_100_MB"] = afterFirst;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["answered"] = answered;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_after_MB"] = after;
+    state.counters["growth_MB"] = after - before;
+}
+BENCHMARK(BM_MemoryAfterRefusedForms)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ordinary requests while `slow` connections send their headers one byte a second and reopen when
+// the server closes them.
+void BM_RequestUnderSlowClients(benchmark::State& state)
+{
+    SandboxProcess sandbox(KIV_SANDBOX_BINARY);
+    if (sandbox.port() <= 0) {
+        state.SkipWithError("kiv-sandbox did not start");
+        return;
+    }
+    const int port = sandbox.port();
+    const std::string head = "GET /client/init HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    std::vector<int> slow(static_cast<size_t>(state.range(0)), -1);
+    std::atomic<bool> done{false};
+    std::atomic<long> reopened{0};
+    std::thread drip([&] {
+        auto open = [&](int& fd) {
+            fd = connectTo(port);
+            if (fd >= 0)
+                ::send(fd, head.data(), 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        };
+        for (auto& fd : slow)
+            open(fd);
+        while (!done) {
+            const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            for (auto& fd : slow) {
+                if (done)
+                    break;
+                char probe;
+                const bool closed = fd < 0 || ::recv(fd, &probe, 1, MSG_DONTWAIT) == 0 ||
+                                    ::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0;
+                if (closed) {
+                    if (fd >= 0)
+                        ::close(fd);
+                    open(fd);
+                    ++reopened;
+                }
+            }
+            std::this_thread::sleep_until(next);
+        }
+    });
+    // Every slow connection is open before the first probe.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int status = exchange(port, ordinary, 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+        if (status != 404)
+            state.SkipWithError("the ordinary request failed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    done = true;
+    drip.join();
+    for (int fd : slow)
+        if (fd >= 0)
+            ::close(fd);
+    std::sort(times.begin(), times.end());
+    const size_t p99 = std::min(times.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(times.size())));
+    state.counters["p99_ms"] = times[p99] * 1000;
+    state.counters["median_ms"] = times[times.size() / 2] * 1000;
+    state.counters["reopened"] = static_cast<double>(reopened.load());
+}
+BENCHMARK(BM_RequestUnderSlowClients)->Arg(1000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "kit/base/Dispatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,7 +27,52 @@ void releaseOnMain(Task& task)
     task = nullptr;
 }
 
-// The shared background pool. Never destroyed: its threads may be busy while the process exits.
+// The bound of end(): seconds on kit::Clock, or real seconds while the clock is virtual (nothing
+// moves it while the main thread waits here).
+class EndDeadline {
+public:
+    explicit EndDeadline(double seconds)
+        : virtual_(Clock::isVirtual()), seconds_(std::max(0.0, seconds)), clockStart_(Clock::monotonic()),
+          realStart_(std::chrono::steady_clock::now())
+    {}
+    // The whole bound is over: what still runs is left running.
+    bool passed() const { return elapsed() >= seconds_; }
+    // Queued work has had its share of the bound (the first half): what still waits is dropped, and
+    // the tasks running then have the rest to finish.
+    bool queuedOver() const { return elapsed() >= seconds_ / 2; }
+
+private:
+    double elapsed() const
+    {
+        return virtual_ ? std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count()
+                        : Clock::monotonic() - clockStart_;
+    }
+
+    bool virtual_;
+    double seconds_;
+    double clockStart_;
+    std::chrono::steady_clock::time_point realStart_;
+};
+
+// How often a wait of end() looks at its bound.
+constexpr auto kEndPoll = std::chrono::milliseconds(5);
+
+std::atomic<bool> gEnded{false};
+
+bool endSerialQueues(const EndDeadline& deadline);
+
+// Drops tasks at the program's end: on the main thread at once, elsewhere on the main loop as a
+// spent task is.
+void dropTask(Task& task)
+{
+    if (RunLoop::main().isMainThread())
+        task = nullptr;
+    else
+        releaseOnMain(task);
+}
+
+// The shared background pool. Never destroyed: its threads may be busy while the process exits;
+// end() joins them.
 class Pool {
 public:
     static Pool& shared()
@@ -36,12 +84,17 @@ public:
     void add(Task task)
     {
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            if (ending_) {
+                lock.unlock();
+                dropTask(task);
+                return;
+            }
             queue_.push_back(std::move(task));
             // More queued than idle threads to take them (an idle thread woken for an earlier task
             // still counts as idle until it takes it): another thread, up to the most.
             if (queue_.size() > idle_ && threads_.size() < maxThreads_)
-                threads_.emplace_back([this, swept = sweep_] { work(swept); }).detach();
+                threads_.emplace_back([this, swept = sweep_] { work(swept); });
         }
         ready_.notify_one();
     }
@@ -49,8 +102,41 @@ public:
     void drain()
     {
         std::unique_lock lock(mutex_);
-        drained_.wait(lock, [&] { return queue_.empty() && running_ == 0 && sweepsOwed_ == 0; });
+        drained_.wait(lock, [&] { return queue_.empty() && running_ == 0 && (sweepsOwed_ == 0 || ending_); });
     }
+
+    // See dispatch::end.
+    bool end(const EndDeadline& deadline)
+    {
+        std::deque<Task> dropped;
+        {
+            std::unique_lock lock(mutex_);
+            ending_ = true;
+            ready_.notify_all();
+            while (!(queue_.empty() && running_ == 0) && !deadline.queuedOver())
+                drained_.wait_for(lock, kEndPoll);
+            dropped.swap(queue_);
+            dropping_ = true;
+        }
+        for (auto& task : dropped)
+            dropTask(task);
+        std::unique_lock lock(mutex_);
+        while (running_ > 0 && !deadline.passed())
+            drained_.wait_for(lock, kEndPoll);
+        if (running_ > 0)
+            return false;
+        stopping_ = true;
+        auto threads = std::move(threads_);
+        threads_.clear();
+        lock.unlock();
+        ready_.notify_all();
+        for (auto& thread : threads)
+            thread.join();
+        return true;
+    }
+
+    // Past end()'s bound: queued work (of a limited queue) is dropped rather than run.
+    bool dropping() const { return dropping_.load(); }
 
     void addSweep(Task sweep)
     {
@@ -77,11 +163,17 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
-            ready_.wait(lock, [&] { return !queue_.empty() || swept != sweep_; });
+            ready_.wait(lock, [&] { return !queue_.empty() || swept != sweep_ || stopping_; });
             --idle_;
-            if (swept != sweep_) {
+            if (queue_.empty() && stopping_)
+                return;
+            if (swept != sweep_ && !ending_) {
                 swept = sweep_;
                 runSweeps(lock, swept);
+                continue;
+            }
+            if (queue_.empty()) {
+                swept = sweep_; // (a sweep asked for while ending: nothing is owed any more)
                 continue;
             }
             Task task = std::move(queue_.front());
@@ -92,7 +184,7 @@ private:
             releaseOnMain(task);
             lock.lock();
             --running_;
-            if (queue_.empty() && running_ == 0 && sweepsOwed_ == 0)
+            if (queue_.empty() && running_ == 0 && (sweepsOwed_ == 0 || ending_))
                 drained_.notify_all();
         }
     }
@@ -124,6 +216,9 @@ private:
     std::vector<std::shared_ptr<const Task>> sweeps_;
     uint64_t sweep_ = 0;
     size_t sweepsOwed_ = 0; // threads that have not yet run the latest sweep
+    bool ending_ = false;   // end() called: nothing new is taken
+    std::atomic<bool> dropping_{false}; // end()'s grace is over
+    bool stopping_ = false; // the threads are to return
 };
 
 struct Delayed {
@@ -168,6 +263,27 @@ void drainBackground()
     Pool::shared().drain();
 }
 
+bool end(double seconds)
+{
+    static std::mutex mutex;
+    static std::optional<bool> answer;
+    std::lock_guard lock(mutex);
+    if (answer)
+        return *answer;
+    gEnded = true;
+    const EndDeadline deadline(seconds);
+    // The serial queues first: their tasks may still add to the pool within the bound.
+    const bool serial = endSerialQueues(deadline);
+    const bool pool = Pool::shared().end(deadline);
+    answer = serial && pool;
+    return *answer;
+}
+
+bool hasEnded()
+{
+    return gEnded;
+}
+
 void addPoolThreadSweep(Task sweep)
 {
     Pool::shared().addSweep(std::move(sweep));
@@ -181,13 +297,79 @@ void sweepPoolThreads()
 struct SerialQueue::Impl {
     std::string label;
     std::mutex mutex;
-    std::condition_variable ready;
+    std::condition_variable ready, idle;
     std::deque<Task> queue;
+    bool busy = false;
+    bool ending = false; // end(): nothing new is taken
     bool closing = false;
     std::thread thread;
+    std::once_flag joined;
+
+    void join()
+    {
+        std::call_once(joined, [this] {
+            {
+                std::lock_guard lock(mutex);
+                closing = true;
+            }
+            ready.notify_all();
+            thread.join();
+        });
+    }
 };
 
-SerialQueue::SerialQueue(std::string label) : impl_(std::make_unique<Impl>())
+namespace {
+
+// The serial queues alive, for end().
+std::mutex gSerialMutex;
+std::vector<std::weak_ptr<SerialQueue::Impl>>& serialQueues()
+{
+    static auto* queues = new std::vector<std::weak_ptr<SerialQueue::Impl>>;
+    return *queues;
+}
+
+bool endSerialQueues(const EndDeadline& deadline)
+{
+    std::vector<std::shared_ptr<SerialQueue::Impl>> queues;
+    {
+        std::lock_guard lock(gSerialMutex);
+        for (const auto& weak : serialQueues())
+            if (auto queue = weak.lock())
+                queues.push_back(std::move(queue));
+    }
+    for (const auto& queue : queues) {
+        std::lock_guard lock(queue->mutex);
+        queue->ending = true;
+    }
+    bool done = true;
+    for (const auto& queue : queues) {
+        std::deque<Task> dropped;
+        {
+            std::unique_lock lock(queue->mutex);
+            while ((queue->busy || !queue->queue.empty()) && !deadline.queuedOver())
+                queue->idle.wait_for(lock, kEndPoll);
+            dropped.swap(queue->queue);
+        }
+        for (auto& task : dropped)
+            dropTask(task);
+    }
+    for (const auto& queue : queues) {
+        std::unique_lock lock(queue->mutex);
+        while (queue->busy && !deadline.passed())
+            queue->idle.wait_for(lock, kEndPoll);
+        if (queue->busy) {
+            done = false;
+            continue;
+        }
+        lock.unlock();
+        queue->join();
+    }
+    return done;
+}
+
+} // namespace
+
+SerialQueue::SerialQueue(std::string label) : impl_(std::make_shared<Impl>())
 {
     impl_->label = std::move(label);
     Impl* impl = impl_.get();
@@ -199,28 +381,44 @@ SerialQueue::SerialQueue(std::string label) : impl_(std::make_unique<Impl>())
                 return;
             Task task = std::move(impl->queue.front());
             impl->queue.pop_front();
+            impl->busy = true;
             lock.unlock();
             task();
             releaseOnMain(task);
             lock.lock();
+            impl->busy = false;
+            if (impl->queue.empty())
+                impl->idle.notify_all();
         }
     });
+    std::lock_guard lock(gSerialMutex);
+    auto& queues = serialQueues();
+    std::erase_if(queues, [](const auto& weak) { return weak.expired(); });
+    queues.push_back(impl_);
 }
 
 SerialQueue::~SerialQueue()
 {
+    // (joined already when end() let it go; a queue end() left running is left as it is)
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->closing = true;
+        if (impl_->ending && impl_->busy) {
+            impl_->thread.detach();
+            return;
+        }
     }
-    impl_->ready.notify_all();
-    impl_->thread.join();
+    impl_->join();
 }
 
 void SerialQueue::async(Task task)
 {
     {
-        std::lock_guard lock(impl_->mutex);
+        std::unique_lock lock(impl_->mutex);
+        if (impl_->ending) {
+            lock.unlock();
+            dropTask(task);
+            return;
+        }
         impl_->queue.push_back(std::move(task));
     }
     impl_->ready.notify_one();
@@ -244,10 +442,15 @@ void LimitedQueue::runQueued(const std::shared_ptr<State>& state)
 {
     for (;;) {
         Task task;
+        std::deque<Task> dropped;
         {
             std::lock_guard lock(state->mutex);
+            if (Pool::shared().dropping())
+                dropped.swap(state->queue);
             if (state->queue.empty()) {
                 --state->running;
+                for (auto& spent : dropped)
+                    releaseOnMain(spent);
                 return;
             }
             task = std::move(state->queue.front());

@@ -33,9 +33,10 @@ public:
     void async(Task task);
     const std::string& label() const;
 
-private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+
+private:
+    std::shared_ptr<Impl> impl_;
 };
 
 // Tasks run on the shared background pool, at most `limit` of them at a time, started in the order
@@ -66,6 +67,17 @@ void cancelPreviousPerformRequests(const void* target, const std::string& select
 // Tests: waits until the background pool has no queued or running task and every pool thread ran
 // the latest sweep.
 void drainBackground();
+
+// The program's end (main thread, after the application's terminate): the shared pool and every
+// serial queue take no new task from now on (a task added later is dropped unrun); what is queued
+// gets half of `seconds` on kit::Clock to finish (real seconds while the clock is virtual, which
+// nothing moves meanwhile), then what still waits is dropped, and every thread is joined once its
+// task is done, within the whole bound. True when every thread was joined within the bound; false when a task still
+// ran past it: its thread is left running, and the caller ends the process without tearing the
+// shared instances down (a thread could still reach them). Later calls return the first's answer.
+bool end(double seconds);
+// Whether end() has been called.
+bool hasEnded();
 
 // Work each thread of the shared background pool does on itself, for what a thread keeps for its
 // own use and only it may let go (its text layouts). Registered once per kind of work,

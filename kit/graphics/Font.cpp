@@ -41,7 +41,9 @@ bool familyInstalled(const char* family)
 }
 
 // The CJK faces: the compact ones when they are registered, then the installed collection, which
-// draws every character the compact faces lack.
+// draws every character the compact faces lack. Pictographs no text face has come from the colour
+// emoji face (fonts-noto-color-emoji) through fontconfig's fallback: named in the list, it would
+// draw digits and spaces too, with its own wide advances.
 const std::string& cjkFamilies()
 {
     static const std::string families = compact_faces::familiesFor(kCJKFamily);

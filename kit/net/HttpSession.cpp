@@ -249,14 +249,56 @@ public:
     static NetworkThread& shared()
     {
         static NetworkThread thread;
+        made().store(true);
         return thread;
+    }
+
+    // Whether shared() was ever called.
+    static std::atomic<bool>& made()
+    {
+        static std::atomic<bool> made{false};
+        return made;
+    }
+
+    // Stops the thread and lets every transfer go unfinished; a request added afterwards is
+    // dropped unsent. Once; the destructor's stop is this.
+    void end()
+    {
+        std::call_once(ended_, [this] {
+            {
+                std::lock_guard lock(mutex_);
+                stopping_ = true;
+                wakeUp();
+            }
+            SetUpHold::shared().stop();
+            thread_.join();
+            std::vector<std::unique_ptr<TaskState>> inbox;
+            {
+                std::lock_guard lock(mutex_);
+                inbox.swap(inbox_);
+            }
+            for (auto& [easy, state] : running_) {
+                if (multi_)
+                    curl_multi_remove_handle(multi_, easy);
+                release(*state);
+            }
+            running_.clear();
+            if (multi_)
+                curl_multi_cleanup(multi_);
+            multi_ = nullptr;
+        });
     }
 
     uint64_t nextId() { return ++lastId_; }
 
     void add(std::unique_ptr<TaskState> state)
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (stopping_) {
+            lock.unlock();
+            release(*state);
+            return;
+        }
         inbox_.push_back(std::move(state));
         wakeUp();
     }
@@ -299,20 +341,7 @@ private:
         });
     }
 
-    ~NetworkThread()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            wakeUp();
-        }
-        SetUpHold::shared().stop();
-        thread_.join();
-        for (auto& [easy, state] : running_)
-            release(*state);
-        if (multi_)
-            curl_multi_cleanup(multi_);
-    }
+    ~NetworkThread() { end(); }
 
     // With mutex_ held. Before the thread has its multi handle there is nothing to wake: it looks at
     // the inbox and the stop flag before it first waits.
@@ -612,6 +641,7 @@ private:
 
     CURLM* multi_ = nullptr;
     std::thread thread_;
+    std::once_flag ended_;
     std::mutex mutex_;
     bool stopping_ = false;
     std::vector<std::unique_ptr<TaskState>> inbox_;
@@ -624,6 +654,12 @@ private:
 std::atomic<uint64_t> lastSessionId{0};
 
 } // namespace
+
+void endNetwork()
+{
+    if (NetworkThread::made().load())
+        NetworkThread::shared().end();
+}
 
 double Progress::fractionCompleted() const
 {

@@ -176,4 +176,8 @@ void releaseNetworkSetUp();
 // not run beside the first frame.
 void waitForNetworkSetUp();
 
+// The program's end (after kit::dispatch::end): stops the network thread and joins it; transfers
+// under way end unfinished, their completions never run, and a request made later is dropped unsent.
+void endNetwork();
+
 } // namespace kit::net

@@ -39,6 +39,13 @@ UploadManager& UploadManager::shared()
     return manager;
 }
 
+void UploadManager::resetSharedForTesting()
+{
+    auto& manager = shared();
+    manager.setUploadHost("");
+    manager.setTimeoutInterval(Configuration{}.timeoutInterval);
+}
+
 void UploadManager::putData(const std::string& data, const std::string& key, const std::string& token,
                             Completion completion, const UploadOption& option)
 {

@@ -51,6 +51,8 @@ public:
 
     // The application's uploader; its host is set from the settings at start-up.
     static UploadManager& shared();
+    // The shared uploader back to a new process's: no host, the default timeout.
+    static void resetSharedForTesting();
     void setUploadHost(std::string url) { configuration_.uploadHost = std::move(url); }
     const std::string& uploadHost() const { return configuration_.uploadHost; }
     // Seconds without progress before an upload fails with the timeout error (-1001).

@@ -139,6 +139,9 @@ bool ObjectCache::open()
 {
     files::makeFolders(folder_);
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // The retry opens the file afresh: the connection the recovery made goes first, or it
+        // would be lost with everything it holds.
+        closeDatabase();
         createPrivately(path_);
         // A database file that holds nothing yet (a first start) is set up without waiting for the
         // disk: switching it to WAL and making its table are four flushes otherwise, each a few

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "kit/testing/ApprovedPictures.h"
 #include "kit/graphics/ImageReduction.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Layer.h"
@@ -185,6 +186,13 @@ ShotCounts& shotCounts()
     return counts;
 }
 
+// Compares the shot, at one pixel a point, with its approved picture (kit/testing/ApprovedPictures.h).
+void approve(const RenderSurface& surface, const std::string& path)
+{
+    if (auto picture = atOnePixelAPoint(surface))
+        expectApproved(*picture, approvedName(path));
+}
+
 } // namespace
 
 bool screenshot(View& view, const std::string& path)
@@ -200,7 +208,9 @@ bool screenshot(View& view, const std::string& path)
         surface.render(view, Color::clearColor());
         archive(surface, path);
         ++shotCounts().alone;
-        return surface.writePNG(path);
+        const bool written = surface.writePNG(path);
+        approve(surface, path);
+        return written;
     }
     RenderSurface& kept = keptSurface(view.layer(), size);
     kept.render(view, Color::clearColor());
@@ -228,7 +238,9 @@ bool screenshot(View& view, const std::string& path)
                      path.c_str(), static_cast<long long>(d.pixels), besidePath.c_str(), d.largest);
     }
     archive(kept, path);
-    return kept.writePNG(path);
+    const bool written = kept.writePNG(path);
+    approve(kept, path);
+    return written;
 }
 
 bool screenshot(const std::shared_ptr<View>& view, const std::string& path)

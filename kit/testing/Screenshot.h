@@ -23,7 +23,9 @@ namespace kit::testing {
 // changed the picture; the shot is named on the error stream with the count of differing pixels
 // and the largest step, the picture is written beside it ("name-full.png"), and the program
 // tells how many shots so differed on its way out. That does not fail the test.
-// A shot of a part of a window is drawn alone, as before, and not compared.
+// A shot of a part of a window is drawn alone, as before, and not compared with a drawing afresh.
+// Every shot, of a window or of a part, is then compared at one pixel a point with its approved
+// picture (kit/testing/ApprovedPictures.h); a shot that differs, or has none, fails the test.
 bool screenshot(View& view, const std::string& path);
 bool screenshot(const std::shared_ptr<View>& view, const std::string& path);
 

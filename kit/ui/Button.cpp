@@ -216,7 +216,9 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const
 {
     Size i = imageSize(), t = titleSize();
     Rect area = contentRect.inset(imageInsets_);
-    double titleWidth = std::min(t.width, std::max(0.0, contentRect.inset(titleInsets_).width() - i.width));
+    // Beside the image the title takes what the content rectangle leaves it: title insets that
+    // move the title (under the image, say) do not move the image.
+    double titleWidth = std::min(t.width, std::max(0.0, contentRect.width() - i.width));
     return {alignedX(area, 0, i.width, titleWidth, contentHorizontalAlignment()),
             alignedY(area, i.height, contentVerticalAlignment()), i.width, i.height};
 }

@@ -40,7 +40,15 @@ BuiltConstraint::BuiltConstraint(const std::shared_ptr<View>& view, std::vector<
 
 BuiltConstraint& BuiltConstraint::relateTo(const ConstraintTarget& target, LayoutRelation relation)
 {
-    target_ = target;
+    if (auto* v = std::get_if<std::shared_ptr<View>>(&target)) {
+        targetView_ = *v;
+        targetIsView_ = true;
+        target_ = 0.0;
+    } else {
+        targetView_.reset();
+        targetIsView_ = false;
+        target_ = target;
+    }
     relation_ = relation;
     hasTarget_ = true;
     if (auto* value = std::get_if<double>(&target))
@@ -155,8 +163,8 @@ std::vector<std::shared_ptr<LayoutConstraint>> BuiltConstraint::makeLayoutConstr
         LayoutAttribute a = attributes_[i];
         std::shared_ptr<View> second;
         LayoutAttribute secondAttribute = a;
-        if (auto* v = std::get_if<std::shared_ptr<View>>(&target_)) {
-            second = *v;
+        if (targetIsView_) {
+            second = targetView_.lock();
         } else if (auto* anchor = std::get_if<LayoutAnchor>(&target_)) {
             second = anchor->view();
             if (attributes_.size() == 1)

@@ -74,7 +74,11 @@ private:
     std::vector<LayoutAttribute> attributes_;
     std::vector<double> constants_;
     LayoutRelation relation_ = LayoutRelation::equal;
-    ConstraintTarget target_ = 0.0;
+    ConstraintTarget target_ = 0.0; // a view target is kept in targetView_ instead
+    // The view the constraint relates to, held weakly: a view that keeps a constraint of its own
+    // relating it to itself or to its superview would otherwise keep itself alive.
+    std::weak_ptr<View> targetView_;
+    bool targetIsView_ = false;
     bool hasTarget_ = false;
     double multiplier_ = 1;
     LayoutPriority priority_ = layoutPriorityRequired;

@@ -244,9 +244,9 @@ void NavigationBar::layoutSubviews()
         right -= f.width();
         previousWasItem = true;
     }
-    // The title never runs under the items: centred on the bar when that keeps it clear of them (by
-    // the spacing between items), else moved sideways into the free space between them, and narrowed
-    // only when it is wider than that space.
+    // The title (text or view) never runs under the items: centred on the bar when that keeps it
+    // clear of them (by the spacing between items), else moved sideways into the free space between
+    // them, and narrowed only when it is wider than that space.
     const double lo = left + interItemSpacing;
     const double hi = right - interItemSpacing;
     auto place = [&](double width) {
@@ -259,15 +259,16 @@ void NavigationBar::layoutSubviews()
         return std::pair{x, tw};
     };
     if (titleView_) {
+        // The width the owner gave the view is the one it wants: the bar narrows the view to the
+        // room between the items and widens it again, up to that width, when the room returns. A
+        // width other than the one the bar set last is the owner's new wish.
         Rect f = titleView_->frame();
-        auto [x, tw] = place(f.width());
-        if (f.width() >= w) {
-            // A title view as wide as the bar or wider (a strip of pages) keeps its width and starts
-            // at the bar's left edge, so that its first bar-wide part is the one in sight.
-            tw = f.width();
-            x = 0;
-        }
+        if (placedTitle_.lock() != titleView_ || f.width() != placedTitleWidth_)
+            wantedTitleWidth_ = f.width();
+        auto [x, tw] = place(wantedTitleWidth_);
         titleView_->setFrame({x, (height - f.height()) / 2, tw, f.height()});
+        placedTitle_ = titleView_;
+        placedTitleWidth_ = tw;
     }
     Size text = titleLabel_->intrinsicContentSize();
     auto [tx, tw] = place(text.width);

@@ -29,8 +29,10 @@ struct TitleTextAttributes {
 //
 // Items are placed as the platform does: left items from 16 points (20 on a 414-point screen)
 // rightwards, right items from the same margin leftwards, 8 points apart; a fixed space takes its
-// width (negative widths pull the next item outwards) and no spacing; the title is centred on the
-// bar when it fits between the items.
+// width (negative widths pull the next item outwards) and no spacing; the title, text or view, is
+// centred on the bar when it fits between the items, else moved and at last narrowed into the room
+// between them, so that it never covers an item. A narrowed title view takes its own width back
+// when the room returns.
 class NavigationBar : public View {
 public:
     static constexpr double height = 44;
@@ -86,6 +88,9 @@ private:
     std::shared_ptr<View> hairline_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> titleView_;
+    std::weak_ptr<View> placedTitle_; // the title view laid out last, at placedTitleWidth_
+    double placedTitleWidth_ = 0;
+    double wantedTitleWidth_ = 0; // the width its owner gave it
     std::shared_ptr<Button> backButton_;
     std::vector<std::shared_ptr<View>> leftViews_;
     std::vector<std::shared_ptr<View>> rightViews_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "kit/base/Clock.h"
 #include "kit/ui/Animation.h"
@@ -37,6 +39,30 @@ double easeInOut(double t)
 {
     return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
 }
+
+// A scroll view's pan: as on the platform, it turns down a movement mostly along an axis its view
+// cannot scroll, so that what lies around the view takes it (a paging strip around a list takes a
+// sideways drag, the navigation's edge swipe a drag from the left edge).
+class ScrollPanGestureRecognizer final : public PanGestureRecognizer {
+public:
+    ScrollPanGestureRecognizer(Action action, std::function<bool(Point start, Point delta)> scrollsAlong)
+        : PanGestureRecognizer(std::move(action)), scrollsAlong_(std::move(scrollsAlong))
+    {}
+
+protected:
+    bool shouldBeginWithMovement(Point startLocation, Point delta) override
+    {
+        if (!PanGestureRecognizer::shouldBeginWithMovement(startLocation, delta))
+            return false;
+        if (scrollsAlong_(startLocation, delta))
+            return true;
+        setState(State::failed);
+        return false;
+    }
+
+private:
+    std::function<bool(Point start, Point delta)> scrollsAlong_;
+};
 
 } // namespace
 
@@ -441,14 +467,23 @@ void ScrollView::didMoveToWindow()
     if (pan_ || !window())
         return;
     std::weak_ptr<View> weak = weak_from_this();
-    pan_ = std::make_shared<PanGestureRecognizer>([weak](GestureRecognizer& g) {
+    auto scrollsAlong = [weak](Point start, Point delta) {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        return self && self->panMayBegin(self->convertPointFromView(start, nullptr), delta);
+    };
+    pan_ = std::make_shared<ScrollPanGestureRecognizer>([weak](GestureRecognizer& g) {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self)
             return;
         self->handlePan(static_cast<PanGestureRecognizer&>(g));
-    });
+    }, scrollsAlong);
     pan_->setEnabled(scrollEnabled_);
     addGestureRecognizer(pan_);
+}
+
+bool ScrollView::panMayBegin(Point, Point delta)
+{
+    return std::fabs(delta.x) > std::fabs(delta.y) ? canScrollHorizontally() : canScrollVertically();
 }
 
 void ScrollView::handlePan(PanGestureRecognizer& pan)

@@ -141,6 +141,10 @@ public:
     void endDragging(Point fingerVelocity);
     // What the pan's steps do: drag the content. A subclass may take some pans for itself.
     virtual void handlePan(PanGestureRecognizer& pan);
+    // Whether a pan that started at `start` (in the view's coordinates) and moved `delta` so far may
+    // begin: by default only along an axis the view scrolls (a drag along the other goes to what is
+    // around the view). A subclass that takes some pans for itself allows those too.
+    virtual bool panMayBegin(Point start, Point delta);
     // A pinch around `anchor` (in this view's coordinates); `scale` relative to the pinch's start.
     void beginZooming();
     void zoomWithScale(double scale, Point anchor);

@@ -78,6 +78,9 @@ void SearchBar::setup()
                 d->textDidChange(*this, field_->text());
         },
         ControlEvents::editingChanged);
+    // Made at its size (a title view of a navigation bar keeps it): the field is placed by the first
+    // layout all the same.
+    setNeedsLayout();
 }
 
 SearchBar::~SearchBar()

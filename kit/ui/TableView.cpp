@@ -837,6 +837,23 @@ void TableView::touchesCancelled(const TouchSet&, const Event*)
     touchRow_.reset();
 }
 
+// A leftward, mostly horizontal pan on an editable row of a table that does not scroll sideways is
+// a swipe of that row; it moves no content.
+std::optional<IndexPath> TableView::swipedRow(Point start, Point translation)
+{
+    auto ds = dataSource_.lock();
+    auto row = indexPathForRowAtPoint(start);
+    if (row && ds && contentSize().width <= bounds().width() + 0.5 && translation.x < 0 &&
+        std::fabs(translation.x) > std::fabs(translation.y) && ds->canEditRowAtIndexPath(*this, *row))
+        return row;
+    return std::nullopt;
+}
+
+bool TableView::panMayBegin(Point start, Point delta)
+{
+    return swipedRow(start, delta).has_value() || ScrollView::panMayBegin(start, delta);
+}
+
 void TableView::handlePan(PanGestureRecognizer& pan)
 {
     const Point translation = pan.translationInView(this);
@@ -844,12 +861,7 @@ void TableView::handlePan(PanGestureRecognizer& pan)
     case GestureRecognizer::State::began: {
         swipeRow_.reset();
         Point start{pan.locationInView(this).x - translation.x, pan.locationInView(this).y - translation.y};
-        auto ds = dataSource_.lock();
-        auto row = indexPathForRowAtPoint(start);
-        // A leftward, mostly horizontal pan on an editable row of a table that does not scroll
-        // sideways is a swipe; it moves no content.
-        if (row && ds && contentSize().width <= bounds().width() + 0.5 && translation.x < 0 &&
-            std::fabs(translation.x) > std::fabs(translation.y) && ds->canEditRowAtIndexPath(*this, *row)) {
+        if (auto row = swipedRow(start, translation)) {
             swipeRow_ = row;
             return;
         }

@@ -262,6 +262,8 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
     void handlePan(PanGestureRecognizer& pan) override;
+    // Also a leftward swipe on an editable row, though the table does not scroll sideways.
+    bool panMayBegin(Point start, Point delta) override;
 
 protected:
     friend class Creation;
@@ -271,6 +273,7 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
+    std::optional<IndexPath> swipedRow(Point start, Point translation);
     struct Section {
         double headerHeight = 0, footerHeight = 0;
         std::vector<double> rowHeights;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/base/Create.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Path.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
@@ -9,7 +12,66 @@ namespace kit {
 
 namespace {
 constexpr double kMargin = 15;
-}
+
+// The glyph of an accessory type, drawn in the accessory's room at the cell's right, kMargin in
+// from its edge: a grey chevron for the disclosure types, a check in the tint colour, a circled
+// "i" for the detail button.
+class AccessoryGlyphView final : public View {
+public:
+    explicit AccessoryGlyphView(Rect frame) : View(frame) {}
+
+    void setType(TableViewCellAccessoryType type)
+    {
+        if (type_ == type)
+            return;
+        type_ = type;
+        setNeedsDisplay();
+    }
+
+    void draw(Canvas& canvas, const Rect&) override
+    {
+        const Rect b = bounds();
+        const double right = b.width() - kMargin;
+        const double midY = b.height() / 2;
+        StrokeStyle style;
+        style.cap = LineCap::round;
+        style.join = LineJoin::round;
+        switch (type_) {
+        case TableViewCellAccessoryType::disclosureIndicator:
+        case TableViewCellAccessoryType::detailDisclosureButton: {
+            Path chevron;
+            chevron.moveTo({right - 7.5, midY - 6.5});
+            chevron.lineTo({right - 1, midY});
+            chevron.lineTo({right - 7.5, midY + 6.5});
+            style.width = 2;
+            canvas.strokePath(chevron, Color::fromRGB255(199, 199, 204), style);
+            break;
+        }
+        case TableViewCellAccessoryType::checkmark: {
+            Path check;
+            check.moveTo({right - 14, midY});
+            check.lineTo({right - 9, midY + 5});
+            check.lineTo({right, midY - 6});
+            style.width = 2;
+            canvas.strokePath(check, tintColor(), style);
+            break;
+        }
+        case TableViewCellAccessoryType::detailButton: {
+            const Color tint = tintColor();
+            style.width = 1;
+            canvas.strokePath(Path::ovalInRect({right - 20, midY - 10, 20, 20}), tint, style);
+            canvas.fillEllipse({right - 11, midY - 6, 2, 2}, tint);
+            canvas.fillRect({right - 11, midY - 2.5, 2, 8}, tint);
+            break;
+        }
+        case TableViewCellAccessoryType::none: break;
+        }
+    }
+
+private:
+    TableViewCellAccessoryType type_ = TableViewCellAccessoryType::none;
+};
+} // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
@@ -115,6 +177,18 @@ void TableViewCell::layoutSubviews()
         accessory = s.width + kMargin;
     } else if (accessoryType_ != TableViewCellAccessoryType::none) {
         accessory = accessoryWidth;
+    }
+    const bool drawsGlyph = !accessoryView_ && accessoryType_ != TableViewCellAccessoryType::none;
+    if (drawsGlyph && !accessoryGlyph_) {
+        accessoryGlyph_ = create<AccessoryGlyphView>(Rect{});
+        accessoryGlyph_->setBackgroundColor(Color::clearColor());
+        accessoryGlyph_->setUserInteractionEnabled(false);
+        addSubview(accessoryGlyph_);
+    }
+    if (accessoryGlyph_) {
+        accessoryGlyph_->setHidden(!drawsGlyph);
+        std::static_pointer_cast<AccessoryGlyphView>(accessoryGlyph_)->setType(accessoryType_);
+        accessoryGlyph_->setFrame({b.width() - accessoryWidth, 0, accessoryWidth, b.height()});
     }
     contentView_->setFrame({0, 0, std::max(0.0, b.width() - accessory), b.height()});
 

@@ -66,6 +66,8 @@ private:
     std::shared_ptr<Label> detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> accessoryView_;
+    // Draws the accessory type's glyph (chevron, checkmark) when no accessory view is set.
+    std::shared_ptr<View> accessoryGlyph_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::none;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::defaultStyle;
     EdgeInsets separatorInset_{0, 15, 0, 0};

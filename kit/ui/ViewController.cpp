@@ -143,6 +143,42 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
     child->parent_ = weak_from_this();
 }
 
+void ViewController::transitionFromViewController(const std::shared_ptr<ViewController>& from,
+                                                  const std::shared_ptr<ViewController>& to, double duration,
+                                                  const std::function<void(bool finished)>& completion)
+{
+    (void)duration;
+    auto isChild = [this](const std::shared_ptr<ViewController>& c) {
+        return c && std::find(children_.begin(), children_.end(), c) != children_.end();
+    };
+    if (!isChild(from) || !isChild(to) || from == to) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    auto keep = shared_from_this();
+    auto fromView = from->isViewLoaded() ? from->view_ : nullptr;
+    auto host = fromView ? fromView->superview() : nullptr;
+    bool shown = appearance_ == Appearance::appeared || appearance_ == Appearance::appearing;
+    if (shown) {
+        from->beginAppearanceTransition(false, false);
+        to->beginAppearanceTransition(true, false);
+    }
+    auto toView = to->view();
+    if (host) {
+        toView->removeFromSuperview();
+        host->addSubview(toView);
+    }
+    if (fromView)
+        fromView->removeFromSuperview();
+    if (shown) {
+        from->endAppearanceTransition();
+        to->endAppearanceTransition();
+    }
+    if (completion)
+        completion(true);
+}
+
 void ViewController::removeFromParentViewController()
 {
     auto parent = parentViewController();

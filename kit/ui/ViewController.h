@@ -83,6 +83,14 @@ public:
     void removeFromParentViewController();
     virtual void willMoveToParentViewController(ViewController* parent) { (void)parent; }
     virtual void didMoveToParentViewController(ViewController* parent) { (void)parent; }
+    // Swaps two children of this controller: `to`'s view takes `from`'s place in `from`'s superview
+    // and `from`'s view leaves it. A shown container sends both children their appearance calls
+    // (`from` disappears, `to` appears). Both must be children of this controller; otherwise
+    // nothing changes and the completion hears false. Without animations (duration 0, the only
+    // kind offered) the swap is immediate and `completion(true)` runs before the call returns.
+    void transitionFromViewController(const std::shared_ptr<ViewController>& from,
+                                      const std::shared_ptr<ViewController>& to, double duration,
+                                      const std::function<void(bool finished)>& completion);
 
     // The nearest navigation / tab bar controller among this controller and its ancestors.
     std::shared_ptr<NavigationController> navigationController() const;

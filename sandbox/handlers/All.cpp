@@ -15,6 +15,7 @@ void registerAllHandlers(Router& router)
     registerLoginHandlers(router);
     registerAccountChangeHandlers(router);
     registerIdentifyPageHandlers(router);
+    registerNewsPageHandlers(router);
     registerImHandlers(router);
 }
 

@@ -1,6 +1,7 @@
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
 #include "sandbox/handlers/Handlers.h"
 
 namespace sandbox {
@@ -12,6 +13,10 @@ void registerClientHandlers(Router& router)
         kit::Json document = context.store.get("client_init");
         if (document.is_null())
             document = kit::Json::object();
+        // The release calendar's range lies around the sandbox's day.
+        auto [start, end] = community::sellRange(context.server);
+        document["sellStartTime"] = start;
+        document["sellEndTime"] = end;
         if (const auto& boot = context.server.options().bootPicture; !boot.empty())
             document["bootAnimation"] = context.store.baseUrl() + "/storage/samples/" + boot;
         return Reply::ok(std::move(document));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/base/Json.h"
@@ -103,6 +104,13 @@ std::string todayText();
 bool follows(const kit::Json& members, int64_t from, int64_t to);
 // Whether the member checked in to the clock-in today (the clock-in document's "checkins").
 bool checkedInToday(const kit::Json& clockInDocument, int64_t clockInId, int64_t userId);
+// The sandbox's day ("yyyy-MM-dd": ServerOptions::today, else the real date, UTC).
+std::string sandboxToday(const Server& server);
+// The release calendar's range (YYYYMM): from twelve months before that day to six after.
+std::pair<int64_t, int64_t> sellRange(const Server& server);
+// The news and release samples made on first use (NewsSamples.cpp).
+void ensureNewsSamples(Store& store);
+void ensureSellCalendar(Store& store, const Server& server);
 
 // Registration of every community group (called by registerCommunityHandlers).
 void registerAccountHandlers(Router& router);

@@ -27,6 +27,10 @@ void registerAccountChangeHandlers(Router& router);
 
 // The identify feature's web pages under /web/ (IdentifyPages.cpp).
 void registerIdentifyPageHandlers(Router& router);
+// The page side of the bridge that every template page of the sandbox runs (IdentifyPages.cpp).
+const char* templatePageBridge();
+// The news and release pages under /web/ (NewsPages.cpp).
+void registerNewsPageHandlers(Router& router);
 
 // The IM service's test hooks (Im.cpp), on loopback only.
 void registerImHandlers(Router& router);

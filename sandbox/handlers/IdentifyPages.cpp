@@ -291,6 +291,11 @@ Vantle.on('addNewsReply', function(r){
 
 } // namespace
 
+const char* templatePageBridge()
+{
+    return kIdentifyPageBridge;
+}
+
 void registerIdentifyPageHandlers(Router& router)
 {
     router.get("/web/identify.html", Access::open, [](Context&) {

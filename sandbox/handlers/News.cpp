@@ -56,6 +56,7 @@ kit::Json newsRows(Store& store, int64_t category, int64_t viewer, bool withRele
 
 Reply newsList(Context& context, int64_t category, bool withReleases = true)
 {
+    ensureNewsSamples(context.store);
     Page p = pageInOrder(newsRows(context.store, category, context.userId, withReleases), context, 20);
     const auto sellView = context.store.view("sell");
     const kit::Json& sell = *sellView;
@@ -100,6 +101,7 @@ kit::Json identifyReplies(Store& store, int64_t identifyId, int64_t viewer)
 
 Reply replyList(Context& context)
 {
+    ensureNewsSamples(context.store);
     kit::Json rows = kit::Json::array();
     if (context.has("identifyId") && !context.has("newsId")) {
         rows = identifyReplies(context.store, context.intParam("identifyId"), context.userId);
@@ -120,6 +122,7 @@ Reply replyList(Context& context)
 
 Reply body(Context& context)
 {
+    ensureNewsSamples(context.store);
     kit::Json article = findById(news(context.store), "newsId", context.intParam("newsId"));
     if (article.is_null())
         return notFound();

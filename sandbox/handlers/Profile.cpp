@@ -85,7 +85,7 @@ void registerUsersProfile(Router& router)
         kit::Json member = community::member(c.store, userId);
         if (member.is_null())
             return notFound();
-        Page p = page(trendsOf(c.store, userId, c.userId), "trendId", c);
+        Page p = community::page(trendsOf(c.store, userId, c.userId), "trendId", c);
         kit::Json data = {{"userInfo", member},
                           {"total", totalOf(c.store, userId)},
                           {"trends", p.items},
@@ -122,7 +122,7 @@ void registerUsersProfile(Router& router)
         if (community::member(c.store, userId).is_null())
             return notFound();
         kit::Json trends = trendsOf(c.store, userId, c.userId);
-        Page p = page(trends, "trendId", c);
+        Page p = community::page(trends, "trendId", c);
         // A trends list's rows, as the feeds answer them: the trend inside a row of kind 0.
         kit::Json rows = kit::Json::array();
         for (const auto& trend : p.items)

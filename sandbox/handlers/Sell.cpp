@@ -12,6 +12,7 @@ namespace {
 
 kit::Json sells(Store& store)
 {
+    // Every path of the group reads the releases through here.
     return kit::json::list(store.get("sell"), "sells");
 }
 
@@ -64,6 +65,7 @@ Reply addSellReply(Context& context)
 void registerSellHandlers(Router& router)
 {
     router.get("/sell/list", Access::signed_, [](Context& c) {
+        ensureSellCalendar(c.store, c.server);
         std::string month = c.param("sellTime");
         kit::Json rows = kit::Json::array();
         for (const auto& s : sells(c.store)) {
@@ -73,18 +75,22 @@ void registerSellHandlers(Router& router)
         Page p = page(rows, "sellId", c, 20);
         return Reply::ok({{"list", p.items}, {"oldList", kit::Json::array()}, {"lastId", p.lastId}});
     });
+    // "oldList" holds the releases to come (the first section), "list" pages the released ones.
     router.get("/sell/remind", Access::login, [](Context& c) {
+        ensureSellCalendar(c.store, c.server);
         kit::Json mine = reminders(c.store, c.userId);
         kit::Json upcoming = kit::Json::array(), past = kit::Json::array();
+        const std::string today = sandboxToday(c.server);
         for (const auto& s : sells(c.store)) {
             if (!containsId(mine, kit::json::integer(s, "sellId")))
                 continue;
-            (kit::json::text(s, "sellTime") < "2016-07-15" ? past : upcoming).push_back(sellView(s));
+            (kit::json::text(s, "sellTime").substr(0, 10) < today ? past : upcoming).push_back(sellView(s));
         }
-        Page p = page(upcoming, "sellId", c, 20);
-        return Reply::ok({{"list", p.items}, {"oldList", std::move(past)}, {"lastId", p.lastId}});
+        Page p = page(past, "sellId", c, 20);
+        return Reply::ok({{"list", p.items}, {"oldList", std::move(upcoming)}, {"lastId", p.lastId}});
     });
     router.get("/sell/detail", Access::signed_, [](Context& c) {
+        ensureSellCalendar(c.store, c.server);
         kit::Json sell = kSellReplies.item(c.store, c.intParam("sellId"));
         if (sell.is_null())
             return notFound();
@@ -97,6 +103,7 @@ void registerSellHandlers(Router& router)
                           {"lastId", p.lastId}});
     });
     router.post("/sell/status", Access::login, [](Context& c) {
+        ensureSellCalendar(c.store, c.server);
         int64_t sellId = c.intParam("sellId");
         if (findById(sells(c.store), "sellId", sellId).is_null())
             return notFound();
@@ -111,6 +118,7 @@ void registerSellHandlers(Router& router)
         return Reply::ok("", on ? "已设置提醒" : "已取消提醒");
     });
     router.get("/sell/reply", Access::signed_, [](Context& c) {
+        ensureSellCalendar(c.store, c.server);
         kit::Json sell = kSellReplies.item(c.store, c.intParam("sellId"));
         if (sell.is_null())
             return notFound();

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,8 +27,14 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kStopCheck = std::chrono::milliseconds(100);
 // A kept-alive connection without any idle wait still takes a request that is already on its way.
 constexpr double kMinimumKeepAlive = 0.01;
+// How often a kept-alive connection waiting for its next request looks whether another connection
+// waits for its thread.
+constexpr auto kYieldCheck = std::chrono::milliseconds(5);
 
-thread_local RequestBodyState* currentBody = nullptr;
+// Initial-exec: the module is loaded with dlopen, and a dynamic TLS block of its own would be one
+// more thing for the threads' teardown and for LeakSanitizer's scan of every thread to walk; one
+// pointer fits the static TLS that glibc keeps for loaded modules.
+thread_local RequestBodyState* currentBody __attribute__((tls_model("initial-exec"))) = nullptr;
 
 SteadyClock::time_point after(double seconds)
 {
@@ -38,18 +45,25 @@ SteadyClock::time_point after(double seconds)
 // A pool that keeps `base` threads and starts more, up to `max`, while jobs wait for a free one.
 class GrowingPool final : public httplib::TaskQueue {
 public:
-    GrowingPool(size_t base, size_t max) : max_(std::max<size_t>(max, 1))
+    GrowingPool(size_t base, size_t max, std::function<void()> admit)
+        : max_(std::max<size_t>(max, 1)), admit_(std::move(admit))
     {
         std::lock_guard lock(mutex_);
         for (size_t i = 0; i < std::max<size_t>(base, 1); ++i)
             threads_.emplace_back([this] { work(); });
     }
 
+    // Whether a job waits for a free thread (a connection not served yet).
+    bool hasWaitingJobs() const { return waiting_.load() > 0; }
+
     void enqueue(std::function<void()> job) override
     {
+        if (admit_)
+            admit_();
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
+            waiting_ = jobs_.size();
             if (jobs_.size() > idle_ && threads_.size() < max_)
                 threads_.emplace_back([this] { work(); });
         }
@@ -86,34 +100,58 @@ private:
                     return; // stopping
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
+                waiting_ = jobs_.size();
             }
             job();
         }
     }
 
     const size_t max_;
+    const std::function<void()> admit_;
     std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
     size_t idle_ = 0;
+    std::atomic<size_t> waiting_{0};
     bool stopping_ = false;
 };
 
 // One accepted connection as cpp-httplib's stream, with the deadlines of the current request.
 class Connection final : public httplib::Stream {
 public:
-    Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener)
-        : sock_(sock), limits_(limits), listener_(listener)
+    Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener, HttpFrontEnd& server)
+        : sock_(sock), limits_(limits), listener_(listener), server_(server)
     {}
 
     // Waits up to `seconds` for the first byte of a request; false when none comes, the peer
-    // closed or the server stops.
+    // closed or the server stops. From here until its headers are in, the connection may be shed.
     bool waitForRequest(double seconds)
     {
+        server_.waiting(sock_, true);
         if (at_ < buffer_.size())
             return true;
         return waitFor(POLLIN, after(seconds));
+    }
+
+    // The wait of a kept-alive connection for its next request: as waitForRequest, but it also
+    // gives up as soon as `yield` answers true (another connection waits for this thread).
+    template <class Yield> bool waitForNextRequest(double seconds, Yield yield)
+    {
+        if (at_ < buffer_.size())
+            return true;
+        const auto until = after(seconds);
+        while (!yield()) {
+            const auto now = SteadyClock::now();
+            if (now >= until)
+                return false;
+            const auto slice = std::min(until, now + kYieldCheck);
+            if (waitFor(POLLIN, slice))
+                return true;
+            if (listener_.load() == INVALID_SOCKET)
+                return false;
+        }
+        return false;
     }
 
     // The request's line and headers are due by `headerSeconds` after `start`.
@@ -127,6 +165,7 @@ public:
     // The headers are in; the rest of the request is due by `requestSeconds` after its start.
     void headersRead()
     {
+        server_.waiting(sock_, false);
         deadline_ = start_ + std::chrono::duration_cast<SteadyClock::duration>(
                                  std::chrono::duration<double>(limits_.requestSeconds));
     }
@@ -234,6 +273,7 @@ private:
     socket_t sock_;
     const ServerLimits& limits_;
     const std::atomic<socket_t>& listener_;
+    HttpFrontEnd& server_;
     std::string buffer_;
     size_t at_ = 0;
     SteadyClock::time_point start_ = SteadyClock::now();
@@ -279,7 +319,15 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
 {
     const size_t workers = limits_.workers;
     const size_t maxWorkers = std::max(limits_.maxWorkers, limits_.workers);
-    new_task_queue = [workers, maxWorkers] { return new GrowingPool(workers, maxWorkers); };
+    // A quarter of the threads stays free for the connections that come while slow ones are shed
+    // (their threads end their waits at once, but a newcomer need not wait for that).
+    maxConnections_ = limits_.maxConnections > 0 ? std::min(limits_.maxConnections, maxWorkers)
+                                                 : std::max<size_t>(1, maxWorkers - maxWorkers / 4);
+    new_task_queue = [this, workers, maxWorkers] {
+        auto* pool = new GrowingPool(workers, maxWorkers, [this] { admit(); });
+        pool_ = pool;
+        return pool;
+    };
     // A backstop: no route takes more than the larger of the two limits.
     set_payload_max_length(std::max(limits_.formBytes, limits_.uploadBytes));
 }
@@ -337,17 +385,69 @@ void HttpFrontEnd::screen(httplib::Request& request, RequestBodyState& state) co
     }
 }
 
+size_t HttpFrontEnd::openConnections() const
+{
+    std::lock_guard lock(openMutex_);
+    return admitted_;
+}
+
+// A connection was accepted: at the bound, the one that has waited longest for its request goes
+// (its socket is shut down, which ends its thread's wait at once; the thread closes it).
+void HttpFrontEnd::admit()
+{
+    std::lock_guard lock(openMutex_);
+    ++admitted_;
+    if (admitted_ <= maxConnections_)
+        return;
+    auto slowest = open_.end();
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+        if (it->second.waiting && (slowest == open_.end() || it->second.since < slowest->second.since))
+            slowest = it;
+    if (slowest == open_.end())
+        return; // every open connection is being answered: the new one waits for a thread
+    ::shutdown(slowest->first, SHUT_RDWR);
+    open_.erase(slowest); // (shed once)
+}
+
+void HttpFrontEnd::waiting(socket_t sock, bool waitingForRequest)
+{
+    std::lock_guard lock(openMutex_);
+    if (waitingForRequest)
+        open_[sock] = Open{true, SteadyClock::now()};
+    else if (auto it = open_.find(sock); it != open_.end()) {
+        it->second.waiting = false;
+    }
+}
+
+void HttpFrontEnd::closing(socket_t sock)
+{
+    std::lock_guard lock(openMutex_);
+    open_.erase(sock);
+    if (admitted_ > 0)
+        --admitted_;
+}
+
 bool HttpFrontEnd::process_and_close_socket(socket_t sock)
 {
-    Connection connection(sock, limits_, svr_sock_);
+    // Answers go out as a header write and a body write: without this the body waits for the
+    // client's delayed acknowledgement of the headers (some 40 ms) on every request after the first.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    Connection connection(sock, limits_, svr_sock_, *this);
+    const auto* pool = static_cast<const GrowingPool*>(pool_.load());
     bool ok = false;
     for (size_t served = 0; served < limits_.keepAliveRequests; ++served) {
         if (svr_sock_.load() == INVALID_SOCKET)
             break;
         // A new connection has the header time for its first request to start and arrive; a kept
         // one waits the keep-alive time for the next request to start.
+        // A kept one gives its thread up to a connection that waits for one.
         const auto waitStart = SteadyClock::now();
-        if (!connection.waitForRequest(served == 0 ? limits_.headerSeconds : keepAliveSeconds_))
+        const bool next = served == 0 ? connection.waitForRequest(limits_.headerSeconds)
+                                      : connection.waitForNextRequest(keepAliveSeconds_, [pool] {
+                                            return pool && pool->hasWaitingJobs();
+                                        });
+        if (!next)
             break;
         connection.beginRequest(served == 0 ? waitStart : SteadyClock::now());
         CurrentBodyScope scope(&connection.body);
@@ -362,6 +462,7 @@ bool HttpFrontEnd::process_and_close_socket(socket_t sock)
     }
     if (connection.body.closeAfter && svr_sock_.load() != INVALID_SOCKET)
         drainBeforeClose(sock);
+    closing(sock);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -26,7 +29,10 @@ struct RequestBodyState {
 //   never read: the request reaches its handler without it, marked refused, and the connection
 //   closes after the answer;
 // - connections are served by a pool that grows from `workers` up to `maxWorkers` threads, so that
-//   connections waiting for slow clients do not keep the others waiting.
+//   connections waiting for slow clients do not keep the others waiting;
+// - at most `maxConnections` are open (accepted and not yet closed): a connection accepted past
+//   that closes the open one that has waited longest for its request's line and headers (the
+//   slowest client; one being answered is never closed), so slow clients cannot hold every thread.
 class HttpFrontEnd final : public httplib::Server {
 public:
     using BodyLimitFor = std::function<size_t(const std::string& method, const std::string& path)>;
@@ -42,15 +48,33 @@ public:
     // Closes the listening socket; serveListener() returns and the connections end their waits.
     void stopServing();
 
+    // Open connections now (tests, benchmarks).
+    size_t openConnections() const;
+
+    // The connections' bookkeeping for the bound on open connections (the connection layer).
+    void admit();
+    void waiting(socket_t sock, bool waitingForRequest);
+    void closing(socket_t sock);
+
 private:
     bool process_and_close_socket(socket_t sock) override;
     void screen(httplib::Request& request, RequestBodyState& state) const;
+
+    struct Open {
+        bool waiting = true; // for a request's line and headers
+        std::chrono::steady_clock::time_point since;
+    };
+    mutable std::mutex openMutex_;
+    std::map<socket_t, Open> open_; // connections being served
+    size_t admitted_ = 0;           // connections accepted and not yet closed (queued ones included)
+    size_t maxConnections_ = 0;
 
     ServerLimits limits_;
     double keepAliveSeconds_;
     BodyLimitFor bodyLimit_;
     std::mutex stopMutex_;
     bool stopped_ = false;
+    std::atomic<httplib::TaskQueue*> pool_{nullptr}; // the connections' threads (made by new_task_queue)
 };
 
 } // namespace sandbox

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include "sandbox/HttpTransport.h"
@@ -64,6 +65,10 @@ void readBody(const httplib::ContentReader& reader, const httplib::Request& from
                 return true;
             });
     } else {
+        // The announced length, within the limit, is taken at once (no doubling copies as it grows).
+        const std::string announced = from.get_header_value("Content-Length");
+        if (!announced.empty())
+            request.content.reserve(std::min<size_t>(std::strtoull(announced.c_str(), nullptr, 10), limit));
         ok = reader([&](const char* data, size_t length) {
             if (request.content.size() + length > limit) {
                 over = true;

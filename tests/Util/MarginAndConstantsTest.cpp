@@ -131,6 +131,35 @@ TEST(VexorConstants, ScreenFlagsAndOrientation)
     EXPECT_EQ(currentScreenSize().width, size.width);
 }
 
+// The screen's size and flags follow the main screen, so that a process which lays out at several
+// widths (the screenshots at 320, 375 and 414) lays out at each of them.
+TEST(VexorConstants, ScreenSizeAndFlagsFollowTheMainScreen)
+{
+    const kit::Size before = kit::Screen::mainScreen().bounds().size;
+    const double scale = kit::Screen::mainScreen().scale();
+    kScreenSize(); // a first call at the start size fixes nothing
+    struct Case {
+        kit::Screen::Preset preset;
+        kit::Size size;
+        bool iPhone4, iPhone5, iPhone6, iPhone6Plus;
+    } cases[] = {
+        {kit::Screen::Preset::small, {320, 480}, true, false, false, false},
+        {kit::Screen::Preset::compact, {320, 568}, false, true, false, false},
+        {kit::Screen::Preset::large, {414, 736}, false, false, false, true},
+        {kit::Screen::Preset::standard, {375, 667}, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width);
+        kit::Screen::configureMain(c.preset);
+        EXPECT_EQ(kScreenSize(), c.size);
+        EXPECT_EQ(kIsIPhone4(), c.iPhone4);
+        EXPECT_EQ(kIsIPhone5(), c.iPhone5);
+        EXPECT_EQ(kIsIPhone6(), c.iPhone6);
+        EXPECT_EQ(kIsIPhone6Plus(), c.iPhone6Plus);
+    }
+    kit::Screen::configureMain(before, scale);
+}
+
 // Turning to landscape turns the interface: the window and its root screen take the landscape size
 // (the full-screen live room's layout), and back.
 TEST(VexorConstants, OrientationTurnsTheWindowsRoot)

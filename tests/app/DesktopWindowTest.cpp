@@ -23,7 +23,7 @@ bool hasDisplay()
 TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest)
 {
     if (!hasDisplay())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     DesktopWindow desktop;
     std::string error;
     ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
@@ -66,7 +66,7 @@ TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest)
 TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
 {
     if (!hasDisplay())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     DesktopWindow desktop;
     std::string error;
     ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
@@ -124,7 +124,7 @@ TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
 TEST(DesktopWindowTest, KeepsShowingFramesWhileTheAppStillChanges)
 {
     if (!hasDisplay())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     DesktopWindow desktop;
     std::string error;
     ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
@@ -152,7 +152,7 @@ TEST(DesktopWindowTest, KeepsShowingFramesWhileTheAppStillChanges)
 TEST(DesktopWindowTest, KivOpensItsWindowRunsATourAndQuits)
 {
     if (!hasDisplay())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     char folder[] = "/tmp/kiv-window-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string root = folder;

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         if (!kit::WebEngine::isAvailable())
-            GTEST_SKIP() << "no display: run under scripts/with-display";
+            FAIL() << "no display: run under scripts/with-display";
         Vantle::setTrustedHostCheck([](const std::string& host) { return host == "news.example.com"; });
         webView = kit::WebView::create({0, 0, 320, 240});
         bridge = std::make_shared<Vantle>();

@@ -353,7 +353,7 @@ TEST(NamedPicturesTest, ContactSheetShowsEveryPictureWithItsName)
     constexpr size_t columns = 10, perPage = 60;
     constexpr double cell = 96, picture = 60;
     const char* target = std::getenv("KIV_CONTACT_SHEET");
-    const fs::path folder = target ? fs::path(target) : fs::current_path();
+    const fs::path folder = target ? fs::path(target) : fs::read_symlink("/proc/self/exe").parent_path();
     std::set<std::string> bad;
     for (size_t page = 0; page * perPage < names.size(); ++page) {
         size_t count = std::min(perPage, names.size() - page * perPage);

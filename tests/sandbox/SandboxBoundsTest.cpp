@@ -6,11 +6,13 @@
 #include "kiv/SourceDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
+#include "sandbox/InProcess.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
@@ -346,6 +349,30 @@ TEST_F(SandboxBoundsTest, SlowHeadersHoldNoWorkerForGood)
         std::string rest = connection->readToClose();
         EXPECT_TRUE(rest.empty() || statusOf(rest) == 400) << rest.substr(0, 100);
     }
+}
+
+// Past the bound on open connections, the one that has waited longest for its headers is closed,
+// long before its header deadline: the ordinary request that comes after a crowd of slow ones is
+// answered (all four threads would otherwise wait on slow clients) and the oldest is gone.
+TEST_F(SandboxBoundsTest, ThePastBoundConnectionShedsTheSlowest)
+{
+    sandbox::ServerLimits limits;
+    limits.workers = 2;
+    limits.maxWorkers = 4;
+    limits.maxConnections = 4;
+    limits.headerSeconds = 600;
+    start(limits);
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server_->port()));
+        ASSERT_TRUE(slow.back()->send("GET /client/init HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+        // (each is being served, and so counted as waiting, before the next comes)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    RawConnection normal(server_->port());
+    normal.send("GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(statusOf(normal.readAnswer()), 404);
+    EXPECT_TRUE(slow.front()->readToClose().empty()) << "the oldest is closed unanswered";
 }
 
 // Upload grants: a token stores new keys only, a stored key is never replaced (with this token or
@@ -758,4 +785,28 @@ TEST(SandboxHttpModuleDeathTest, TheHttpLayerIsMappedWhenServingBegins)
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(serve(), ::testing::ExitedWithCode(0), "");
+}
+
+// The embedded sandbox keeps a connection alive and answers each request on it at once: with
+// the answer's header and body written apart and no TCP_NODELAY, every answer after the first
+// waited for the client's delayed acknowledgement (40 ms and more each).
+TEST(SandboxKeepAliveTest, AKeptConnectionAnswersEveryRequestAtOnce)
+{
+    sandbox::InProcess sandbox;
+    RawConnection connection(sandbox.server().port());
+    double fastest = 1e9;
+    for (int i = 0; i < 6; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(connection.send("GET /storage/none.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        const std::string answer = connection.readAnswer();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(statusOf(answer), 404) << "request " << i << ": " << answer;
+        EXPECT_NE(headerOf(answer, "Connection"), "close") << "request " << i;
+        if (i > 0)
+            fastest = std::min(fastest, ms);
+    }
+    // The fastest of five: a loaded machine slows some, never all of them, past a delayed
+    // acknowledgement's 40 ms.
+    EXPECT_LT(fastest, 30.0);
 }

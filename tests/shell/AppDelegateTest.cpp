@@ -56,6 +56,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
+#include "core/ScreenRouter.h"
 #include "core/XQServerUrl.h"
 #include "core/XQTheme.h"
 #include "Controller/Login/XQGuestNavController.h"
@@ -66,6 +67,11 @@
 #include "shell/XQStandInScreens.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "core/XQTagImageModel.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TextView.h"
 
 namespace {
 
@@ -162,6 +168,41 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes)
     EXPECT_EQ(enterMainCount_, 1);
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
     EXPECT_TRUE(kit::Application::sharedApplication().isRegisteredForRemoteNotifications());
+}
+
+// After a fresh start the uploads have their host: a member replies on a trend page with a picture,
+// and the reply goes out with the picture the sandbox's storage took.
+TEST_F(AppDelegateTest, AFreshStartSendsAPictureReplyOnATrendPage)
+{
+    login(10001);
+    launch(false);
+    waitForInit();
+    advance(3.3);
+    ASSERT_FALSE(delegate_->isLaunchViewShown());
+
+    auto page = XQTrendsDetailViewController::initWithTrendsId(2100);
+    delegate_->rootNavController()->pushViewController(page, false);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return page->trendsModel() != nullptr; }, 180));
+    runUntilIdle();
+    auto composer = page->replyController();
+    ASSERT_TRUE(composer);
+    auto picture = std::make_shared<XQTagImageModel>();
+    picture->image = kit::Image::withColor(kit::Color::fromRGB255(90, 60, 30), {48, 36}, 1);
+    composer->addTagImages({picture});
+    composer->inputTextView()->setText("配图回复");
+    composer->replyMessageTaped();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !composer->doingReply(); }, 180));
+
+    auto stored = sandbox_->requestLog("/storage/upload");
+    ASSERT_EQ(stored.size(), 1u) << (KQUtil::recentToasts().empty() ? "" : KQUtil::recentToasts().back());
+    EXPECT_EQ(stored[0].httpStatus, 200);
+    const std::string key = stored[0].params.value("key", "");
+    auto replies = requestParams("/trend/addReply");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["content"], "配图回复");
+    auto images = kit::Json::parse(replies[0]["images"].get<std::string>());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]["url"], sandbox_->baseUrl() + "/storage/" + key);
 }
 
 // What the launch prepares besides the launch view: the version check keeps the whole profile
@@ -553,6 +594,9 @@ protected:
         VirtualClockTest::SetUp();
         KQUserManager::resetForTesting();
         kit::Application::resetForTesting();
+        // The screens the pushes open, registered as at launch (not left over from another test).
+        ScreenRouter::shared().resetForTesting();
+        registerFeatures();
         ATUsersModel profile;
         profile.userId = 7;
         KQUserManager::sharedInstance().saveUser(profile, "token");

@@ -28,11 +28,13 @@
 #include "core/KQUtilToast.h"
 #include "core/TQMonitorPointManager.h"
 #include "core/XQDefaultModel.h"
+#include "core/ScreenRouter.h"
 #include "core/XQServerUrl.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Json.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/net/UploadManager.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/Services.h"
 #include "kit/testing/Touch.h"
@@ -85,6 +87,8 @@ inline void resetSharedInstances()
     for (auto reset : screenLayerResets())
         reset();
     AppDelegate::setShared(nullptr);
+    // The screens the features registered (a test that ran the start-up wiring leaves them).
+    ScreenRouter::shared().resetForTesting();
     XQDeviceToken::resetForTesting();
     KQUtil::clearRecentToasts();
     KQUserManager::resetForTesting();
@@ -92,6 +96,7 @@ inline void resetSharedInstances()
     XQDefaultModel::resetForTesting();
     TQMonitorPointManager::resetForTesting();
     kit::net::ImageLoader::resetShared();
+    kit::net::UploadManager::resetSharedForTesting();
     kit::Application::resetForTesting();
     kit::resetPresentationsForTesting();
     kit::resetFirstFrameForTesting();
@@ -127,6 +132,7 @@ protected:
         sandbox_.reset();
         ::unsetenv("KIV_APP_TOKEN");
         ::unsetenv("KIV_SIGN_SALT");
+        ::setenv("KIV_UPLOAD_HOST", "", 1);
         AppSettings::reload();
         resetSharedInstances();
         VirtualClockTest::TearDown();

@@ -58,7 +58,7 @@ inline std::filesystem::path freshAppHome(const std::string& tag)
 inline std::unique_ptr<sandbox::InProcess> startSandbox()
 {
     auto sandbox = std::make_unique<sandbox::InProcess>();
-    useSandboxCredentials(sandbox->appToken(), sandbox->signingSalt());
+    useSandboxCredentials(sandbox->appToken(), sandbox->signingSalt(), sandbox->baseUrl());
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox->baseUrl());
     return sandbox;
 }

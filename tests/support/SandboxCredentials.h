@@ -13,18 +13,22 @@ namespace kiv_test {
 // later setenv replaces a value instead of growing the environment under that thread. Empty reads
 // as unset.
 inline const bool kSandboxCredentialsReserved = [] {
-    for (const char* name : {"KIV_APP_TOKEN", "KIV_SIGN_SALT"})
+    for (const char* name : {"KIV_APP_TOKEN", "KIV_SIGN_SALT", "KIV_UPLOAD_HOST"})
         if (!std::getenv(name))
             ::setenv(name, "", 1);
     return true;
 }();
 
-// Has the client sign with this sandbox's token and salt.
-inline void useSandboxCredentials(const std::string& appToken, const std::string& signingSalt)
+// Has the client sign with this sandbox's token and salt and, as the program does with its
+// embedded sandbox, makes the sandbox's storage the settings' upload host (`baseUrl` given). The
+// uploader takes the setting at start-up (registerFeatures).
+inline void useSandboxCredentials(const std::string& appToken, const std::string& signingSalt,
+                                  const std::string& baseUrl = {})
 {
     (void)kSandboxCredentialsReserved; // emitted, and so run before `main`, wherever this is used
     ::setenv("KIV_APP_TOKEN", appToken.c_str(), 1);
     ::setenv("KIV_SIGN_SALT", signingSalt.c_str(), 1);
+    ::setenv("KIV_UPLOAD_HOST", baseUrl.empty() ? "" : (baseUrl + "/storage/upload").c_str(), 1);
     AppSettings::reload();
 }
 

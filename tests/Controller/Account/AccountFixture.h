@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "api/users/ATUsersModel.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
@@ -43,6 +44,9 @@
 namespace account_test {
 
 using kiv_test::Event;
+using kiv_test::forEachScreenWidth;
+using kiv_test::tapView;
+using kiv_test::takeAlert;
 
 // The application fixture with a host window holding a navigation controller, and (on demand) the
 // sandbox server with member 10001 logged in.
@@ -53,12 +57,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        root_ = kit::create<kit::ViewController>();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        show(kiv_test::HostWindow::open());
     }
 
     void releaseScreens() override
@@ -81,12 +80,14 @@ protected:
 
     // A new host window at the main screen's present size (after kit::Screen::configureMain) with a
     // new navigation controller over the same root screen, shown and settled.
-    void openHostWindow()
+    void openHostWindow() { show(kiv_test::HostWindow::open(root_)); }
+
+    // Takes `host` as the test's window, navigation controller and root screen, and settles.
+    void show(const kiv_test::HostWindow& host)
     {
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
+        root_ = host.root;
+        nav_ = host.nav;
+        window_ = host.window;
         settle();
     }
 

@@ -3,6 +3,7 @@
 #include "tests/Controller/Account/AccountFixture.h"
 
 #include "Controller/ClockIn/ClockInFeature.h"
+#include "kit/graphics/Image.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 
@@ -19,6 +22,7 @@
 #include "Controller/Trends/XQThredsViewController.h"
 #include "core/AppDelegate.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
+#include "View/Account/XQLoginRecomCells.h"
 #include "Controller/Share/XQPublishShareView.h"
 #include "core/KQUtilToast.h"
 
@@ -201,11 +205,42 @@ TEST_F(RecommendTest, ANewMemberOutOfReviewSeesTheGuide)
     EXPECT_FALSE(guide->isHidden());
     EXPECT_DOUBLE_EQ(host->home->guideBackground()->alpha(), 1);
     EXPECT_TRUE(kit::testing::screenshot(guide, std::string(ACCOUNT_SHOTS_DIR) + "/first-regist-guide.png"));
-    host->home->closeGuideTaped();
+    // The close button at the box's top right, tapped where it shows.
+    std::shared_ptr<kit::Button> close;
+    for (const auto& button : kit::testing::findViewsOfClass<kit::Button>(guide))
+        if (button->currentImage() && button->currentImage() == kit::Image::named("icon_close"))
+            close = button;
+    ASSERT_TRUE(tapView(close));
     advance(0.3);
     settle();
     EXPECT_EQ(host->home->guideWindow(), nullptr);
     EXPECT_TRUE(guide->isHidden());
+}
+
+// Each goods row shows its own 64 x 40 cover (the grey placeholder until it loads): the space
+// between two rows' covers stays white, the covers never run together into one column.
+TEST_F(RecommendTest, GoodsCoversStayInsideTheirRows)
+{
+    auto screen = present(recommend({}, {31, 32, 33}, {}));
+    auto collection = screen->collectionView();
+    collection->layoutIfNeeded();
+    auto window = screen->view()->window();
+    ASSERT_TRUE(window);
+    kit::RenderSurface surface(window->bounds().size, 1);
+    surface.render(*window, kit::Color::whiteColor());
+    for (int64_t item : {0, 1, 2}) {
+        SCOPED_TRACE(item);
+        auto cell = std::dynamic_pointer_cast<XQLoginRecomGoodsCell>(
+            collection->cellForItemAtIndexPath(kit::IndexPath::forItem(item, 1)));
+        ASSERT_TRUE(cell);
+        auto cover = cell->goodsImageView();
+        const kit::Rect frame = cover->convertRect(cover->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(frame.size.width, 64);
+        EXPECT_DOUBLE_EQ(frame.size.height, 40);
+        EXPECT_FALSE(surface.colorAt({frame.midX(), frame.midY()}).isClose(kit::Color::whiteColor()));
+        EXPECT_TRUE(surface.colorAt({frame.midX(), frame.y() - 2}).isClose(kit::Color::whiteColor()));
+        EXPECT_TRUE(surface.colorAt({frame.midX(), frame.maxY() + 2}).isClose(kit::Color::whiteColor()));
+    }
 }
 
 TEST_F(RecommendTest, ReusedCellsShowTheSelectionOfTheirOwnItem)

@@ -19,6 +19,8 @@
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "Util/XQMarginManager.h"
 #include "ui/XQWebViewController.h"
 
@@ -446,8 +448,23 @@ TEST_F(ShareServiceTest, SheetWithTheReportRowOpensClosesAndIsPhotographed)
     ASSERT_TRUE(qq);
     // 375 points wide: a gap of 35 between the 50-point buttons.
     EXPECT_DOUBLE_EQ(qq->frame().origin.x, 35 * 4 + 50 * 3);
-    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, std::string(ACCOUNT_SHOTS_DIR) + "/share-sheet.png"), 0)
-        << "a named picture is missing";
+    // Each target's picture stands over the middle of its title.
+    for (const char* text : {"微信好友", "朋友圈", "新浪微博", "QQ"}) {
+        auto button = std::dynamic_pointer_cast<kit::Button>(kit::testing::findViewByText(window, text));
+        ASSERT_TRUE(button) << text;
+        button->layoutIfNeeded();
+        EXPECT_NEAR(button->imageView()->frame().midX(), button->titleLabel()->frame().midX(), 0.5) << text;
+    }
+    const std::string shot = std::string(ACCOUNT_SHOTS_DIR) + "/share-sheet.png";
+    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, shot), 0) << "a named picture is missing";
+    // The panel is a light sheet over the dimmed screen, its dark titles readable.
+    auto pixels = kit::Image::fromFile(shot);
+    ASSERT_TRUE(pixels);
+    const double scale = pixels->pixelWidth() / window->bounds().size.width;
+    const kit::Rect panel = share_->mainView()->frame();
+    const kit::Color ground = pixels->pixelColor(int(6 * scale), int((panel.y() + 140) * scale));
+    EXPECT_GT(ground.red * 0.3 + ground.green * 0.59 + ground.blue * 0.11, 0.85);
+    EXPECT_GT(ground.alpha, 0.95);
 
     ASSERT_TRUE(kit::testing::tapText("QQ"));
     settle();

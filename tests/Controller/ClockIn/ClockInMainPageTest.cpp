@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/ClockIn/ClockInFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/ClockIn/XQLocalNotiManager.h"
 #include "Controller/Publish/XQPublishClockInViewController.h"
@@ -135,7 +136,7 @@ TEST_F(ClockInMainPageTest, QuickCheckInCountsAtTheTapRecordsAnEmptyTrendAndSche
     EXPECT_EQ(kit::date::components(publish->alertPicker()->alertDate()).hour, 21);
     const int64_t badge = kit::Application::sharedApplication().applicationIconBadgeNumber();
 
-    publish->cancelTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(publish));
     settle();
     ASSERT_TRUE(answered("/trend/add"));
     auto sent = requestParams("/trend/add");
@@ -377,7 +378,7 @@ TEST_F(ClockInMainPageTest, ARefusedQuickRecordTakesTheCheckInBack)
     settle();
     auto publish = publishScreen();
     ASSERT_TRUE(publish);
-    publish->cancelTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(publish));
     settle();
     ASSERT_TRUE(answered("/trend/add"));
     EXPECT_EQ(page->detail()->isClockIn, 0);

@@ -250,7 +250,10 @@ TEST_F(AlbumPickerTest, TheGridsToolbarLeavesWithTheGrid)
         std::function<void(ZPKImagePickerController&, ZPKAssetTablePicker&)> goBack;
     };
     const std::vector<Case> cases = {
-        {"back button", [](ZPKImagePickerController&, ZPKAssetTablePicker& grid) { grid.tapBackButton(); }},
+        {"back button",
+         [](ZPKImagePickerController& picker, ZPKAssetTablePicker&) {
+             EXPECT_TRUE(kiv_test::tapView(kiv_test::backItemView(kit::sharedFrom(&picker))));
+         }},
         {"plain pop",
          [](ZPKImagePickerController& picker, ZPKAssetTablePicker&) { picker.popViewControllerAnimated(false); }},
     };

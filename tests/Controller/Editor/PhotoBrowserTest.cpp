@@ -12,6 +12,7 @@
 
 #include "kit/base/Dispatch.h"
 
+#include "kit/media/AssetsLibrary.h"
 #include "tests/Controller/Account/AccountFixture.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
@@ -807,9 +808,19 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         const char* toast;
         size_t saved;
     };
-    const std::vector<Case> cases = {{std::nullopt, "保存成功", 1}, {kit::PhotoAlbumError{"disk full"}, "保存失败", 1}};
+    struct AccessCase : Case {
+        kit::AuthorizationStatus access = kit::AuthorizationStatus::authorized;
+    };
+    // Photo access refused or restricted saves nothing and says so.
+    const auto access = kit::AssetsLibrary::authorizationStatus();
+    const std::vector<AccessCase> cases = {{{std::nullopt, "保存成功", 1}},
+                                           {{kit::PhotoAlbumError{"disk full"}, "保存失败", 1}},
+                                           {{std::nullopt, "保存失败", 1}, kit::AuthorizationStatus::denied},
+                                           {{std::nullopt, "保存失败", 1}, kit::AuthorizationStatus::restricted},
+                                           {{std::nullopt, "保存成功", 2}, kit::AuthorizationStatus::authorized}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast);
+        kit::AssetsLibrary::setAuthorizationStatus(c.access);
         kit::PhotoAlbum::setForcedFailure(c.failure);
         KQUtil::clearRecentToasts();
         page->longPressBegan();
@@ -824,6 +835,7 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         settle();
     }
     kit::PhotoAlbum::setForcedFailure(std::nullopt);
+    kit::AssetsLibrary::setAuthorizationStatus(access);
 }
 
 // "保存图片" in the long press's sheet saves the picture shown, marked with the share logo at its
@@ -1167,20 +1179,22 @@ TEST_F(BrowserPageTest, TagsSitBesideTheirPoints)
         ATImageModel model;
         model.width = c.width;
         model.height = c.height;
-        for (int direction : {0, 1}) {
+        // A direction the app does not know (2) is placed and turned as a right-pointing tag alike.
+        for (int direction : {0, 1, 2}) {
             ATTagModel tag;
-            tag.tagName = direction == 0 ? "AJ1 芝加哥" : "Supreme";
+            tag.tagName = direction == 1 ? "Supreme" : "AJ1 芝加哥";
             tag.x = 0.5;
             tag.y = 0.25;
             tag.direction = direction;
             model.tagList.push_back(tag);
         }
         page->imageModel(model, true);
-        ASSERT_EQ(page->tagLabels().size(), 2u);
+        ASSERT_EQ(page->tagLabels().size(), 3u);
         for (const auto& label : page->tagLabels())
             EXPECT_EQ(label->superview(), page->photoImageView()) << "tags zoom with the picture";
         EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.x, 170);
         EXPECT_DOUBLE_EQ(page->tagLabels()[1]->frame().maxX(), 150);
+        EXPECT_DOUBLE_EQ(page->tagLabels()[2]->frame().origin.x, 170);
         EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.y, c.pictureHeight * 0.25 - 10);
         page->removeFromSuperview();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Controller/Account/AccountFixture.h"
+#include "kit/ui/BlurView.h"
 #include "tests/support/NavigationHost.h"
 
 #include "Controller/Editor/XQCamera360.h"
@@ -48,6 +49,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "shell/KivAppDelegate.h"
 
 namespace {
 
@@ -385,7 +387,7 @@ TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
     auto search = std::dynamic_pointer_cast<XQSearchTagViewController>(presentedOver(*editor));
     ASSERT_TRUE(search);
     bottom->addTag("AJ 1");
-    search->cancelButtonTaped();
+    ASSERT_TRUE(kiv_test::tapView(search->cancelButton()));
     settle();
     auto record = editor->currentTagImageModel();
     ASSERT_EQ(record->tagModelArray.size(), 1u);
@@ -774,6 +776,49 @@ TEST_F(PhotoEditorTest, CutOutAndAlbumTile)
     EXPECT_FALSE(tile->showsCamera());
 }
 
+// The cut-out's darkening is a live blur of what lies beneath it in the window, where it lies: an
+// overlay reaching past the band it sits in (as the editor's does) shows the band's picture only
+// over the band, and a picture changed or moved shows in the next frame's blur.
+TEST_F(PhotoEditorTest, TheCutOutBlursWhatLiesBeneathItLive)
+{
+    window_->setBackgroundColor(kit::Color::whiteColor());
+    auto band = kit::View::create({0, 100, 300, 200});
+    window_->addSubview(band);
+    auto picture = kit::View::create({0, 0, 300, 200});
+    picture->setBackgroundColor(kit::Color::fromRGB255(220, 20, 20));
+    band->addSubview(picture);
+    auto hollow = XQHollowView::initWithFrame({0, -100, 300, 400}, {50, 150, 200, 100});
+    band->addSubview(hollow);
+    settle();
+    auto colourAt = [&](kit::Point point) {
+        kit::BlurView::updateLiveBlurs();
+        auto contents = hollow->layer().contents();
+        EXPECT_TRUE(contents);
+        if (!contents)
+            return kit::Color{};
+        const double scale = contents->pixelWidth() / hollow->bounds().size.width;
+        return contents->pixelColor(static_cast<int>(point.x * scale), static_cast<int>(point.y * scale));
+    };
+    auto reddish = [](const kit::Color& c) { return c.red > c.blue + 0.1; };
+    auto bluish = [](const kit::Color& c) { return c.blue > c.red + 0.1; };
+    // Over the band, beside the hole: the picture; above the band: the window, not the picture.
+    EXPECT_TRUE(reddish(colourAt({20, 200})));
+    auto above = colourAt({150, 30});
+    EXPECT_FALSE(reddish(above)) << above.red << " " << above.green << " " << above.blue;
+    const uint64_t taken = hollow->blurCount();
+
+    // The picture changes: the next frame's blur shows it.
+    picture->setBackgroundColor(kit::Color::fromRGB255(20, 20, 220));
+    EXPECT_TRUE(bluish(colourAt({20, 200})));
+    EXPECT_GT(hollow->blurCount(), taken);
+    // The picture is dragged down out of the band's top half: the top half now shows the band's
+    // own (clear) background, the window's white.
+    picture->setFrame({0, 150, 300, 200});
+    auto dragged = colourAt({20, 120});
+    EXPECT_FALSE(bluish(dragged)) << dragged.red << " " << dragged.green << " " << dragged.blue;
+    EXPECT_TRUE(bluish(colourAt({20, 290})));
+}
+
 TEST_F(PhotoEditorTest, CropWindowsAndStorageKey)
 {
     struct Case {
@@ -805,7 +850,7 @@ TEST_F(PhotoEditorTest, CropWindowsAndStorageKey)
 TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
 {
     sandbox();
-    kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+    registerFeatures(); // as the program does at launch: the uploader takes the settings' host
     std::vector<std::string> addresses;
     auto token = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationUploadHeaderSuccess, [&](const kit::Notification& note) {
@@ -885,7 +930,7 @@ TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheTokenIsRefused)
 TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheAvatarOrCoverRequestFails)
 {
     sandbox();
-    kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+    registerFeatures(); // as the program does at launch: the uploader takes the settings' host
     sandbox_->server().router().replace("POST", "/users/set", sandbox::Access::login,
                                         [](sandbox::Context&) { return sandbox::Reply::fail(500, "头像修改失败"); });
     struct Case {
@@ -1110,6 +1155,48 @@ TEST_F(CameraTest, GuidePictureFadesAfterFiveSecondsAndButtonsToggle)
     EXPECT_EQ(camera->camera()->cameraDevice(), 0);
     camera->overturnButtonTaped();
     EXPECT_EQ(camera->camera()->cameraDevice(), 1);
+}
+
+// A camera that cannot run (no device, or access refused) says so over the black picture, and so
+// does a shutter tap on it; the program's one answer to "has a camera" is the kit camera's.
+TEST_F(CameraTest, ACameraThatCannotRunSaysSo)
+{
+    const bool hadCamera = kit::CameraController::isCameraAvailable();
+    const auto access = kit::CameraController::authorizationStatus();
+    struct Case {
+        const char* name;
+        bool available;
+        kit::AuthorizationStatus access;
+        const char* message; // nullptr: the camera runs
+    };
+    for (const Case& c : {Case{"no camera", false, kit::AuthorizationStatus::authorized, "此设备没有可用的相机"},
+                          Case{"refused", true, kit::AuthorizationStatus::denied, "无法使用相机，请在设置中允许访问相机"},
+                          Case{"running", true, kit::AuthorizationStatus::authorized, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        kit::CameraController::setCameraAvailable(c.available);
+        kit::CameraController::setAuthorizationStatus(c.access);
+        EXPECT_EQ(XQTakePhotoViewController::isCameraAvailable(), c.available);
+        auto camera = XQTakePhotoViewController::init();
+        auto picker = ZPKImagePickerController::initPickerWithTakePhoto(camera);
+        nav_->presentViewController(picker, false);
+        settle();
+        EXPECT_EQ(camera->camera()->isRunning(), c.message == nullptr);
+        if (c.message) {
+            ASSERT_TRUE(camera->failureLabel());
+            EXPECT_FALSE(camera->failureLabel()->isHidden());
+            EXPECT_EQ(camera->failureLabel()->text(), c.message);
+            camera->failureLabel()->setHidden(true);
+            camera->takePhoto();
+            settle();
+            EXPECT_FALSE(camera->failureLabel()->isHidden());
+        } else {
+            EXPECT_TRUE(!camera->failureLabel() || camera->failureLabel()->isHidden());
+        }
+        nav_->dismissViewController(false);
+        settle();
+    }
+    kit::CameraController::setCameraAvailable(hadCamera);
+    kit::CameraController::setAuthorizationStatus(access);
 }
 
 TEST_F(PhotoEditorTest, TrendsPickerHandsTicksInOrderToANewEditor)

@@ -413,7 +413,7 @@ TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheTagSearch)
         settle();
         EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/tag-search-" +
                                                           std::to_string(int(width)) + ".png"));
-        search_->cancelButtonTaped();
+        ASSERT_TRUE(kiv_test::tapView(search_->cancelButton()));
         settle();
     }
 }

@@ -606,6 +606,18 @@ TEST_F(ForumCreateTest, SearchFollowsTheCommittedTextOnly)
     EXPECT_EQ(screen->descLabel()->text(), "话题名简洁明了有助于快速通过审核");
     settle();
     EXPECT_EQ(sentParams("/forum/search").size(), sent);
+
+    // Cleared while a search runs: its answer, when it comes, leaves the list empty.
+    ASSERT_TRUE(kit::testing::typeText("鞋"));
+    ASSERT_TRUE(screen->isRequestFirstPage());
+    screen->searchBar()->setText("");
+    screen->textDidChange(*screen->searchBar(), "");
+    ASSERT_TRUE(waitFor([&] { return !screen->isRequestFirstPage(); }));
+    settle();
+    EXPECT_TRUE(screen->dataSource()->modelArray().empty());
+    EXPECT_EQ(screen->numberOfRowsInSection(*screen->tableView(), 0), 0);
+    EXPECT_EQ(screen->descLabel()->text(), "话题名简洁明了有助于快速通过审核");
+    EXPECT_TRUE(screen->cancelGestureInstalled());
 }
 
 // --- Screenshots ----------------------------------------------------------------------------------------

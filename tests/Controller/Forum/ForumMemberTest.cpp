@@ -153,6 +153,29 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
     EXPECT_EQ(topicPages_.at(0).value("forumId", 0), passed->forumId);
 }
 
+// "Own" compares the member's id with the login record's id read exactly: a record whose id is not
+// a member id (too long for one, not decimal) is nobody's, and no number wraps into a member's.
+TEST_F(ForumMemberTest, OwnPagesGoByTheLoginIdReadExactly)
+{
+    sandbox(10001);
+    struct Case {
+        const char* loginId;
+        int32_t userId;
+        const char* title;
+    };
+    for (const Case& c : {Case{"10001", 10001, "我的话题"}, Case{"10002", 10001, "TA的话题"},
+                          Case{"18446744073709561617", 10001, "TA的话题"}, Case{"4294977297", 10001, "TA的话题"},
+                          Case{"1000l", 10001, "TA的话题"}, Case{"", 10001, "TA的话题"}}) {
+        SCOPED_TRACE(c.loginId);
+        KQUserManager::sharedInstance().loginUser()->userId = c.loginId;
+        ATUsersModel user;
+        user.userId = c.userId;
+        auto page = XQPersonalForumViewController::initWithUserModel(user);
+        page->view();
+        EXPECT_EQ(page->title(), c.title);
+    }
+}
+
 TEST_F(ForumMemberTest, AnotherMembersTopicsShowPassedOnesWithoutReasons)
 {
     sandbox(10002);

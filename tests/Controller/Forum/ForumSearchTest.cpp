@@ -1,5 +1,7 @@
 // The topic search result list against the sandbox, hosted by a search display controller: results
 // and the empty state, the create entry, text passed while a search runs, and no cache.
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/TypeText.h"
 #include "Controller/Forum/XQTopicSearchResultViewController.h"
+#include "core/KQUtilImageProcessing.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
@@ -23,6 +26,7 @@
 #include "kit/ui/SearchBar.h"
 #include "kit/ui/SearchDisplayController.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
 
 namespace {
 
@@ -237,6 +241,58 @@ TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
     nav_->popViewControllerAnimated(false);
     settle();
     EXPECT_TRUE(screen->searchBar()->isFirstResponder()); // back: the keyboard comes up again
+}
+
+// The search field stands in the bar right of the back arrow at every width, and shows what a
+// member reads there: its placeholder, then the typed text, inside a 0.5-point border of RGB
+// 221,221,221 on the white bar.
+TEST_F(ForumSearchTest, TheBarShowsTheSearchFieldWithItsPlaceholderTextAndBorder)
+{
+    sandbox(10001);
+    kiv_test::forEachScreenWidth([&](double w) {
+        openHostWindow();
+        auto screen = XQSearchTopicViewController::init();
+        push(screen);
+        auto field = screen->searchBar()->searchField();
+        window_->layoutIfNeeded();
+        const kit::Rect rect = field->convertRect(field->bounds(), nullptr);
+        ASSERT_GE(rect.width(), 100);
+        ASSERT_GE(rect.height(), 20);
+        EXPECT_GE(rect.x(), kiv_test::backItemView(nav_)->frame().maxX());
+        EXPECT_LE(rect.maxX(), w);
+        EXPECT_GE(rect.y(), 20);
+        EXPECT_LE(rect.maxY(), 64);
+
+        // Pixels of the window inside the field (2 points in from its border) that pass `test`.
+        const double scale = kit::Screen::mainScreen().scale();
+        auto channels = [](uint32_t pixel) {
+            return std::array<int, 3>{int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+        };
+        auto count = [&](const std::function<bool(std::array<int, 3>)>& test) {
+            auto picture = KQUtil::capture(window_);
+            int found = 0;
+            for (int y = int((rect.y() + 2) * scale); y < int((rect.maxY() - 2) * scale); ++y)
+                for (int x = int((rect.x() + 2) * scale); x < int((rect.maxX() - 2) * scale); ++x)
+                    found += test(channels(picture->pixels()[size_t(y) * size_t(picture->pixelWidth()) + size_t(x)]));
+            return found;
+        };
+        auto inked = [](std::array<int, 3> c) { return c[0] < 235 || c[1] < 235 || c[2] < 235; };
+        auto dark = [](std::array<int, 3> c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; };
+        EXPECT_GT(count(inked), 40) << "no placeholder";
+        EXPECT_EQ(count(dark), 0) << "the placeholder is drawn light";
+
+        ASSERT_TRUE(kit::testing::typeText("球鞋"));
+        window_->layoutIfNeeded();
+        EXPECT_GT(count(dark), 40) << "no typed text";
+
+        auto picture = KQUtil::capture(window_);
+        auto border = channels(picture->pixels()[size_t(rect.y() * scale) * size_t(picture->pixelWidth()) +
+                                                 size_t(rect.midX() * scale)]);
+        for (int c : border)
+            EXPECT_NEAR(c, 221, 16) << "the border's top edge";
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    });
 }
 
 TEST_F(ForumSearchTest, Screenshots)

@@ -229,6 +229,15 @@ TEST_F(ForumWebHeaderTest, OnlyTheTemplatesTopFrameReachesTheApp)
         EXPECT_FALSE(navigate(jump, c.pageUrl, c.topFrame)); // a bridge address never loads
         EXPECT_EQ(requests_->calls.size(), c.counts ? 1u : 0u);
     }
+
+    // The configuration names another template while the header is open: the new origin, whose
+    // page was never loaded here, gets no bridge.
+    auto config = std::make_shared<ATInitModel>();
+    config->postsHeaderUrl = "https://other.example.com/web/postsHeader.html";
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    requests_->calls.clear();
+    EXPECT_FALSE(navigate(jump, "https://other.example.com/web/postsHeader.html", true));
+    EXPECT_TRUE(requests_->calls.empty());
 }
 
 TEST_F(ForumWebHeaderTest, PageEventsAskOnlyForWhatMayOpen)
@@ -364,7 +373,7 @@ TEST_F(ForumWebHeaderTest, TheShareButtonsReachTheSocialOutboxesWithTheCover)
 TEST_F(ForumWebHeaderTest, ThroughTheEngineTheTitleArrivesAndAForeignFrameIsRefused)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     sandbox(10001);
     auto config = std::make_shared<ATInitModel>();
     config->postsHeaderUrl = sandbox_->server().baseUrl() + "/web/postsHeader.html";

@@ -538,7 +538,7 @@ TEST_F(PostDetailTest, ReplyingToAReplyNamesItsAuthorAndTheNewReplyShowsLast)
     EXPECT_EQ(composer->replyToId(), page->replyList()[4]->postsReplyId);
 
     composer->inputTextView()->setText("同款，刷完很干净");
-    composer->replyMessageTaped();
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
     ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
     auto sent = sentParams("/posts/addReply");
     ASSERT_EQ(sent.size(), 1u);
@@ -869,10 +869,7 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
          Lands::member,
          firstLiker},
         {"the author's avatar",
-         [&] {
-             page->headerView()->headerImageViewTaped();
-             return true;
-         },
+         [&] { return kiv_test::tapView(page->headerView()->headerImageView()); },
          {"goodsDetail", R"({"version_2":"avatar"})"},
          Lands::member,
          page->postsModel()->userInfo.userId},
@@ -895,14 +892,8 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
          {"goodsDetail", R"({"version_2":"favorList"})"},
          Lands::likers,
          0},
-        {"back",
-         [&] {
-             page->backTaped();
-             return true;
-         },
-         {"postDetail", R"({"version_2":"back"})"},
-         Lands::back,
-         0},
+        // The bar's back arrow, uncovered by the author bar beside it; it pops without a record.
+        {"back", [&] { return kiv_test::tapView(kiv_test::backItemView(nav_)); }, {}, Lands::back, 0},
         {"home",
          [&] {
              page->headerView()->backToHomeTaped();
@@ -925,7 +916,8 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
         const size_t before = events().size();
         ASSERT_TRUE(c.act());
         settle();
-        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
+        EXPECT_EQ(pageEventsSince(before),
+                  c.event.name.empty() ? std::vector<kiv_test::Event>{} : std::vector<kiv_test::Event>{c.event});
         auto top = nav_->topViewController();
         switch (c.lands) {
         case Lands::stays: EXPECT_EQ(top, page); break;

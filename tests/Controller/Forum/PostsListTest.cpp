@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "core/ImageViewUrl.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
@@ -149,18 +150,7 @@ protected:
         return done;
     }
 
-    std::string takeAlertTitle()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow()) {
-                std::string title = alert->alertTitle().value_or("");
-                alert->dismissWithoutAction();
-                settle();
-                return title;
-            }
-        return "";
-    }
+    static std::string takeAlertTitle() { return kiv_test::takeAlert().title; }
 
     std::shared_ptr<XQPublishPostsViewController> presentPublish(const ATForumModel& forum,
                                                                  const std::shared_ptr<kit::ViewController>& list)
@@ -376,6 +366,15 @@ TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
         if (plus) {
             EXPECT_EQ(cell->totalLabel()->text(), plus);
         }
+    }
+    // The pictures are asked for at the screen's pixels of their width in points, not more.
+    {
+        ASSERT_GT(cell->width(), 0);
+        const int side = static_cast<int>(cell->width() * kit::Screen::mainScreen().scale());
+        auto asked = imageViewUrl(*cell->contentImageArray()[0]);
+        ASSERT_TRUE(asked);
+        const std::string size = "/w/" + std::to_string(side) + "/h/" + std::to_string(side);
+        EXPECT_NE(asked->find(size), std::string::npos) << *asked << " wants " << size;
     }
 
     // Reply lines: name, "：", each mention as "@name", then the text; a bare picture reads "[图]".
@@ -935,6 +934,20 @@ TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenA
     ASSERT_TRUE(waitForPage(*list));
     EXPECT_EQ(list->postsArray()[0].postsId, upload->newId());
 
+    // A pull within the 2 s brings the post from the server: the insert then lists it only once.
+    list->publishPosts({tagged(21, 21)}, "刷新抢先", {}, {});
+    auto early = list->uploadPostsArray().back();
+    ASSERT_TRUE(waitFor([&] { return early->newId() != 0; }));
+    list->pullRefresh();
+    ASSERT_TRUE(waitForPage(*list));
+    ASSERT_EQ(list->postsArray()[0].postsId, early->newId());
+    advance(2.1);
+    auto shown = list->postsArray();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const ATPostsModel& posts) { return posts.postsId == early->newId(); }),
+              1);
+    advance(10.5);
+
     // A refused token leaves a failed row offering retry and delete.
     sandbox_->server().setFault("/client/qiNiuToken", sandbox::Fault{sandbox::Fault::Kind::http500});
     list->publishPosts({tagged(20, 20)}, "令牌被拒", {}, {});
@@ -989,10 +1002,17 @@ TEST_F(PostsListTest, ThePublishedRowsSharePopSendsThePostToTheTappedTarget)
 // Going back from a list records "back" before the screen leaves.
 TEST_F(PostsListTest, GoingBackRecordsItsEvent)
 {
-    auto list = showList(kBigTopic, XQPostsListType::hotPosts);
+    // Pushed on its own (no hosting page), the list has the bar's back arrow.
+    sandbox(10001);
+    ATForumModel forum;
+    forum.forumId = kBigTopic;
+    auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::hotPosts);
+    lists_.push_back(list);
+    push(list);
+    ASSERT_TRUE(waitForPage(*list));
     const size_t depth = nav_->viewControllers().size();
     const size_t before = events().size();
-    list->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(list));
     settle();
     auto recorded = events();
     ASSERT_EQ(recorded.size(), before + 1);

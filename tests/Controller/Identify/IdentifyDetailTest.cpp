@@ -106,7 +106,7 @@ protected:
 TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEnd)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     auto sent = sentParams("/identify/detail");
     ASSERT_EQ(sent.size(), 1u);
@@ -144,10 +144,32 @@ TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEn
 
 // --- Page events -----------------------------------------------------------------------------------
 
+// A template that cannot load, or whose page could never call the app (not http(s), plain http
+// from another host), shows a message instead of a blank page, and asks for nothing.
+TEST_F(IdentifyDetailTest, ATemplateThatCannotLoadSaysSo)
+{
+    sandbox(kAsker);
+    for (const char* url : {"", "ftp://127.0.0.1/identify.html", "javascript:alert(1)",
+                            "http://example.com/identify.html"}) {
+        SCOPED_TRACE(url);
+        auto init = std::make_shared<ATInitModel>();
+        init->identifyTemplateUrl = url;
+        XQDefaultModel::sharedInstance().setIniModel(init);
+        auto page = XQIdentifyDetailViewController::initWithIdentifyModel(model(8101, 0, kAsker));
+        push(page);
+        ASSERT_TRUE(page->loadFailureLabel());
+        EXPECT_FALSE(page->loadFailureLabel()->isHidden());
+        EXPECT_EQ(page->loadFailureLabel()->text(), "页面加载失败，请稍后再试");
+        EXPECT_TRUE(sentParams("/identify/detail").empty());
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     auto asked = model(8107, 0, 10008);
     asked.content = "鞋垫下的胶水有点溢出，帮忙看看";
     asked.images.resize(2);
@@ -193,6 +215,14 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
         {"content pictures open the browser at the index", "showContentImages",
          "{images: ['http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg', 'javascript:alert(1)'], index: '1'}",
          [&] { return browserPhotos() == 2; }, ""},
+        // The index names the page's own list: a dropped entry before it does not shift it.
+        {"content pictures open at the picture the index named", "showContentImages",
+         "{images: ['javascript:alert(1)', 'http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg'], index: 2}",
+         [&] {
+             auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented());
+             return browser && browser->numberOfPhotos() == 2 && browser->currentPageIndex() == 1;
+         },
+         ""},
         {"pictures with tags come as JSON text", "showImagesHaveTags",
          "{images: JSON.stringify([{url: 'http://127.0.0.1:9/t.jpg', tagList: [{tagName: '鞋标', x: 0.5, y: 0.5}]},"
          " {url: 'file:///etc/passwd'}]), index: 0}",
@@ -467,7 +497,7 @@ TEST_F(IdentifyDetailTest, AnyReplyOrAnAnalysisMeansTheDetailHasReplies)
 TEST_F(IdentifyDetailTest, TheOwnerRemindsTheExperts)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), 10008);
     ASSERT_FALSE(screen_->operateButton()->isHidden());
     screen_->operateButtonTaped();
@@ -485,7 +515,7 @@ TEST_F(IdentifyDetailTest, TheOwnerRemindsTheExperts)
 TEST_F(IdentifyDetailTest, TheNewReplyAndAClosedFormScrollThePage)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     ASSERT_TRUE(screen_->haveReply());
     auto scroll = screen_->webView()->scrollView();
@@ -547,7 +577,7 @@ TEST_F(IdentifyDetailTest, TheNewReplyAndAClosedFormScrollThePage)
 TEST_F(IdentifyDetailTest, TheHintOverlayShowsOnEachFlaggedFirstPageAndEitherButtonHidesIt)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     // The sandbox flags the asker's own request.
     open(model(8107, 0, 10008), 10008);
     auto overlay = screen_->alertView();
@@ -584,7 +614,7 @@ TEST_F(IdentifyDetailTest, TheHintOverlayShowsOnEachFlaggedFirstPageAndEitherBut
 TEST_F(IdentifyDetailTest, AnotherMembersPageShowsNoHint)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     EXPECT_TRUE(screen_->alertView()->isHidden());
 }
@@ -594,14 +624,14 @@ TEST_F(IdentifyDetailTest, AnotherMembersPageShowsNoHint)
 TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     kit::log::setFileLogging(true);
     auto refusals = [] {
         std::string log = kit::files::read(kit::log::filePath()).value_or("");
         size_t n = 0;
-        for (size_t at = log.find("identify detail: a bridge call"); at != std::string::npos;
-             at = log.find("identify detail: a bridge call", at + 1))
+        for (size_t at = log.find("template page: a bridge call"); at != std::string::npos;
+             at = log.find("template page: a bridge call", at + 1))
             ++n;
         return n;
     };
@@ -634,7 +664,7 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
 TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
         double width = kit::Screen::mainScreen().bounds().size.width;

@@ -13,6 +13,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/WebBrowserViewController.h"
 #include "kit/ui/WebView.h"
+#include "shell/KivAppDelegate.h"
 
 namespace identify_test {
 
@@ -37,7 +38,7 @@ protected:
     sandbox::InProcess& sandbox(int64_t userId = kAsker)
     {
         auto& server = AccountTest::sandbox(userId);
-        kit::net::UploadManager::shared().setUploadHost(server.baseUrl() + "/storage/upload");
+        registerFeatures(); // as the program does at launch: the uploader takes the settings' host
         return server;
     }
 

@@ -7,6 +7,7 @@
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
+#include "View/Forum/XQPreView.h"
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
@@ -253,6 +254,43 @@ TEST_F(IdentifyHomeTest, AskWindowForAGuestAnAskerAnUnboundMemberAndOneWhoseAsks
     settle();
     EXPECT_TRUE(home_->requestIdentifyWindow()->isHidden());
     EXPECT_TRUE(std::dynamic_pointer_cast<XQRegisterViewController>(nav_->topViewController()));
+}
+
+// Each opening lays the conditions out for the rows it shows: more rows than the first time stay
+// inside the conditions' frame, above the type buttons, and "去绑定" stays where a tap reaches it.
+TEST_F(IdentifyHomeTest, TheAskWindowLaysItsConditionsOutOnEveryOpening)
+{
+    sandbox(kAsker);
+    home_ = XQIdentifyHomeController::init();
+    push(home_);
+    auto rows = std::make_shared<size_t>(1);
+    sandbox_->server().router().replace("GET", "/identify/restraint", sandbox::Access::login, [rows](sandbox::Context&) {
+        kit::Json list = kit::Json::array();
+        for (size_t i = 0; i < *rows; ++i)
+            list.push_back({{"type", i + 1 == *rows ? 1 : 0}, // the binding row last
+                            {"msg", "条件" + std::to_string(i)},
+                            {"isAllow", i + 1 == *rows ? 0 : 1}});
+        return sandbox::Reply::ok({{"list", list}, {"count", 0}, {"isAllow", 0}, {"remainingTime", ""}});
+    });
+    for (size_t count : {1u, 4u, 2u}) {
+        SCOPED_TRACE(count);
+        *rows = count;
+        openAskWindow();
+        auto conditions = home_->preView();
+        EXPECT_DOUBLE_EQ(conditions->frame().size.height,
+                         std::max(conditions->contentHeight(), XQPreView::kRowHeight));
+        EXPECT_LE(conditions->frame().maxY() + 35, home_->typeButton(0)->frame().origin.y + 1e-9);
+        auto bind = conditions->bindButton();
+        ASSERT_TRUE(bind);
+        kit::Rect inWindow = bind->convertRect(bind->bounds(), nullptr);
+        EXPECT_EQ(home_->requestIdentifyWindow()->hitTest(
+                      {inWindow.origin.x + inWindow.size.width / 2, inWindow.origin.y + inWindow.size.height / 2}),
+                  bind);
+        // A tap where no button is closes the window.
+        kit::testing::tapAt(home_->requestIdentifyWindow(), {10, 10});
+        settle();
+        ASSERT_TRUE(home_->requestIdentifyWindow()->isHidden());
+    }
 }
 
 TEST_F(IdentifyHomeTest, ASentRequestReloadsWithTheFilterAndTheSharePromptEarnsPriority)

@@ -8,6 +8,7 @@
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
+#include "kit/base/Text.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyReplyController.h"
 #include "api/client/ATInitModel.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(IdentifyReplyTest, LoadsTheTemplateThenPagesTheRepliesOnADragPastTheEnd)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
     EXPECT_EQ(screen_->title(), "评论");
     auto sent = sentParams("/news/replyList");
@@ -92,11 +93,14 @@ TEST_F(IdentifyReplyTest, LoadsTheTemplateThenPagesTheRepliesOnADragPastTheEnd)
 TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
+    // The stand-in's name, or the class of the program's own screen.
     auto topName = [&]() -> std::string {
-        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
-        return standIn ? standIn->standInName() : std::string();
+        auto top = nav_->topViewController();
+        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
+            return standIn->standInName();
+        return top ? kit::typeName(typeid(*top)) : std::string();
     };
     struct Case {
         const char* name;
@@ -151,7 +155,7 @@ TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
 TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpensTheBrowser)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
     auto scroll = screen_->webView()->scrollView();
     ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height > scroll->bounds().size.height + 300; }));
@@ -174,7 +178,7 @@ TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpens
 TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(0);
     call("zan", "{newsReplyId: 80011, newsId: 8001}");
     call("showImages", "{images: ['http://127.0.0.1:9/a.jpg'], index: 0}");

@@ -141,8 +141,11 @@ TEST_F(IdentifyShotsTest, HomeAskWindowSharePromptAndFormAtEachWidth)
             ASSERT_TRUE(waitFor([&] { return !home->requestIdentifyWindow()->isHidden(); }));
             settle();
             expectClean(home->requestIdentifyWindow(), shot(asked ? "identify-ask-refused" : "identify-ask", width));
-            home->closeWindow();
+            // A tap beside the ask window's buttons closes it.
+            kit::testing::tapAt(home->requestIdentifyWindow(), {4, 4});
+            runUntilIdle();
             settle();
+            EXPECT_TRUE(home->requestIdentifyWindow()->isHidden());
         }
 
         auto prompt = home->guideShareController();
@@ -180,7 +183,7 @@ TEST_F(IdentifyShotsTest, HomeAskWindowSharePromptAndFormAtEachWidth)
 TEST_F(IdentifyShotsTest, VerdictFormMyRequestsTipsAndReplyPageAtEachWidth)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     auto& server = sandbox(kExpert);
     auto init = std::make_shared<ATInitModel>();
     init->newsReplyUrl = server.baseUrl() + "/web/newsReply.html";

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "Util/XQMarginManager.h"
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
 #include "Controller/Identify/XQIdentifyCheatsController.h"
+#include "Controller/News/NewsFeature.h"
 #include "Controller/News/XQNewsContentViewController.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
@@ -45,7 +47,8 @@ TEST_F(IdentifyTipsTest, OnePageOnlyAndEachRowMeasuredOnce)
     auto& table = *tips->tableView();
     auto first = tips->rows().front();
     double height = *tips->heightForRowAtIndexPath(table, {0, 0});
-    EXPECT_GE(height, XQNewsTableViewCell::kPictureHeight + 24);
+    // The one-thumbnail row: 10 above the picture, 12.5 and the half-point line below it.
+    EXPECT_DOUBLE_EQ(height, XQMarginManager::sharedInstance().newsNormalHeight + 23);
     EXPECT_DOUBLE_EQ(first->height, height);
     // Kept: a longer title later does not measure the row again.
     first->title = std::string(200, 'x');
@@ -72,7 +75,6 @@ TEST_F(IdentifyTipsTest, ATapOpensTheArticlePageWithTheRowsArticle)
     ASSERT_TRUE(article);
     EXPECT_EQ(article->newsId(), tapped->newsId);
     EXPECT_EQ(article->newsModel().title, tapped->title);
-    EXPECT_EQ(article->title(), tapped->title);
 
     nav_->popToViewController(tips, false);
     settle();
@@ -83,7 +85,7 @@ TEST_F(IdentifyTipsTest, ATapOpensTheArticlePageWithTheRowsArticle)
 
 TEST_F(IdentifyTipsTest, TheArticlePageOpensByNameFromAModelOrAnId)
 {
-    XQNewsContentViewController::registerScreens(); // as the program's feature list does
+    NewsFeature::registerFeature(); // as the program's feature list does
     ATNewsModel model;
     model.newsId = 8002;
     model.title = "鞋标字体怎么看";

@@ -216,6 +216,39 @@ TEST_F(IdentifyVerdictTest, AFakeVerdictUploadsOwnPicturesSendsMarkedOnesAndClos
 
 // A refused token or a failed upload of the expert's own pictures sends no verdict: the message
 // shows, publish comes back, and the verdict, ticks, summary and pictures stay for another try.
+// The expert marks the request's own picture in full: the editor gets the picture as loaded, not
+// the button's reduced copy or its placeholder, and a tap before it has come opens nothing.
+TEST_F(IdentifyVerdictTest, TheEditorGetsTheFullRequestPictureOnceLoaded)
+{
+    sandbox(kExpert);
+    std::vector<std::shared_ptr<XQTagImageModel>> handed;
+    XQIdentifyViewController::setPhotoEditorMaker(
+        [&](const std::shared_ptr<XQTagImageModel>& picture, const std::shared_ptr<XQIdentifyViewController>&) {
+            handed.push_back(picture);
+            return std::static_pointer_cast<kit::ViewController>(kit::create<kit::ViewController>());
+        });
+    open();
+    ASSERT_TRUE(waitFor([&] { return form_->isReportLoaded(); }));
+    ASSERT_FALSE(form_->imagesArray().empty());
+    // A tap before the picture has come opens nothing (the sandbox may be quicker than the tap).
+    if (!form_->requestPicture(0)) {
+        KQUtil::clearRecentToasts();
+        form_->photoTaped(0);
+        EXPECT_TRUE(handed.empty());
+        EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"图片加载中，请稍候"});
+    }
+    ASSERT_TRUE(waitFor([&] { return form_->requestPicture(0) != nullptr; }));
+    auto full = form_->requestPicture(0);
+    form_->photoTaped(0);
+    settle();
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_TRUE(handed[0]->image);
+    EXPECT_EQ(handed[0]->image, full);
+    EXPECT_GT(full->pixelWidth(), 300) << "larger than the button's copy";
+    EXPECT_FALSE(full->isPlaceholder());
+    closePresented();
+}
+
 TEST_F(IdentifyVerdictTest, AFailedPictureUploadSendsNothingAndKeepsTheForm)
 {
     sandbox(kExpert);

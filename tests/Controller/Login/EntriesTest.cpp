@@ -143,7 +143,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
     box->show();
     runUntilIdle();
     advance(0.1);
-    ASSERT_TRUE(tapView(boxButton("注册")));
+    EXPECT_FALSE(tapView(boxButton("注册"))) << "the fading box took the tap";
     settle();
     EXPECT_EQ(top<XQStandInScreen>(), content);
     EXPECT_FALSE(box->window()->isHidden());
@@ -214,6 +214,11 @@ TEST_F(GuestHomeTest, RecommendationsAndOverlay)
     EXPECT_EQ(home->numberOfRowsInSection(*table, 1), home->hotNewsModel() ? 1 : 0);
     EXPECT_EQ(home->numberOfRowsInSection(*table, 5), static_cast<int64_t>((home->trendArray().size() + 1) / 2));
     EXPECT_TRUE(guestNav()->isNavigationBarHidden());
+    // The sandbox lists the releases themselves as the calendar: the header's calendar entry
+    // counts them, beside the identify entry.
+    ASSERT_TRUE(home->sellModel());
+    EXPECT_EQ(home->sellModel()->count, 14);
+    EXPECT_TRUE(kit::testing::findViewByText(table, "14")) << "the calendar entry with its count";
 
     ASSERT_TRUE(tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "注册")));
     settle();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "kit/net/HttpSession.h"
 #include "api/client/ATInitModel.h"
 #include "api/AppSettings.h"
@@ -67,6 +68,7 @@
 namespace login_test {
 
 using kiv_test::Event;
+using kiv_test::tapView;
 
 // A logged-out member in front of the guest screens: a fresh app home on the virtual clock, the
 // sandbox server, an application delegate whose root navigation stands in a visible window, and
@@ -180,15 +182,6 @@ public:
         field->setText("");
         field->becomeFirstResponder();
         EXPECT_TRUE(kit::testing::typeText(text));
-    }
-
-    bool tapView(const std::shared_ptr<kit::View>& view)
-    {
-        if (view && view->window())
-            view->window()->layoutIfNeeded();
-        bool tapped = view && kit::testing::tap(view);
-        runUntilIdle();
-        return tapped;
     }
 
     // Opens the guest home, taps its button titled `title` ("登录", "注册") and answers the screen

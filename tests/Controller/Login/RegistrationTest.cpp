@@ -1,4 +1,5 @@
 #include "tests/Controller/Login/LoginFixture.h"
+#include "kit/media/CameraController.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Account/XQLoginRecommendViewController.h"
@@ -6,6 +7,7 @@
 #include "Controller/Login/XQForgetPasswordController.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
+#include "Controller/Login/XQSocialLoginController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/AlertController.h"
 #include "ui/XQActionSheetViewPickers.h"
@@ -136,6 +138,33 @@ TEST_F(RegistrationTest, SmsCodeCountdownFinishAndRecommendations)
 
 // The checks of the registration form, in their order, and the refusals of the server: each shows
 // its message (or shakes its field), sends nothing it should not, and keeps the form.
+// Under the opaque bar the view is 64 points shorter than the screen: the social panel still sits
+// on its bottom, each of its buttons whole inside the window, where a tap reaches it.
+TEST_F(RegistrationTest, SocialPanelSitsOnTheBottomOfTheScreen)
+{
+    configure(false, false); // out of review: the panel shows
+    auto reg = openRegistration();
+    ASSERT_TRUE(reg);
+    settle();
+    auto window = reg->view()->window();
+    ASSERT_TRUE(window);
+    auto panel = reg->socialLoginController()->containerView();
+    ASSERT_FALSE(panel->isHidden());
+    const kit::Rect inWindow = panel->convertRect(panel->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(inWindow.maxY(), window->bounds().size.height);
+    for (const char* name : {"share_weixin", "share_qq", "share_weibo"}) {
+        SCOPED_TRACE(name);
+        auto button = kit::testing::findViewByIdentifier(panel, name);
+        ASSERT_TRUE(button);
+        const kit::Rect frame = button->convertRect(button->bounds(), nullptr);
+        EXPECT_LE(frame.maxY(), window->bounds().size.height);
+        auto hit = window->hitTest(frame.center());
+        while (hit && hit != button)
+            hit = hit->superview();
+        EXPECT_EQ(hit, button) << "a tap on its middle reaches it";
+    }
+}
+
 TEST_F(RegistrationTest, RefusedInputAndServerRefusals)
 {
     auto reg = openRegistration();
@@ -258,7 +287,8 @@ TEST_F(RegistrationTest, UploadedAvatarReplacesTheSocialOne)
                                                             std::string("微信鞋友"), 1);
     push(form);
     EXPECT_TRUE(form->boyButton()->isSelected());
-    XQTakePhotoViewController::setCameraAvailableForTesting(false);
+    const bool hadCamera = kit::CameraController::isCameraAvailable();
+    kit::CameraController::setCameraAvailable(false);
     form->headerImageViewTaped();
     settle();
     // The stack that holds the form presents the sheet.
@@ -271,7 +301,7 @@ TEST_F(RegistrationTest, UploadedAvatarReplacesTheSocialOne)
     EXPECT_TRUE(recorded("complement", "avatar"));
     guestNav()->dismissViewController(false);
     settle();
-    XQTakePhotoViewController::setCameraAvailableForTesting(std::nullopt);
+    kit::CameraController::setCameraAvailable(hadCamera);
 
     const std::string first = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
     const std::string second = sandbox_->baseUrl() + "/storage/samples/sample02.jpg";

@@ -7,6 +7,7 @@
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQQuickLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
+#include "kit/media/PlayerLayer.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "ui/XQButton.h"
 #include "ui/XQTabBarViewController.h"
@@ -69,6 +70,9 @@ TEST_F(ScreenPicturesTest, GuestScreensAndTabsShowNoMissingPicture)
     auto home = guestNav()->viewControllers();
     guestNav()->setViewControllers({landing}, false);
     ASSERT_TRUE(advanceUntil([&] { return landing->animationDone(); }, 10.0));
+    // The video's first frame is decoded on a thread of its own: the shot waits for it.
+    ASSERT_TRUE(waitFor([&] { return landing->playerLayer()->isReadyForDisplay(); }))
+        << "the landing's video never shows a frame";
     EXPECT_EQ(placeholders("quick-login"), 0);
     guestNav()->setViewControllers(home, false);
     settle();

@@ -89,18 +89,7 @@ protected:
         return screen_;
     }
 
-    std::string takeAlertTitle()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow()) {
-                std::string title = alert->alertTitle().value_or("");
-                alert->dismissWithoutAction();
-                settle();
-                return title;
-            }
-        return "";
-    }
+    static std::string takeAlertTitle() { return kiv_test::takeAlert().title; }
 
     static std::string characters(size_t n)
     {
@@ -309,7 +298,7 @@ TEST_F(ClockInPublishTest, LeavingAQuickClockInReportsTheReminderChoice)
         if (!c.joined)
             screen->alertPicker()->setSwitchOn(c.switchOn);
         const kit::Date before = kit::date::now();
-        screen->cancelTaped(); // nothing written: it closes at once
+        ASSERT_TRUE(kiv_test::tapBackItem(screen)); // nothing written: it closes at once
         settle();
         EXPECT_FALSE(nav_->presentedViewController());
         ASSERT_EQ(reports_->cancels.size(), c.reported ? 1u : 0u);

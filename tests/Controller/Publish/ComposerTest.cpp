@@ -413,7 +413,7 @@ TEST_F(ComposerTest, TypingAtOpensThePickerToPickOneAndBackingOutAppendsIt)
     auto picker = composer->atViewController();
     EXPECT_TRUE(picker->selectOneAndReturn());
     EXPECT_EQ(nav_->topViewController(), picker);
-    picker->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(picker));
     settle();
     EXPECT_EQ(composer->inputTextView()->text(), "你好@");
     EXPECT_FALSE(picker->selectOneAndReturn());

@@ -106,7 +106,7 @@ TEST_F(LegacyTest, TheTrendComposerChecksItsFormAndHandsTheTrendToTheHome)
 // the group and the goods handed over; the group's link request opens the link-goods screen.
 TEST_F(LegacyTest, TheGoodsGroupHoldsSixAndFollowsDeletions)
 {
-    storageSandbox();
+    sandbox(10001); // nothing is uploaded: the screens stay unregistered
     ATGoodsModel first;
     first.goodsId = 100;
     first.title = "先标识的鞋";
@@ -193,18 +193,18 @@ TEST_F(LegacyTest, TheGridHoldsSixAndTheViewerDeletes)
 TEST_F(LegacyTest, CancellingAsksOnlyWhenSomethingWasWritten)
 {
     auto empty = present(XQPublishViewController::initWithTagImageArray({}));
-    empty->cancelButtonTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(empty));
     settle();
     EXPECT_FALSE(nav_->presentedViewController());
     auto written = present(XQPublishViewController::initWithTagImageArray({}));
     written->contentTextView()->setText("写了一半");
-    written->cancelButtonTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(written));
     ASSERT_TRUE(written->alert());
     EXPECT_EQ(written->alert()->message(), "退出此次编辑?");
     written->alert()->tapButtonAtIndex(0); // 取消: stays
     settle();
     EXPECT_TRUE(nav_->presentedViewController());
-    written->cancelButtonTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(written));
     written->alert()->tapButtonAtIndex(1); // 确定
     settle();
     EXPECT_FALSE(nav_->presentedViewController());

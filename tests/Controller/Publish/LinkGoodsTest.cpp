@@ -92,25 +92,9 @@ protected:
         settle();
     }
 
-    std::shared_ptr<kit::AlertController> visibleAlert()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow())
-                return alert;
-        return nullptr;
-    }
+    static std::shared_ptr<kit::AlertController> visibleAlert() { return kiv_test::visibleAlert(); }
 
-    std::string takeAlertMessage()
-    {
-        auto alert = visibleAlert();
-        if (!alert)
-            return "";
-        std::string message = alert->message().value_or("");
-        alert->dismissWithoutAction();
-        settle();
-        return message;
-    }
+    static std::string takeAlertMessage() { return kiv_test::takeAlert().message; }
 
     static ATGoodsBrandsModel brand(int32_t id, const std::string& name)
     {
@@ -879,7 +863,7 @@ TEST_F(LinkGoodsTest, TheScreenChecksBrandThenNameAndHandsTheItemBackOnce)
     push(screen);
     screen->linkModule()->goodsModel().brandName = "Nike";
     screen->linkModule()->goodsModel().title = "Air Max";
-    screen->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(screen));
     settle();
     EXPECT_TRUE(receiver->received.empty());
 }
@@ -1125,7 +1109,7 @@ TEST_F(TrendsPreviewTest, LeavingAsksFirstAndOnlyConfirmationClosesTheFlow)
         auto preview = presentPreview(1);
         preview->linkModule()->goodsModel().brandName = "Vans";
         const auto eventsBefore = events().size();
-        preview->tapBackButton();
+        ASSERT_TRUE(kiv_test::tapBackItem(preview));
         settle();
         ASSERT_GT(events().size(), eventsBefore);
         EXPECT_EQ(events()[eventsBefore], (kiv_test::Event{"record", R"({"version_2":"remake"})"}));

@@ -175,7 +175,7 @@ TEST_F(PickerTest, LeavingAfterAChangeAsksWhetherToSave)
         push(picker);
         tapName(*picker, "阿明");
         tapName(*picker, "白露");
-        picker->tapBackButton();
+        ASSERT_TRUE(kiv_test::tapBackItem(picker));
         ASSERT_TRUE(picker->alert());
         EXPECT_EQ(picker->alert()->message(), "保存本次操作？");
         EXPECT_EQ(picker->alert()->buttonTitleAtIndex(0), "不保存");
@@ -193,7 +193,7 @@ TEST_F(PickerTest, LeavingAfterAChangeAsksWhetherToSave)
     }
     // Back without a change leaves quietly.
     push(picker);
-    picker->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(picker));
     settle();
     EXPECT_FALSE(picker->alert());
     EXPECT_NE(nav_->topViewController(), picker);

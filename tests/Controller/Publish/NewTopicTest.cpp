@@ -62,18 +62,7 @@ protected:
         return screen_;
     }
 
-    std::string takeAlertTitle()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow()) {
-                std::string title = alert->alertTitle().value_or("");
-                alert->dismissWithoutAction();
-                settle();
-                return title;
-            }
-        return "";
-    }
+    static std::string takeAlertTitle() { return kiv_test::takeAlert().title; }
 
     static std::string characters(size_t n)
     {

@@ -269,7 +269,7 @@ TEST_F(PublishBaseTest, LeavingAsksOnlyWhenTextOrPicturesWouldBeLost)
             screen->contentTextView()->setText(c.text);
             if (c.goods)
                 screen->linkGoodsViewControllerDidSelectGoods(std::make_shared<ATGoodsModel>(goodsItem(1)));
-            screen->cancelTaped();
+            ASSERT_TRUE(kiv_test::tapBackItem(screen));
             settle();
             if (!c.asks) {
                 EXPECT_FALSE(visibleAlert());

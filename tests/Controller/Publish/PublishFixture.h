@@ -12,6 +12,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/UploadManager.h"
 #include "sandbox/InProcess.h"
+#include "shell/KivAppDelegate.h"
 
 namespace publish_test {
 
@@ -37,7 +38,7 @@ protected:
     sandbox::InProcess& storageSandbox()
     {
         auto& server = sandbox(10001);
-        kit::net::UploadManager::shared().setUploadHost(server.baseUrl() + "/storage/upload");
+        registerFeatures(); // as the program does at launch: the uploader takes the settings' host
         return server;
     }
 

@@ -211,6 +211,58 @@ TEST_F(PipelineTest, AVideoTrendSendsItsAddressAndAKeyWithBytesAndMilliseconds)
     EXPECT_EQ(upload->videoFileName(), calls[0].key);
 }
 
+// A file that could not be read when the publish began is read again by the retry, and the
+// publish goes through once it can be.
+TEST_F(PipelineTest, AFileUnreadableAtFirstIsReadAgainOnTheRetry)
+{
+    auto screen = home();
+    std::string path = kit::files::join(home_.string(), "later.mp4");
+    screen->publishVideo(path, "稍后才有的视频", {}, {});
+    auto upload = screen->uploadTrendsArray().back();
+    ASSERT_TRUE(waitFor([&] { return upload->cell()->state() == XQPublishCell::failed; }));
+    EXPECT_TRUE(storageCalls().empty());
+    ASSERT_TRUE(kit::media::writeSampleVideo(path, 320, 240, 2, 1));
+    upload->cell()->refreshButtonTaped();
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
+    auto calls = storageCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_GT(calls[0].bytes, 0u);
+    EXPECT_EQ(calls[0].httpStatus, 200);
+    EXPECT_EQ(upload->videoFileName(), calls[0].key);
+}
+
+// A publish request that gets no answer: the request client's message is the only toast, the row
+// shows the failure; a refusal shows the server's message once.
+TEST_F(PipelineTest, APublishWithoutAnAnswerToastsOnce)
+{
+    auto screen = home();
+    struct Case {
+        const char* name;
+        sandbox::Fault fault;
+    };
+    for (const Case& c : {Case{"dropped", sandbox::Fault{sandbox::Fault::Kind::drop}},
+                          Case{"server error", sandbox::Fault{sandbox::Fault::Kind::http500}}}) {
+        SCOPED_TRACE(c.name);
+        sandbox_->server().setFault("/trend/add", c.fault);
+        KQUtil::clearRecentToasts();
+        screen->publishTrends({tagged(20, 20)}, "", "没有回答", {}, {});
+        auto upload = screen->uploadTrendsArray().back();
+        ASSERT_TRUE(waitFor([&] { return upload->cell()->state() == XQPublishCell::failed; }));
+        settle();
+        auto toasts = KQUtil::recentToasts();
+        EXPECT_EQ(toasts.size(), 1u) << (toasts.empty() ? "" : toasts.front() + " / " + toasts.back());
+        sandbox_->server().clearFaults();
+    }
+    sandbox_->server().router().replace("POST", "/trend/add", sandbox::Access::login,
+                                        [](sandbox::Context&) { return sandbox::Reply::fail(1500, "发布太频繁"); });
+    KQUtil::clearRecentToasts();
+    screen->publishTrends({tagged(20, 20)}, "", "被拒绝", {}, {});
+    auto refused = screen->uploadTrendsArray().back();
+    ASSERT_TRUE(waitFor([&] { return refused->cell()->state() == XQPublishCell::failed; }));
+    settle();
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"发布太频繁"});
+}
+
 // The other kinds: each publish request with its parameters, and every answer handed on.
 class Finishes final : public XQClockInUploadControllerDelegate, public XQFirPostsUploadControllerDelegate {
 public:

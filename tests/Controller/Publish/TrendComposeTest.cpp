@@ -65,27 +65,10 @@ protected:
             name, [this, name](const kit::Notification&) { ++notices_[name]; }));
     }
 
-    std::shared_ptr<kit::AlertController> visibleAlert()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow())
-                return alert;
-        return nullptr;
-    }
+    static std::shared_ptr<kit::AlertController> visibleAlert() { return kiv_test::visibleAlert(); }
 
     // The visible alert's title (or its message when the title is empty), closing it.
-    std::string takeAlert()
-    {
-        auto alert = visibleAlert();
-        if (!alert)
-            return "";
-        std::string text = alert->alertTitle().value_or("").empty() ? alert->message().value_or("")
-                                                                    : alert->alertTitle().value_or("");
-        alert->dismissWithoutAction();
-        settle();
-        return text;
-    }
+    static std::string takeAlert() { return kiv_test::takeAlert().text(); }
 
     static std::string characters(size_t n)
     {

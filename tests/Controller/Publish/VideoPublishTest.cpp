@@ -8,6 +8,7 @@
 
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
+#include "kit/media/PlayerLayer.h"
 
 #include "Controller/Goods/XQLinkGoodsController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
@@ -214,6 +215,9 @@ TEST_F(VideoPublishTest, ThePlaceholderHidesWithTheFirstCharacter)
     ASSERT_TRUE(kit::testing::pressBackspace());
     settle();
     EXPECT_FALSE(screen->placeHolderLabel()->isHidden());
+    // The player shows the recording's first frame (decoded on a thread of its own) before the shot.
+    ASSERT_TRUE(waitFor([&] { return screen->playerView()->playerLayer()->isReadyForDisplay(); }))
+        << "the recording's player never shows a frame";
     std::string shot = std::string(PUBLISH_SHOTS_DIR) + "/short-video-375.png";
     EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, shot), 0);
 }

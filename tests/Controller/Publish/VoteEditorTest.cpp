@@ -70,27 +70,10 @@ public:
             editor_->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
     }
 
-    std::shared_ptr<kit::AlertController> visibleAlert()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow())
-                return alert;
-        return nullptr;
-    }
+    static std::shared_ptr<kit::AlertController> visibleAlert() { return kiv_test::visibleAlert(); }
 
     // The alert's title (the editor's alerts have an empty message), closing it; "" without one.
-    std::string takeAlertTitle()
-    {
-        auto alert = visibleAlert();
-        if (!alert)
-            return "";
-        EXPECT_EQ(alert->message().value_or(""), "");
-        std::string title = alert->alertTitle().value_or("");
-        alert->dismissWithoutAction();
-        settle();
-        return title;
-    }
+    static std::string takeAlertTitle() { return kiv_test::takeAlert().title; }
 
     void typeInto(int64_t row, const std::string& text)
     {
@@ -234,7 +217,7 @@ TEST_F(VoteEditorTest, SaveRefusesABlankOptionAndHandsBackTheTextsUntrimmed)
     // Cancelling after edits hands nothing back.
     auto editor = present({"Nike", "Adidas"});
     typeInto(1, "Vans");
-    editor->cancelTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(editor));
     settle();
     EXPECT_TRUE(saved_->saved.empty());
     EXPECT_FALSE(nav_->presentedViewController());

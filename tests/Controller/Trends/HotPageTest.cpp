@@ -160,6 +160,20 @@ TEST_F(HotPageTest, SectionsFollowTheFirstPageAndTheCacheShowsThemOnTheNextStart
     EXPECT_EQ(next["maxId"], hot->newestId());
     EXPECT_FALSE(next["lastId"].get<std::string>().empty());
     EXPECT_EQ(hot->trendModelArray()->size(), hot->dataSource()->modelArray().size());
+    // The card rows share one list per section (a row shows three of it), the newest one with the
+    // next page in it.
+    auto cardsOf = [&](int64_t row, int64_t section) {
+        auto cell = std::dynamic_pointer_cast<XQSimpleStyleCell>(
+            hot->cellForRowAtIndexPath(table, kit::IndexPath::forRow(row, section)));
+        return cell ? cell->cateModels() : nullptr;
+    };
+    for (int64_t section : {3, 4}) {
+        SCOPED_TRACE(section);
+        auto firstRow = cardsOf(0, section);
+        ASSERT_TRUE(firstRow);
+        EXPECT_EQ(cardsOf(1, section), firstRow);
+    }
+    EXPECT_EQ(cardsOf(0, 4)->size(), hot->dataSource()->modelArray().size());
     std::set<int32_t> kinds;
     for (const auto& row : *hot->trendModelArray())
         kinds.insert(row->type);
@@ -425,6 +439,20 @@ TEST_F(HotPageTest, BannersRouteByTheirRecordsKey)
             EXPECT_EQ(opened_[0].parameters, c.parameters);
         }
         backToHome();
+    }
+
+    // A value that is no exact id opens nothing: "12a" is not item 12, "abc" not item 0.
+    for (int64_t key : {1, 2, 3, 4, 7, 8, 9, 10, 11}) {
+        for (const char* val : {"12a", "abc", "", " 12", "-3", "+5", "99999999999999999999"}) {
+            SCOPED_TRACE(std::to_string(key) + " \"" + val + "\"");
+            const ATBannerModel& banner = hot->bannerArray().at(static_cast<size_t>(key - 1));
+            opened_.clear();
+            hot->bannerViewTapedBanner(banner.bannerId, 99, val);
+            settle();
+            EXPECT_TRUE(opened_.empty());
+            EXPECT_EQ(nav_->topViewController(), home_);
+            backToHome();
+        }
     }
 }
 

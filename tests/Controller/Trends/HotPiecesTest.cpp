@@ -264,6 +264,21 @@ TEST_F(PiecesTest, NewestRowSkipsAbsentEntriesAndCountsPictures)
             EXPECT_EQ(label->isHidden() ? std::string() : label->text(), c.counts[i]) << i;
         }
     }
+    // Type 1 is a video (its cover), any other type a picture trend: a reused place asks for the new
+    // entry's own first picture, never keeping the one before.
+    cell->fillModel(trendEntry(50, 1), {}, {}, 0);
+    for (int32_t type : {2, 6, 7}) {
+        SCOPED_TRACE(type);
+        cell->fillModel(trendEntry(50 + type, 1, type), {}, {}, 0);
+        auto asked = imageViewUrl(*cell->threeImageView(0));
+        ASSERT_TRUE(asked);
+        EXPECT_NE(asked->find("t" + std::to_string(50 + type) + "_0.jpg"), std::string::npos) << *asked;
+    }
+    cell->fillModel(trendEntry(59, 0, 1), {}, {}, 0);
+    auto cover = imageViewUrl(*cell->threeImageView(0));
+    ASSERT_TRUE(cover);
+    EXPECT_NE(cover->find("v59.mp4"), std::string::npos) << *cover;
+
     // The second entry lands in the first place when the first is absent.
     cell->fillModel({}, trendEntry(22, 1), {}, 0);
     ASSERT_EQ(cell->cateModelArr().size(), 1u);
@@ -526,13 +541,25 @@ TEST_F(PiecesTest, RecommendedRowFillsTwoCardsAndOpensTheTappedOne)
     ASSERT_TRUE(kit::testing::tap(row->card(1).trendsView));
     EXPECT_EQ(owner->opened, (std::vector<int64_t>{2, 1}));
 
-    // A trend of an unknown type shows no picture; a picture trend on the reused row shows it again.
-    auto odd = trend(3, 1);
-    odd->type = 5;
-    row->loadData1(odd, 0);
-    EXPECT_TRUE(row->card(1).trendsImageView->isHidden());
-    row->loadData1(left, 0);
-    EXPECT_FALSE(row->card(1).trendsImageView->isHidden());
+    // Type 1 is a video (its cover), any other type a picture trend: the reused card asks for the
+    // new trend's own first picture, never keeping the one before.
+    for (int32_t type : {0, 2, 5, 7}) {
+        SCOPED_TRACE(type);
+        auto other = trend(30 + type, 1);
+        other->type = type;
+        row->loadData1(other, 0);
+        EXPECT_FALSE(row->card(1).trendsImageView->isHidden());
+        auto asked = imageViewUrl(*row->card(1).trendsImageView);
+        ASSERT_TRUE(asked);
+        EXPECT_NE(asked->find("t" + std::to_string(30 + type) + "_0.jpg"), std::string::npos) << *asked;
+    }
+    auto video = trend(39, 0);
+    video->type = 1;
+    video->videoUrl = "http://127.0.0.1:9/v39.mp4";
+    row->loadData1(video, 0);
+    auto cover = imageViewUrl(*row->card(1).trendsImageView);
+    ASSERT_TRUE(cover);
+    EXPECT_NE(cover->find("v39.mp4"), std::string::npos) << *cover;
 
     row->hiddenLoadData2();
     EXPECT_TRUE(row->card(2).trendsView->isHidden());

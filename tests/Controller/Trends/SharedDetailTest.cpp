@@ -149,13 +149,43 @@ TEST_F(SharedDetailTest, RetargetResetsAndAStaleAnswerIsDropped)
     }
     EXPECT_TRUE(page->trendsHotReplyArray().empty());
 
-    // A row without the object of its kind shows nothing and asks for nothing.
+    // A row without the object of its kind shows nothing and asks for nothing, and its composer is
+    // aimed at nothing: no text or picture typed for the earlier item stays to be sent.
+    page->replyController()->inputTextView()->setText("给上一条的回复");
     size_t sent = detailRequests();
     page->setTrendModel(feedRow(3, 0));
     settle();
     for (int64_t section = 0; section < 5; ++section)
         EXPECT_EQ(rows(*page, section), 0) << section;
     EXPECT_EQ(detailRequests(), sent);
+    EXPECT_EQ(page->replyController()->inputTextView()->text(), "");
+    EXPECT_TRUE(page->replyController()->view()->isHidden());
+    // The next item with its object has its composer back.
+    page->setTrendModel(feedRow(0, kQuietTrend));
+    waitLoaded(*page);
+    EXPECT_FALSE(page->replyController()->view()->isHidden());
+    EXPECT_EQ(page->replyController()->trendsId(), kQuietTrend);
+}
+
+// Moving on while the earlier item's recommendations load: their loading footer goes with them,
+// and the new item's replies show without it.
+TEST_F(SharedDetailTest, ARetargetDropsTheEarlierItemsLoadingFooter)
+{
+    auto page = openPage(4, kQuietPost);
+    waitRecommendations(*page);
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/posts/moreRecommend", sandbox::Fault{.gate = gate});
+    page->requestNextPage();
+    ASSERT_TRUE(page->recomDoingRequest());
+    ASSERT_TRUE(page->tableView()->tableFooterView());
+    page->setTrendModel(feedRow(5, kRepliedPost));
+    waitLoaded(*page);
+    EXPECT_GT(page->dataSource()->modelArray().size(), 0u);
+    EXPECT_EQ(page->tableView()->tableFooterView(), nullptr);
+    gate->open();
+    sandbox_->server().clearFaults();
+    settle();
+    EXPECT_EQ(page->tableView()->tableFooterView(), nullptr);
 }
 
 // With no reply the recommendations are asked for at once; each answer moves `recomPage` on (an
@@ -438,7 +468,9 @@ TEST_F(SharedDetailTest, OwnershipFollowsTheShownItemsAuthor)
     for (const Case& c :
          {Case{0, 10001, "10001", true, true}, Case{0, 10002, "10001", true, false},
           Case{4, 10001, "10001", true, true}, Case{3, 10002, "10001", true, false}, Case{0, 10001, "", true, false},
-          Case{0, 10001, "1000x", true, false}, Case{4, 0, "0", true, false}, Case{0, 10001, "10001", false, false}}) {
+          Case{0, 10001, "1000x", true, false}, Case{4, 0, "0", true, false}, Case{0, 10001, "10001", false, false},
+          // Read exactly: no long number wraps into the author's id.
+          Case{0, 10001, "4294977297", true, false}, Case{0, 10001, "18446744073709561617", true, false}}) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.author) + "/" + c.viewer);
         KQUserManager::sharedInstance().logout();
         if (!c.viewer.empty()) {
@@ -834,8 +866,51 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     ScreenRouter::shared().resetForTesting();
 }
 
-// Lighting a reply sends the reply's own ids and shows nothing, whatever the answer. Deleting a
-// trend reply records "deleteReply" unless the trend's author deletes it; a post reply records none.
+// A light the server refuses is taken back with the server's message; one that gets no answer is
+// taken back with only the request client's own message.
+TEST_F(SharedDetailTest, ARefusedLightIsTakenBackWithTheServersMessage)
+{
+    auto page = openPage(0, kLongTrend, 10002);
+    ASSERT_GE(page->dataSource()->modelArray().size(), 2u);
+    struct Case {
+        const char* name;
+        bool refused; // else the answer is lost
+    };
+    size_t row = 0;
+    for (const Case& c : {Case{"refused", true}, Case{"lost", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.refused)
+            sandbox_->server().router().replace("POST", "/trend/light", sandbox::Access::login,
+                                                [](sandbox::Context&) { return sandbox::Reply::fail(1500, "点亮太频繁"); });
+        else
+            sandbox_->server().setFault("/trend/light", sandbox::Fault{sandbox::Fault::Kind::drop});
+        auto reply = page->dataSource()->modelArray()[row++].as<ATTrendReplyModel>();
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->isLight, 0);
+        const int32_t light = reply->light;
+        KQUtil::clearRecentToasts();
+        // The row lights at once and hands the light to the page, as a tap on its button does.
+        auto cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "lit");
+        cell->setDelegate(std::weak_ptr<XQTrendsReplyCellDelegate>(page));
+        cell->fillModel(reply);
+        cell->replyClickLighten();
+        EXPECT_EQ(reply->isLight, 1);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/trend/light").size() == row; }));
+        ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        settle();
+        EXPECT_EQ(reply->isLight, 0);
+        EXPECT_EQ(reply->light, light);
+        auto toasts = KQUtil::recentToasts();
+        ASSERT_EQ(toasts.size(), 1u);
+        if (c.refused)
+            EXPECT_EQ(toasts[0], "点亮太频繁");
+        sandbox_->server().clearFaults();
+    }
+}
+
+// Lighting a reply sends the reply's own ids and, accepted, shows nothing (a refused light is taken
+// back with the server's message: ARefusedLightIsTakenBackWithTheServersMessage). Deleting a trend
+// reply records "deleteReply" unless the trend's author deletes it; a post reply records none.
 TEST_F(SharedDetailTest, LightsAndReplyDeletionsReachTheirEndpointsAndEvents)
 {
     struct Case {

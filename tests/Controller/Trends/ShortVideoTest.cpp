@@ -238,6 +238,60 @@ TEST_F(ShortVideoTest, PressesMakeOneSectionAndOneSegmentEachAndDeleteInTwoTaps)
     EXPECT_TRUE(kit::testing::findViewByText(recorder_->alertWindow(), "放弃视频吗？"));
 }
 
+// What the member does while the last release's segment is still closing waits for it: a new press
+// (also after a press too short for any frame), a two-tap delete and "完成" all see the bar and the
+// recording agree.
+TEST_F(ShortVideoTest, ActionsWhileASegmentClosesWaitForIt)
+{
+    presentRecorder();
+    auto session = recorder_->recorder()->session();
+    auto idle = [&] {
+        ASSERT_TRUE(kit::RunLoop::main().runUntil(
+            [&] { return !recorder_->recorder()->isRecording() && !recorder_->segmentsClosing(); }, 60));
+        settle();
+    };
+    auto inStep = [&] { return recorder_->progress()->sectionArray().size() == session->segmentsCount(); };
+
+    // A press too short for a frame and, before its segment has closed, a real one.
+    recorder_->touchDown();
+    recorder_->touchUp();
+    recorder_->touchDown();
+    advance(1.5);
+    recorder_->touchUp();
+    idle();
+    EXPECT_EQ(session->segmentsCount(), 1u);
+    EXPECT_TRUE(inStep());
+
+    // A release and at once the two taps of a delete: the segment just made goes, none other.
+    press(1.5);
+    ASSERT_EQ(session->segmentsCount(), 2u);
+    std::string first = session->segments()[0]->url();
+    recorder_->touchDown();
+    advance(1.5);
+    recorder_->touchUp();
+    recorder_->deleteSection();
+    recorder_->deleteSection();
+    idle();
+    EXPECT_EQ(session->segmentsCount(), 2u);
+    EXPECT_TRUE(inStep());
+    EXPECT_EQ(session->segments()[0]->url(), first);
+
+    // A release and at once "完成": the preview gets the session with that last segment.
+    recorder_->touchDown();
+    advance(1.5);
+    recorder_->touchUp();
+    recorder_->save();
+    auto navigation = recorder_->navigationController();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] {
+            return std::dynamic_pointer_cast<XQVidePreviewViewController>(navigation->topViewController()) != nullptr;
+        },
+        120));
+    auto preview = std::dynamic_pointer_cast<XQVidePreviewViewController>(navigation->topViewController());
+    EXPECT_EQ(preview->session()->segmentsCount(), 3u);
+    EXPECT_EQ(recorder_->progress()->sectionArray().size(), 3u);
+}
+
 TEST_F(ShortVideoTest, ThirtySecondsOpenThePreviewWhileHeldAndComingBackStartsAfresh)
 {
     presentRecorder();
@@ -484,7 +538,7 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
     };
     EXPECT_FALSE(retakeShown(*unwritable));
     EXPECT_TRUE(unwritable->rightItemTool()->rightExtendsButton()->isHidden());
-    unwritable->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(unwritable));
     settle();
     EXPECT_EQ(nav_->topViewController(), root_);
 
@@ -494,7 +548,7 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
     EXPECT_FALSE(recorded->rightItemTool()->rightExtendsButton()->isHidden());
     EXPECT_TRUE(retakeShown(*recorded));
     for (size_t index : {1u, 0u}) {
-        recorded->tapBackButton();
+        ASSERT_TRUE(kiv_test::tapBackItem(recorded));
         settle();
         auto alert = visibleAlert();
         ASSERT_TRUE(alert);

@@ -348,7 +348,11 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
                           Case{ATTopicsActivityModel{3, "http://127.0.0.1:9/a", "规则"}, "XQWebViewController"},
                           Case{ATTopicsActivityModel{3, "javascript:alert(1)", "规则"}, ""},
                           Case{ATTopicsActivityModel{3, "file:///etc/passwd", "规则"}, ""},
-                          Case{ATTopicsActivityModel{4, "1", "新的"}, ""}, Case{std::nullopt, ""}}) {
+                          Case{ATTopicsActivityModel{4, "1", "新的"}, ""},
+                          // Ids are read exactly: "12a" is not item 12, "abc" not item 0.
+                          Case{ATTopicsActivityModel{0, "12a", "活动详情"}, ""},
+                          Case{ATTopicsActivityModel{1, "abc", "看看"}, ""},
+                          Case{ATTopicsActivityModel{2, " 10002", "主页"}, ""}, Case{std::nullopt, ""}}) {
         ATTopicsModel topic;
         topic.topicId = 7007;
         topic.title = "#鞋盒改造#";

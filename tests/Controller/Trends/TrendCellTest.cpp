@@ -182,6 +182,16 @@ TEST_F(TrendCellTest, BarLikesThroughEitherControlAndAGuestChangesNothing)
     press(cell->favOutsideView());
     EXPECT_EQ(trend->fav, 4);
     EXPECT_TRUE(bar->favOutsideButton()->isSelected());
+    // Its text is never cut: at 0 it reads the whole zero text, and it stays over the picture.
+    for (int64_t count : {int64_t(0), int64_t(4), int64_t(128)}) {
+        SCOPED_TRACE(count);
+        bar->setFavState(count, count > 0);
+        cell->favOutsideView()->layoutIfNeeded();
+        const auto label = bar->favOutsideLabel();
+        EXPECT_EQ(label->text(), count ? std::to_string(count) : "like");
+        EXPECT_GE(label->frame().size.width + 0.01, label->intrinsicContentSize().width);
+        EXPECT_LE(cell->favOutsideView()->frame().maxX(), cell->midView()->bounds().size.width);
+    }
 
     // A vote trend: the count of votes, and the like control takes no tap.
     row->trends.images.clear();

@@ -8,6 +8,9 @@
 #include "tests/support/PlaceholderPixels.h"
 #include "tests/support/ShownRows.h"
 
+#include "Controller/Login/XQLoginViewController.h"
+#include "Controller/Login/XQRegisterViewController.h"
+#include "Controller/Login/XQTavuLoginController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
@@ -19,7 +22,11 @@
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "View/Trends/XQTrendsReplyCell.h"
+#include "api/client/ATInitModel.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQStandInScreen.h"
+#include "shell/KivAppDelegate.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/WeChatSDK.h"
 #include "kit/net/DisplayImageLoading.h"
@@ -464,7 +471,7 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     EXPECT_EQ(composer->replyToId(), target->trendReplyId);
 
     composer->inputTextView()->setText("同款同码，穿着很舒服");
-    composer->replyMessageTaped();
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
     ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
     auto sent = sentParams("/trend/addReply");
     ASSERT_EQ(sent.size(), 1u);
@@ -689,6 +696,47 @@ TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
                                             {"firstPage", R"({"version_1":"topic"})"}}));
 }
 
+// The guest's login box on a trend page opens the real login screens (registered by the login
+// feature at start-up), each pushed on the page's navigation by a tap at its button (the Tavu
+// account button shows in the store review, the social buttons otherwise).
+TEST_F(TrendDetailTest, TheGuestLoginBoxOpensTheLoginScreens)
+{
+    sandbox(0);
+    registerFeatures(); // as the program does at launch
+    struct Registrations {
+        ~Registrations() { ScreenRouter::shared().resetForTesting(); }
+    } forgottenAtTheEnd;
+    struct Case {
+        const char* button;
+        std::function<bool(const std::shared_ptr<kit::ViewController>&)> opened;
+    } cases[] = {
+        {"登录", [](const auto& top) { return std::dynamic_pointer_cast<XQLoginViewController>(top) != nullptr; }},
+        {"注册", [](const auto& top) { return std::dynamic_pointer_cast<XQRegisterViewController>(top) != nullptr; }},
+        {"塔乌登录", [](const auto& top) { return std::dynamic_pointer_cast<XQTavuLoginController>(top) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        openHostWindow(); // a bar no screen shown before has restyled
+        auto init = std::make_shared<ATInitModel>();
+        init->appStoreVerify = 0; // the review (a login screen shown before may have read another)
+        XQDefaultModel::sharedInstance().setIniModel(init);
+        auto model = std::make_shared<ATTrendModel>();
+        model->trendId = 2002;
+        auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return page->trendsDetailModel() != nullptr; }));
+        settle();
+        auto box = page->loginFragmentController()->loginContainerView();
+        ASSERT_TRUE(tapView(kit::testing::findViewByText(box, c.button)));
+        settle();
+        auto top = nav_->topViewController();
+        EXPECT_TRUE(c.opened(top));
+        EXPECT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(top)) << "a titled stand-in";
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // A fill with fewer likers than the one before hides the places past them, without a picture;
 // a tap on such a place opens nobody, while the likers' places open the likers of the new list.
 TEST_F(TrendDetailTest, LikersRowHidesAndMutesThePlacesPastFewerLikers)
@@ -846,6 +894,49 @@ TEST_F(TrendDetailTest, TrendCellHeightsFollowTheContentAtEveryWidth)
         EXPECT_EQ(XQFavUsersCell::placedIcons(w), w == 320 ? 7u : w == 375 ? 8u : 9u);
     }
     XQMarginManager::sharedInstance() = saved;
+}
+
+// A detail trend without pictures keeps its text 10 below the (empty) media area, under the
+// clock-in line for a clock-in trend, and without text the bar sits under the hidden avatar.
+TEST_F(TrendDetailTest, DetailTrendsWithoutPicturesKeepClearOfTheClockInLine)
+{
+    struct Case {
+        const char* name;
+        bool text;
+        int64_t isClockIn;
+        double textTop; // -1: no text
+        double barTop;
+    };
+    auto detail = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQThrendsImageDetailCell", 1);
+    detail->contentMutilLine(true);
+    for (const Case& c : {Case{"text", true, 0, 20, -1}, Case{"clock-in text", true, 1, 60, -1},
+                          Case{"nothing", false, 0, -1, 48}, Case{"clock-in, nothing", false, 1, -1, 48}}) {
+        SCOPED_TRACE(c.name);
+        auto trend = TrendsTest::trend(7, 0);
+        if (!c.text)
+            trend->content.clear();
+        trend->isClockIn = c.isClockIn;
+        trend->clockIn.title = "早起";
+        trend->clockIn.num = 12;
+        detail->fillModel(trend);
+        const double height = detail->cellHeight();
+        detail->setFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, height});
+        detail->layoutIfNeeded();
+        auto bar = detail->favAndShareContainerView()->frame();
+        if (c.text) {
+            auto text = detail->contentLabel()->frame();
+            EXPECT_DOUBLE_EQ(text.origin.y, c.textTop);
+            EXPECT_DOUBLE_EQ(bar.origin.y, text.origin.y + text.size.height);
+        } else {
+            EXPECT_DOUBLE_EQ(bar.origin.y, c.barTop);
+        }
+        if (c.isClockIn) {
+            auto line = detail->clockInInternalLabel()->frame();
+            EXPECT_FALSE(detail->clockInInternalLabel()->isHidden());
+            EXPECT_LE(line.origin.y + line.size.height, bar.origin.y);
+        }
+        EXPECT_DOUBLE_EQ(height, bar.origin.y + 40 + 0.5);
+    }
 }
 
 TEST_F(TrendDetailTest, TrendCellShowsTheFollowControlOnlyForOthersNotFollowedInListLooks)
@@ -1159,14 +1250,8 @@ TEST_F(TrendDetailTest, Screenshots)
     }
     // Guest mode, logged out, opened with a model.
     KQUserManager::sharedInstance().logout();
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
+    forEachScreenWidth([&](double w) {
+        openHostWindow();
         auto model = std::make_shared<ATTrendModel>();
         model->trendId = 2002;
         auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
@@ -1177,7 +1262,7 @@ TEST_F(TrendDetailTest, Screenshots)
         shoot("trend-detail-guest-" + std::to_string(static_cast<int>(w)));
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
+    });
     XQMarginManager::sharedInstance() = saved;
 }
 

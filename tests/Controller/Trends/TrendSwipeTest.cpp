@@ -201,6 +201,54 @@ TEST_F(TrendSwipeTest, AGrowingListRecentresAndAShrinkingOnePops)
     EXPECT_NE(nav_->topViewController(), container);
 }
 
+// A next page that arrives while the member drags or while the pages still move leaves the swipe
+// alone: the pages go on to the page the swipe was heading for, and the window takes in the new
+// items once they rest.
+TEST_F(TrendSwipeTest, ANextPageArrivingDuringASwipeLeavesTheSwipeAlone)
+{
+    sandbox();
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    for (bool whileDragging : {true, false}) {
+        SCOPED_TRACE(whileDragging ? "while dragging" : "while decelerating");
+        auto list = listOf(10);
+        auto container = open(list, 8);
+        ASSERT_EQ(shown(*container), (std::vector<int32_t>{2008, 2009, 2010}));
+        auto scroll = container->mainScrollView();
+        const double start = scroll->contentOffset().x;
+        auto grow = [&] {
+            for (int32_t id = 2011; id < 2016; ++id)
+                list->push_back(item(id));
+            container->setTrendsModelArray(list);
+            const double before = scroll->contentOffset().x;
+            container->reloadLeftAndRightData();
+            EXPECT_EQ(scroll->contentOffset().x, before);
+        };
+        // The pages' own drag (a finger on the pages moves them so).
+        scroll->beginDragging();
+        scroll->dragWithTranslation({-w * 0.4, 0});
+        advance(0.05);
+        scroll->dragWithTranslation({-w * 0.6, 0});
+        ASSERT_TRUE(scroll->isDragging());
+        ASSERT_GT(scroll->contentOffset().x, start + w * 0.3);
+        if (whileDragging)
+            grow();
+        scroll->endDragging({-1200, 0});
+        if (!whileDragging) {
+            ASSERT_TRUE(scroll->isDecelerating());
+            advance(0.05);
+            grow();
+        }
+        advance(2.0); // the pages come to rest
+        settle();
+        EXPECT_FALSE(scroll->isDecelerating());
+        EXPECT_EQ(container->row(), 9);
+        EXPECT_EQ(shown(*container), (std::vector<int32_t>{2009, 2010, 2011}));
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().x, w);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(TrendSwipeTest, DeletionGoesByTheItemsType)
 {
     sandbox(10003);
@@ -536,6 +584,37 @@ TEST_F(TrendSwipeTest, PagesPushThroughTheContainersNavigation)
         settle();
         EXPECT_EQ(nav_->viewControllers().back(), container);
     }
+}
+
+// A member leaves the container as on any pushed screen, at the three widths: the back arrow is
+// in sight, clear of the author bars in the navigation bar, and a tap at its place pops; a drag from
+// the left edge pops too instead of paging to the previous trend (the container shows the middle
+// one of five, so the paging could take the drag).
+TEST_F(TrendSwipeTest, AMemberLeavesByTheBackArrowOrADragFromTheLeftEdge)
+{
+    sandbox();
+    forEachScreenWidth([&](double w) {
+        openHostWindow();
+        auto container = open(listOf(5, 2002), 2);
+        ASSERT_TRUE(letPicturesArrive(window_));
+        auto back = kiv_test::backItemView(nav_);
+        ASSERT_TRUE(back);
+        auto title = container->navigationItem().titleView();
+        ASSERT_TRUE(title);
+        EXPECT_GE(title->frame().x(), back->frame().maxX()) << "the author bars start right of the back arrow";
+        EXPECT_TRUE(tapView(back)) << "the back arrow is covered";
+        settle();
+        EXPECT_EQ(nav_->topViewController(), root_);
+
+        container = open(listOf(5, 2002), 2);
+        ASSERT_TRUE(letPicturesArrive(window_));
+        const double paged = container->mainScrollView()->contentOffset().x;
+        kit::testing::drag(window_, {3, 400}, {w * 0.7, 400}, 0.3);
+        settle();
+        EXPECT_EQ(nav_->topViewController(), root_) << "the drag from the edge was taken by the paging";
+        EXPECT_EQ(container->mainScrollView()->contentOffset().x, paged);
+        EXPECT_EQ(shown(*container), (std::vector<int32_t>{2003, 2004, 2005}));
+    });
 }
 
 TEST_F(TrendSwipeTest, Screenshots)

@@ -133,6 +133,26 @@ TEST_F(VideoPlayerTest, RingRedrawsOnlyPastOneHundredth)
     player->reset();
     EXPECT_TRUE(player->progressView()->isHidden());
     EXPECT_DOUBLE_EQ(player->progressView()->progress(), 0);
+
+    // The download's own reports go the same way: a trickled download draws the ring on its way up
+    // in steps of more than 0.01.
+    sandbox::Fault trickle;
+    trickle.kind = sandbox::Fault::Kind::trickle;
+    trickle.tricklePiece = 2048;
+    trickle.trickleInterval = 0.005;
+    sandbox().server().setFault("/video/clip_ring.mp4", trickle);
+    auto downloading = view(movie("clip_ring.mp4"));
+    downloading->playTaped();
+    std::vector<double> drawn;
+    ASSERT_TRUE(waitFor([&] {
+        double now = downloading->progressView()->progress();
+        if (!downloading->progressView()->isHidden() && (drawn.empty() || now != drawn.back()))
+            drawn.push_back(now);
+        return playing(downloading);
+    }));
+    ASSERT_GE(drawn.size(), 2u) << "the ring moved while the file came";
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GT(drawn[i] - drawn[i - 1], 0.01) << i;
 }
 
 TEST_F(VideoPlayerTest, CellularAsksOnceUntilTheNetworkChanges)

@@ -17,6 +17,9 @@
 
 namespace trends_test {
 
+using kiv_test::forEachScreenWidth;
+using kiv_test::tapView;
+
 // The account fixture (fresh home, analytics, a host navigation stack, the sandbox on demand) with
 // builders of trends and the pictures they carry.
 class TrendsTest : public account_test::AccountTest {
@@ -59,30 +62,13 @@ protected:
         return model;
     }
 
-    // Screenshots: waits until the pictures under `root` have arrived and show: every download asked
-    // for has ended, its decoding on the background queue is done and the main loop has shown it
-    // (showing one may lay out and ask again, hence the rounds), and every video view given an
-    // address shows its cover frame, not the grey stand-in. Answers whether all covers came.
+    // Screenshots: waits until the pictures under `root` have arrived and show (a failed wait fails
+    // the test).
     bool letPicturesArrive(const std::shared_ptr<kit::View>& root)
     {
-        for (int round = 0; round < 3; ++round) {
-            root->layoutIfNeeded();
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
-        bool covered = waitFor([&] {
-            for (const auto& video : kit::testing::findViewsOfClass<XQVideoPlayerView>(root)) {
-                if (!video->videoUrl() || video->isHidden())
-                    continue;
-                auto cover = video->coverImage();
-                if (!cover || cover == kPlaceholderImage())
-                    return false;
-            }
-            return true;
-        });
-        settle();
-        return covered;
+        bool arrived = kiv_test::letPicturesArrive(root);
+        EXPECT_TRUE(arrived) << "pictures still loading";
+        return arrived;
     }
 
     // A detail page on top of the host stack whose reply keyboard was just put away: the keyboard

@@ -8,6 +8,7 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "kit/base/Text.h"
 #include "Controller/Publish/XQUploadController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
@@ -31,6 +32,7 @@
 #include "kit/net/HttpSession.h"
 #include "core/KQUtilToast.h"
 #include "View/Trends/XQThrendsCell.h"
+#include "shell/KivAppDelegate.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ protected:
     std::shared_ptr<XQThredsViewController> showHome()
     {
         sandbox(10001);
-        kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+        registerFeatures(); // as the program does at launch: the uploader takes the settings' host
         auto home = XQThredsViewController::init();
         push(home);
         return home;
@@ -306,9 +308,10 @@ TEST_F(ScreensTest, PageSelectionRecordsItsEventAndSwapsTheRightButton)
         size_t before = events().size();
         p.tap();
         settle();
-        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
-        ASSERT_TRUE(standIn) << p.screen;
-        EXPECT_EQ(standIn->standInName(), p.screen);
+        // The program's own screen, registered at start-up.
+        auto top = nav_->topViewController();
+        ASSERT_TRUE(top) << p.screen;
+        EXPECT_EQ(kit::typeName(typeid(*top)), p.screen);
         bool create = std::string(p.screen) == "XQForumPreCreateViewController";
         EXPECT_EQ(homeEventsSince(events(), before),
                   create ? std::vector<std::string>{std::string("topicPage ") + R"({"version_2":"create"})"}

@@ -293,7 +293,9 @@ TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
     EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
     EXPECT_EQ(events().back(), (kiv_test::Event{"activeUser", R"({"version_1":"cell"})"}));
     nav_->popViewControllerAnimated(false);
-    list->tapBackButton();
+    settle();
+    ASSERT_EQ(nav_->topViewController(), list);
+    ASSERT_TRUE(kiv_test::tapBackItem(list));
     settle();
     EXPECT_EQ(events().back(), (kiv_test::Event{"activeUser", R"({"version_1":"back"})"}));
 

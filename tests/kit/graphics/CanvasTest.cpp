@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GraphicsTestSupport.h"
+#include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Font.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Path.h"
 
@@ -326,4 +330,30 @@ TEST(Canvas, OpaqueContextsAndTiling)
     ImageContext screenScale({2, 2}, false, 0);
     EXPECT_EQ(screenScale.pixelWidth(), 6);
     ImageContext::setDefaultScale(2);
+}
+
+// Text with a pictograph draws it from the colour emoji face: the shoe after the words has colours
+// of its own, where a missing glyph would be a black-on-white box.
+TEST(CanvasTextTest, EmojiDrawInColour)
+{
+    const kit::Font font = kit::Font::systemFont(17);
+    for (const char* text : {"上脚很舒服\xF0\x9F\x91\x9F", "nice \xF0\x9F\x91\x9F"}) {
+        SCOPED_TRACE(text);
+        kit::ImageContext context({160, 30}, true, 1);
+        context.canvas().fillRect({0, 0, 160, 30}, kit::Color::whiteColor());
+        context.canvas().drawText(text, {2, 4}, font, kit::Color::blackColor());
+        auto image = context.takeImage();
+        ASSERT_TRUE(image);
+        int coloured = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const kit::Color p = image->pixelColor(x, y);
+                const double high = std::max({p.red, p.green, p.blue}), low = std::min({p.red, p.green, p.blue});
+                coloured += high - low > 0.25;
+            }
+        EXPECT_GT(coloured, 20) << "the emoji is drawn in its own colours";
+    }
+    // Digits and spaces keep the text face's advances: the emoji face draws pictographs only.
+    for (const kit::Font& text : {font, kit::Font::boldSystemFont(17), kit::Font::named("PingFangSC-Medium", 17)})
+        EXPECT_LT(kit::textSize("13800138000 12", text).width, 14 * 17 * 0.62);
 }

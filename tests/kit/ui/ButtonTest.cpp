@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -167,8 +168,27 @@ TEST(ButtonTest, TitleIsCutToItsInsetRect)
     Rect title = button->titleLabel()->frame();
     EXPECT_NEAR(title.width(), kWidth - 80 - kImage, 1e-9);
     EXPECT_NEAR(title.x(), 60 + kImage, 1e-9);
-    // The image is centred with the cut title in its own (uninset) rectangle.
-    EXPECT_NEAR(button->imageView()->frame().x(), (kWidth - kImage - title.width()) / 2, 1e-9);
+    // The image is centred with the title as far as it fits the uninset rectangle.
+    EXPECT_NEAR(button->imageView()->frame().x(), 0, 1e-9);
+}
+
+// A picture as wide as its button with the title moved under it (title insets: down by more than
+// the picture, left by its width): both are centred on the button, whatever the title's width.
+TEST(ButtonTest, TitleMovedUnderAPictureAsWideAsTheButtonIsCentredUnderIt)
+{
+    for (const char* text : {"QQ", "微博", "朋友圈", "微信好友"}) {
+        SCOPED_TRACE(text);
+        auto button = create<Button>(Rect{0, 0, 50, 70});
+        button->setImage(Image::withColor(Color::blackColor(), {50, 50}, 2), ControlState::normal);
+        button->setTitle(text, ControlState::normal);
+        button->titleLabel()->setFont(Font::systemFont(12));
+        button->setTitleEdgeInsets({60, -50, 0, 0});
+        button->setImageEdgeInsets({-15, 0, 0, 0});
+        button->layoutIfNeeded();
+        EXPECT_NEAR(button->imageView()->frame().midX(), 25, 1e-9);
+        EXPECT_NEAR(button->titleLabel()->frame().midX(), 25, 0.5);
+        EXPECT_GT(button->titleLabel()->frame().y(), button->imageView()->frame().y() + 40);
+    }
 }
 
 } // namespace

@@ -67,7 +67,7 @@ public:
 
 // A screen with a bit of everything the renderer does, and a list that scrolls under a
 // half-transparent bar.
-struct Screen {
+struct ScreenFixture {
     std::shared_ptr<View> root = View::create({0, 0, 320, 480});
     std::shared_ptr<TableView> table = TableView::create({0, 64, 320, 360});
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
@@ -77,7 +77,7 @@ struct Screen {
     std::shared_ptr<View> badge = View::create({280, 70, 30, 30});
     std::shared_ptr<ShapeLayer> tick = ShapeLayer::create();
 
-    Screen()
+    ScreenFixture()
     {
         root->setBackgroundColor(Color::fromHex(0xF4F4F4));
         table->setBackgroundColor(Color::whiteColor());
@@ -140,7 +140,7 @@ double damagedShare(const RenderSurface& s)
 
 TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
 {
-    Screen screen;
+    ScreenFixture screen;
     RenderSurface kept({320, 480}, 2);
     kept.render(*screen.root);
     EXPECT_DOUBLE_EQ(damagedShare(kept), 1.0);
@@ -252,7 +252,7 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
 
 TEST(IncrementalRender, AnUnchangedFrameDrawsNothingAndAnotherSurfaceStartsWhole)
 {
-    Screen screen;
+    ScreenFixture screen;
     RenderSurface kept({320, 480}, 2);
     kept.render(*screen.root);
     kept.render(*screen.root);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/TableView.h"
 
 namespace kit {
@@ -293,6 +295,51 @@ TEST_F(TableViewTest, AutomaticRowHeightsComeFromTheCellsConstraints)
     double body3 = measure->intrinsicContentSize().height;
     EXPECT_NEAR(table->rectForRowAtIndexPath({0, 1}).height(), 10 + title + 5 + body3 + 10, 1e-6);
     EXPECT_GT(table->rectForRowAtIndexPath({0, 1}).height(), table->rectForRowAtIndexPath({0, 0}).height());
+}
+
+// Each accessory type draws its glyph in the room it keeps at the cell's right, and only there:
+// grey for the disclosure chevron, the tint colour for the check; a cell without one draws nothing.
+TEST(TableViewCellTest, AccessoryTypesDrawTheirGlyphInTheirRoom)
+{
+    struct Case {
+        TableViewCellAccessoryType type;
+        const char* what;
+    };
+    const Case cases[] = {{TableViewCellAccessoryType::none, "none"},
+                          {TableViewCellAccessoryType::disclosureIndicator, "disclosure"},
+                          {TableViewCellAccessoryType::checkmark, "checkmark"},
+                          {TableViewCellAccessoryType::detailButton, "detail"}};
+    const Color tint = Color::fromHex(0x01C2C3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cell = create<TableViewCell>(TableViewCellStyle::value1, "cell");
+        cell->setFrame({0, 0, 320, 44});
+        cell->setTintColor(tint);
+        cell->textLabel()->setText("性别");
+        cell->setAccessoryType(c.type);
+        RenderSurface surface({320, 44}, 1);
+        surface.render(*cell, Color::whiteColor());
+        int inRoom = 0, tinted = 0, outside = 0;
+        for (int y = 0; y < 44; ++y)
+            for (int x = 200; x < 320; ++x) {
+                const Color p = surface.pixelColor(x, y);
+                if (p.red > 0.98 && p.green > 0.98 && p.blue > 0.98)
+                    continue;
+                (x >= 320 - TableViewCell::accessoryWidth ? inRoom : outside) += 1;
+                tinted += std::abs(p.red - tint.red) < 0.1 && std::abs(p.green - tint.green) < 0.1 &&
+                          std::abs(p.blue - tint.blue) < 0.1;
+            }
+        EXPECT_EQ(outside, 0);
+        if (c.type == TableViewCellAccessoryType::none) {
+            EXPECT_EQ(inRoom, 0);
+            continue;
+        }
+        EXPECT_GT(inRoom, 12) << "the glyph is drawn";
+        if (c.type == TableViewCellAccessoryType::disclosureIndicator)
+            EXPECT_EQ(tinted, 0) << "the chevron is grey";
+        else
+            EXPECT_GT(tinted, 4) << "drawn in the tint colour";
+    }
 }
 
 } // namespace

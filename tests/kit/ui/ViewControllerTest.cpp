@@ -160,20 +160,22 @@ TEST_F(ContainersTest, ShowPushesInANavigationControllerAndPresentsOutsideOne)
 }
 
 // A narrow title view is centred on the bar; one as wide as the bar or wider (a strip of pages that
-// scrolls) keeps its width and starts at the bar's left edge.
-TEST_F(ContainersTest, TitleViewsAreCentredUnlessAsWideAsTheBar)
+// scrolls) is narrowed to the bar's room inside its margins.
+TEST_F(ContainersTest, TitleViewsAreCentredAndNarrowedToTheBarsRoom)
 {
     const double w = navA->navigationBar()->bounds().width();
+    const double inset = NavigationBar::edgeMargin() + NavigationBar::interItemSpacing;
     struct Case {
         double width;
         double x;
+        double shownWidth;
     };
-    for (const Case& c : {Case{100, (w - 100) / 2}, Case{w, 0}, Case{3 * w, 0}}) {
+    for (const Case& c : {Case{100, (w - 100) / 2, 100}, Case{w, inset, w - 2 * inset}, Case{3 * w, inset, w - 2 * inset}}) {
         auto title = View::create({7, 2, c.width, 44});
         a->navigationItem().setTitleView(title);
         navA->navigationBar()->layoutIfNeeded();
         EXPECT_DOUBLE_EQ(title->frame().x(), c.x) << c.width;
-        EXPECT_DOUBLE_EQ(title->frame().width(), c.width) << c.width;
+        EXPECT_DOUBLE_EQ(title->frame().width(), c.shownWidth) << c.width;
     }
 }
 
@@ -206,6 +208,11 @@ TEST(NavigationBarTitleLayout, TitleViewStaysClearOfTheItems)
         {414, 150, 0, 44, 160, 178, 160},
         // No items: centred.
         {320, 0, 0, 0, 100, 110, 100},
+        // Title views as wide as the bar or a strip of three pages (the detail pages' author bars):
+        // narrowed between a back item and a right item, never over them.
+        {320, 30, 0, 44, 320, 54, 198},
+        {375, 30, 0, 44, 375, 54, 253},
+        {414, 30, 0, 44, 1242, 58, 284},
     };
     for (const Case& c : cases) {
         Screen::configureMain({c.bar, 667}, 2);
@@ -245,6 +252,47 @@ TEST(NavigationBarTitleLayout, TitleViewStaysClearOfTheItems)
         double lo = NavigationBar::edgeMargin() + c.bar / 2 + NavigationBar::interItemSpacing;
         EXPECT_NEAR(text.x(), lo, 0.5) << label;
         EXPECT_DOUBLE_EQ(text.width(), std::ceil(bar->titleLabel()->intrinsicContentSize().width)) << label;
+    }
+    Screen::configureMain(Screen::Preset::standard);
+}
+
+// A title view the bar narrowed takes its own width back when the room returns (the trends home at
+// 320 going from "创建话题" back to the camera), and a width its owner sets later is the new one.
+TEST(NavigationBarTitleLayout, ANarrowedTitleViewWidensAgain)
+{
+    for (double w : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(w);
+        Screen::configureMain({w, 667}, 2);
+        NavigationItem item;
+        auto bar = kit::create<NavigationBar>(Rect{0, 0, w, NavigationBar::height});
+        item.setLeftBarButtonItem(BarButtonItem::makeWithCustomView(View::create({0, 0, 30, 30})));
+        auto narrowRight = [&] { item.setRightBarButtonItems({BarButtonItem::makeWithCustomView(View::create({0, 0, 44, 30}))}); };
+        narrowRight();
+        auto title = View::create({0, 0, 180, 44});
+        item.setTitleView(title);
+        bar->showItems(&item, nullptr);
+        bar->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(title->frame().width(), 180);
+
+        // A right item wider than the room leaves: narrowed into it.
+        const double wide = w - 2 * NavigationBar::edgeMargin() - 30 - 2 * NavigationBar::interItemSpacing - 150;
+        item.setRightBarButtonItems({BarButtonItem::makeWithCustomView(View::create({0, 0, wide, 30}))});
+        bar->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(title->frame().width(), 150);
+        narrowRight();
+        bar->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(title->frame().width(), 180) << "the room came back";
+
+        // The owner's own new width counts from then on, narrowed as any other.
+        title->setFrame({0, 0, 120, 44});
+        bar->setNeedsLayout();
+        bar->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(title->frame().width(), 120);
+        title->setFrame({0, 0, 2 * w, 44});
+        bar->setNeedsLayout();
+        bar->layoutIfNeeded();
+        EXPECT_LT(title->frame().maxX(), bar->rightItemViews()[0]->frame().x());
+        EXPECT_GT(title->frame().x(), bar->leftItemViews()[0]->frame().maxX());
     }
     Screen::configureMain(Screen::Preset::standard);
 }

@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         if (!WebEngine::isAvailable())
-            GTEST_SKIP() << "no display: the web view cases need one (run them under xvfb-run)";
+            FAIL() << "no display: the web view cases need one (run them under scripts/with-display)";
         webView = WebView::create({0, 0, 320, 240});
         delegate = std::make_shared<WebRecordingDelegate>();
         webView->setDelegate(delegate);

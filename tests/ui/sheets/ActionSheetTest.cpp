@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/client/ATInitModel.h"
+#include "kit/media/CameraController.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQDefaultModel.h"
@@ -48,13 +49,15 @@ protected:
     {
         SheetsTest::SetUp();
         setReasons({{1, "广告或垃圾信息"}, {2, "色情低俗"}, {3, "人身攻击"}, {4, "售假或虚假鉴定"}});
-        XQTakePhotoViewController::setCameraAvailableForTesting(true);
+        hadCamera_ = kit::CameraController::isCameraAvailable();
+        kit::CameraController::setCameraAvailable(true);
     }
     void TearDown() override
     {
-        XQTakePhotoViewController::setCameraAvailableForTesting(std::nullopt);
+        kit::CameraController::setCameraAvailable(hadCamera_);
         SheetsTest::TearDown();
     }
+    bool hadCamera_ = true;
 
     static void setReasons(std::vector<std::pair<int32_t, std::string>> reasons)
     {
@@ -136,7 +139,7 @@ TEST_F(ActionSheetTest, StylesBuildTheirRows)
         {"avatar", 2, none, {"相册", "拍照"}, 156, 50.5},
         {"avatar without camera",
          2,
-         [](XQActionSheetView&) { XQTakePhotoViewController::setCameraAvailableForTesting(false); },
+         [](XQActionSheetView&) { kit::CameraController::setCameraAvailable(false); },
          {"相册"},
          106,
          0},
@@ -171,7 +174,7 @@ TEST_F(ActionSheetTest, StylesBuildTheirRows)
         SCOPED_TRACE(c.name);
         login(10001);
         setReasons({{1, "广告或垃圾信息"}, {2, "色情低俗"}, {3, "人身攻击"}, {4, "售假或虚假鉴定"}});
-        XQTakePhotoViewController::setCameraAvailableForTesting(true);
+        kit::CameraController::setCameraAvailable(true);
         auto sheet = makeSheet();
         c.setup(*sheet);
         show(sheet, c.style);

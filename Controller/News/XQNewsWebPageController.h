@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Controller/Publish/KQPostReplyViewController.h"
+#include "core/Vantle.h"
+#include "kit/ui/WebView.h"
+#include "ui/XQTableViewController.h"
+
+// What the four pages of this feature drawn by a configured web template share (the article, its
+// replies, a release and its replies): a web view in place of the table, the screen's own bridge,
+// the one navigation rule of template pages, the comment composer at the bottom, the load-more
+// footer under the page, the picture viewer and the pushes of other features' screens by name.
+// The list base is used for paging only.
+class XQNewsWebPageController : public XQTableViewController,
+                                public kit::WebViewDelegate,
+                                public KQPostReplyViewControllerDelegate {
+public:
+    static constexpr double kReplyDelay = 0.4;
+
+    Vantle& bridge() { return *bridge_; }
+    std::shared_ptr<kit::WebView> webView();
+    std::shared_ptr<KQPostReplyViewController> replyController();
+
+    // The template's address from the configuration.
+    virtual std::string templateUrl() const = 0;
+
+    bool shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
+                                    kit::WebViewNavigationType type) override;
+
+    // --- Paging under the page ---------------------------------------------------------------------
+    void requestFinished() override;
+    void setupFooterView() override;
+    void unloadFooterView() override;
+    void reloadData() override {}
+    void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+
+    // The picture viewer over addresses, or over the pictures-with-tags text of a page message.
+    void showImages(const std::vector<std::string>& urls, int32_t index);
+    void showImagesHaveTags(const kit::Json& payload);
+    static std::vector<std::string> imageUrls(const kit::Json& payload);
+    static int32_t intOf(const kit::Json& payload, const char* key);
+    static std::string textOf(const kit::Json& payload, const char* key);
+    // The `data` object of a raw answer (null when it has none).
+    static kit::Json dataOf(const kit::LazyJson& response);
+    // Pushes a screen of another feature by its class name (nothing when none is registered).
+    // Screens of features not built yet open as their titled stand-in when `standIn` is set.
+    void pushScreen(const std::string& className, const kit::Json& parameters, bool standIn = false);
+    // The member page of a page message's "userId".
+    void pushMemberPage(const kit::Json& payload);
+    void showMessage(const std::string& message);
+
+protected:
+    friend class kit::Creation;
+    XQNewsWebPageController();
+
+    // Makes the composer (news or release replies).
+    virtual std::shared_ptr<KQPostReplyViewController> makeReplyController() = 0;
+    // Loads the template into the web view (an address that is not http(s) loads nothing).
+    void loadTemplate();
+    // Content and indicator insets of the page once the template loaded.
+    void setPageInsets(double bottom);
+    void viewDidLayoutSubviews() override;
+    // Whether a drag past the end asks the next page while one is in flight (the replies pages
+    // keep their own guard).
+    bool nextPageOnDrag(kit::ScrollView& scrollView);
+
+    std::unique_ptr<Vantle> bridge_;
+    std::shared_ptr<kit::WebView> webView_;
+    std::shared_ptr<KQPostReplyViewController> replyController_;
+};
