@@ -4,6 +4,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/KQUtilJson.h"
 #include "kit/base/Reflection.h"
 
 namespace {
@@ -156,7 +157,10 @@ template <class Payload> std::optional<Payload> fromJson(const kit::Json& value)
     const kit::Json* object = &value;
     kit::Json parsed;
     if (value.is_string()) {
-        parsed = kit::Json::parse(value.get<std::string>(), nullptr, false);
+        auto text = KQUtil::parseStringToJson(value.get<std::string>());
+        if (!text)
+            return std::nullopt;
+        parsed = std::move(*text);
         object = &parsed;
     }
     if (!object->is_object())
