@@ -484,7 +484,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
             kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
-            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), kit::create<XQMineViewController>()};
+            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), ScreenRouter::shared().makeOrStandIn("XQMineViewController")};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);
@@ -512,9 +512,9 @@ std::shared_ptr<XQDiscoverViewController> KivAppDelegate::msgRootController()
 {
     return rootOfTab<XQDiscoverViewController>(tabbarController(), 1);
 }
-std::shared_ptr<XQMineViewController> KivAppDelegate::mineViewController()
+std::shared_ptr<kit::ViewController> KivAppDelegate::mineViewController()
 {
-    return rootOfTab<XQMineViewController>(tabbarController(), 3);
+    return rootOfTab<kit::ViewController>(tabbarController(), 3);
 }
 
 void KivAppDelegate::showFirstRegistGuide()

@@ -30,7 +30,6 @@ class XQQuickLoginViewController;
 class XQRootNavViewController;
 class XQTabBarViewController;
 class XQDiscoverViewController;
-class XQMineViewController;
 class XQThredsViewController;
 
 // The application delegate of the program (the composition root): the launch sequence, the launch
@@ -93,7 +92,7 @@ public:
     }
     std::shared_ptr<XQThredsViewController> trendsController();
     std::shared_ptr<XQDiscoverViewController> msgRootController();
-    std::shared_ptr<XQMineViewController> mineViewController();
+    std::shared_ptr<kit::ViewController> mineViewController();
     void selectTabIndex(int64_t index) override;
     void showFirstRegistGuide() override;
     // Presents the guest screens over the root, the login screen on top when `atLogin`.

@@ -6,8 +6,10 @@
 #include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
-#include "Controller/Me/XQMyPageViewController.h"
-#include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "Controller/Me/MeFeature.h"
+#include "Controller/Account/XQUserInfoViewController.h"
+#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -33,6 +35,7 @@
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "api/AppSettings.h"
 #include "core/KQUtilHud.h"
+#include "core/KQUtilJson.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/net/UploadManager.h"
 #include "core/ScreenRouter.h"
@@ -64,10 +67,25 @@ void registerFeatures()
     XQPostsWarpViewController::registerScreens();
     // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
     XQFansListViewController::registerScreens();
-    XQMyPageViewController::registerScreens();
     registerGoodsFeature();
     ChatFeature::registerFeature();
-    XQPersonalGoodsViewController::registerScreens();
+    MeFeature::registerFeature({.showPublishWindow = [] {
+        static std::shared_ptr<XQTrendsEnterWindow> window;
+        if (!window)
+            window = XQTrendsEnterWindow::init();
+        window->analyticsMyHome = true;
+        window->showWindow();
+    }});
+    // A member's trends list ("type" 2: the logged-in member's own, titled by "title").
+    ScreenRouter::shared().registerScreen("XQThredsListViewController", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(XQThredsListViewController::initWithType(
+            KQUtil::getIntElementForKey("type", parameters), KQUtil::getIntElementForKey("unionId", parameters),
+            kit::json::text(parameters, "title")));
+    });
+    // The logged-in member's profile editing.
+    ScreenRouter::shared().registerScreen("XQUserInfoViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(kit::create<XQUserInfoViewController>());
+    });
     XQCommSearchController::installAsCommonSearch();
     ClockInFeature::registerFeature(
         {.shareClock = [](int64_t target, int64_t clockId, const std::string& title, const std::string& subContent,

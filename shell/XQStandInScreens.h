@@ -20,11 +20,6 @@ protected:
     friend class kit::Creation;
     XQDiscoverViewController() : XQStandInScreen("发现") {}
 };
-class XQMineViewController : public XQStandInScreen {
-protected:
-    friend class kit::Creation;
-    XQMineViewController() : XQStandInScreen("我") {}
-};
 
 // The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
 class XQMessageViewController : public XQStandInScreen {

@@ -4,6 +4,7 @@
 #include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
 #include "Controller/Goods/XQGoodsDetailFrameViewController.h"
 #include "Controller/Goods/XQGoodsListViewController.h"
+#include "Controller/Goods/XQGoodsReplyDetailController.h"
 #include "Controller/Goods/XQHotGoodsListViewController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Model/Routes/GoodsRoutes.h"
@@ -13,6 +14,9 @@ void registerGoodsFeature()
 {
     auto& router = ScreenRouter::shared();
     XQGoodsDetailFrameViewController::registerScreens();
+    router.registerRoute<XQGoodsReplyDetailRoute>([](const XQGoodsReplyDetailRoute& route) {
+        return XQGoodsReplyDetailController::initWithScroeModel(route.scoreModel, route.replyMode);
+    });
     // Naming a goods item (brand, name, price) from the screens of other features.
     router.registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
+#include "api/goods/ATGoodsModel.h"
+#include "api/goods/ATScoreModel.h"
 #include "api/users/ATUsersModel.h"
 
 // One of a member's goods lists: 0 marked, 1 wanted, 2 owned.
@@ -37,6 +41,34 @@ struct XQAppraiseRoute {
     static constexpr const char* className = "XQAppraiseViewController";
     int32_t goodsId = 0;
     template <class V> void fields(V& v) { v("goodsId", goodsId); }
+};
+
+// The goods page of one item: a goods record ("model"), or else an id and the title to show until
+// the item loads.
+struct XQGoodsDetailRoute {
+    static constexpr const char* className = "XQGoodsDetailFrameViewController";
+    ATGoodsModel model;
+    int32_t goodsId = 0;
+    std::string title;
+    template <class V> void fields(V& v)
+    {
+        v("model", model);
+        v("goodsId", goodsId);
+        v("title", title);
+    }
+};
+
+// The page of one goods review; only its scoreId and goodsId are needed (the first page brings the
+// rest). With replyMode the composer's keyboard comes up whenever the page shows.
+struct XQGoodsReplyDetailRoute {
+    static constexpr const char* className = "XQGoodsReplyDetailController";
+    ATScoreModel scoreModel;
+    bool replyMode = false;
+    template <class V> void fields(V& v)
+    {
+        v("scoreModel", scoreModel);
+        v("replyMode", replyMode);
+    }
 };
 
 // Hears a goods list's three totals (marked, wanted, owned) whenever the list counts its rows

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string_view>
 
 #include "kit/base/Text.h"
 #include "sandbox/Server.h"
@@ -77,6 +78,15 @@ Reply detailInfo(Context& context)
     for (const auto& n : linking(communityPartOf(*context.store.view("news"), "news", true), goodsId))
         news.push_back(clean(n));
     for (const auto& i : linking(communityPartOf(*context.store.view("identify"), "requests", true), goodsId))
+        identify.push_back(clean(i));
+    // Items linked only to this goods item (kept in the goods document, out of every feed).
+    const kit::Json linked = kit::json::dictionary(kit::json::dictionary(goodsDoc(context.store), "linked"),
+                                                   std::to_string(goodsId));
+    for (const auto& t : kit::json::list(linked, "trends"))
+        trends.push_back(trendView(context.store, t, viewer));
+    for (const auto& n : kit::json::list(linked, "news"))
+        news.push_back(clean(n));
+    for (const auto& i : kit::json::list(linked, "requests"))
         identify.push_back(clean(i));
     for (const auto& s : scoresOf(context.store, goodsId))
         scores.push_back(scoreView(s, viewer));
@@ -159,13 +169,26 @@ Reply changeList(Context& context, const char* list, bool add, const char* done)
     int64_t goodsId = context.intParam("goodsId");
     if (findGoods(context.store, goodsId).is_null())
         return notFound();
-    if (!add && !containsId(kit::json::list(memberLists(context.store, context.userId), list), goodsId))
+    const bool listed = containsId(kit::json::list(memberLists(context.store, context.userId), list), goodsId);
+    if (!add && !listed)
         return badRequest("该物品不在列表中");
+    const bool wantList = std::string_view(list) == "1";
     context.store.update("goods", [&](kit::Json& d) {
         kit::Json& lists = d["lists"][std::to_string(context.userId)];
         if (!lists.is_object())
             lists = kit::Json::object();
         toggleMember(lists, list, goodsId, add);
+        if (!wantList || add == listed)
+            return;
+        // The item's want count moves with the wanted lists, never below 0.
+        for (const char* kind : {"goods", "catalogueGoods"}) {
+            if (!d.contains(kind) || !d[kind].is_array())
+                continue;
+            for (auto& g : d[kind]) {
+                if (kit::json::integer(g, "goodsId") == goodsId)
+                    g["wantNum"] = std::max<int64_t>(0, kit::json::integer(g, "wantNum") + (add ? 1 : -1));
+            }
+        }
     });
     return Reply::ok("", done);
 }
@@ -336,7 +359,16 @@ void registerGoodsHandlers(Router& router)
     router.get("/goods/reply", Access::signed_, replies);
     router.post("/goods/addReply", Access::login, addScoreReply);
     router.post("/goods/delReply", Access::login, [](Context& c) { return kScoreReplies.remove(c); });
-    router.post("/goods/replyLight", Access::login, [](Context& c) { return kScoreReplies.light(c, "点亮成功"); });
+    router.post("/goods/replyLight", Access::login, [](Context& c) {
+        // One like per member and reply.
+        kit::Json score = findScore(c.store, c.intParam("scoreId"));
+        for (const auto& r : kit::json::list(score, "replies")) {
+            if (kit::json::integer(r, "miniReplyId") == c.intParam("scoreReplyId") &&
+                containsId(kit::json::list(r, "lightUsers"), c.userId))
+                return badRequest("你已经点亮过了");
+        }
+        return kScoreReplies.light(c, "点亮成功");
+    });
     router.post("/goods/search", Access::signed_, [](Context& c) {
         kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
         int64_t brand = c.intParam("goodsBrandId");

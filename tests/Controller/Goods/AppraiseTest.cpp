@@ -1,4 +1,4 @@
-// The review composer, opened as a member opens it: the goods page's "点评". Stars and score, the
+// The review composer, opened as a member opens it: the goods page header's "点评". Stars and score, the
 // 200-character limit however the text comes, leaving, and publishing once.
 #include <memory>
 #include <string>
@@ -35,7 +35,8 @@ protected:
         push(ScreenRouter::shared().make("XQGoodsDetailFrameViewController", {{"goodsId", 3002}, {"title", "AJ1"}}));
         auto goodsPage = top<XQGoodsDetailFrameViewController>();
         EXPECT_TRUE(goodsPage);
-        EXPECT_TRUE(tapView(kit::testing::findViewByText(nav_->navigationBar(), "点评")));
+        dismissGoodsHint();
+        EXPECT_TRUE(goodsPage && tapView(goodsPage->headerView()->ownedButton()));
         settle();
         auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
         EXPECT_TRUE(presented);

@@ -123,6 +123,16 @@ protected:
         return done;
     }
 
+    // The goods page's one-time hint, tapped away as a member does (it covers the window).
+    void dismissGoodsHint()
+    {
+        settle();
+        if (auto window = kit::Window::keyWindow())
+            kit::testing::tapAt(window, {5, 5});
+        advance(1);
+        settle();
+    }
+
     // The alert shown in a window of its own, if any.
     static std::shared_ptr<kit::AlertController> shownAlert()
     {

@@ -131,12 +131,12 @@ TEST_F(HotAndFollowedTest, HottestGoodsPageByTheCursorAndOpenTheGoodsPage)
     EXPECT_EQ(list->measuredRowCount(), measured);
     EXPECT_DOUBLE_EQ(rows[0].as<ATGoodsModel>()->height, 70.5);
 
-    // Next pages by the cursor until the server names none (83 goods: 20, 40, 60, 80, 83).
+    // Next pages by the cursor until the server names none (86 goods: 20, 40, 60, 80, 86).
     for (int page = 0; page < 6; ++page) {
         list->requestNextPage();
         ASSERT_TRUE(waitForList(*list));
     }
-    EXPECT_EQ(list->dataSource()->modelArray().size(), 83u);
+    EXPECT_EQ(list->dataSource()->modelArray().size(), 86u);
     EXPECT_FALSE(list->hasNextPage());
     EXPECT_EQ(sent("/goods/hotList").size(), asked.size() + 4);
     EXPECT_EQ(list->dataSource()->modelArray().back().as<ATGoodsModel>()->labelCount, 0);
@@ -185,6 +185,7 @@ TEST_F(HotAndFollowedTest, FollowedGoodsShowTheMembersUpdatesAndHideABadgeOnATap
     auto goodsPage = top<XQGoodsDetailFrameViewController>();
     ASSERT_TRUE(goodsPage);
     EXPECT_EQ(goodsPage->goodsId(), model->goods.goodsId);
+    dismissGoodsHint();
     nav_->popViewControllerAnimated(false);
     settle();
     // Back on the list (no new request), the row still shows no badge.

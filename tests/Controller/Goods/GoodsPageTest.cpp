@@ -1,0 +1,537 @@
+// The goods page opened as the program opens it (by route, with the sandbox's items): the header
+// filled from the first page, header and tab bar following a scrolled list, tab switches, want and
+// its refusal, the guest's login box, the reviews tab and a review's page.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Goods/GoodsFixture.h"
+
+#include "Controller/Goods/XQAppraiseViewController.h"
+#include "Controller/Goods/XQGoodsAllViewController.h"
+#include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "Controller/Goods/XQGoodsFamilyTabs.h"
+#include "Controller/Goods/XQGoodsReplyDetailController.h"
+#include "Controller/Goods/XQGoodsReplyViewController.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "View/Goods/XQGoodsReplyCell.h"
+#include "View/Goods/XQScoreReplyCell.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilToast.h"
+#include "core/XQStandInScreen.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BlurView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "sandbox/Server.h"
+#include "ui/XQEnlargeEdgeButton.h"
+#include "ui/XQNavgationBar.h"
+
+namespace goods_test {
+namespace {
+
+constexpr int32_t kRichGoods = 3009;  // 26 reviews, 32 trends, 12 news, 12 requests
+constexpr int32_t kBareGoods = 3010;  // nothing linked
+constexpr int32_t kReviewWithMany = 3223; // 45 replies
+
+class GoodsPageTest : public GoodsTest {
+protected:
+    void TearDown() override
+    {
+        if (nav_ && nav_->presentedViewController())
+            nav_->dismissViewController(false);
+        GoodsTest::TearDown();
+    }
+
+    // The goods page of an id with a title, as the news list and the message centre open it.
+    std::shared_ptr<XQGoodsDetailFrameViewController> openById(int32_t goodsId, const std::string& title = "")
+    {
+        XQGoodsDetailRoute route;
+        route.goodsId = goodsId;
+        route.title = title;
+        push(ScreenRouter::shared().make(route));
+        auto page = top<XQGoodsDetailFrameViewController>();
+        EXPECT_TRUE(page);
+        return page;
+    }
+
+    template <class Tab> std::shared_ptr<Tab> tab(XQGoodsDetailFrameViewController& page, size_t index)
+    {
+        return std::dynamic_pointer_cast<Tab>(page.mutilController()->viewControllers().at(index));
+    }
+
+    // Taps the tab bar's title and lets the pager come to rest on that tab.
+    void tapTab(XQGoodsDetailFrameViewController& page, const std::string& title)
+    {
+        EXPECT_TRUE(tapView(kit::testing::findViewByText(page.tabView(), title)));
+        advance(0.5); // the pager's slide, then the header's
+        settle();
+        advance(0.5);
+        settle();
+    }
+
+    // The list scrolled to `d` points past its rest position, as a finger leaves it.
+    static void scrollTo(kit::TableView& table, double d)
+    {
+        table.setContentOffset({0, d - kGoodsDetailHeaderHeight});
+    }
+
+    // The shown number of the want control.
+    static std::string wantCount(XQGoodsDetailFrameViewController& page) { return page.headerView()->wantNumLabel()->text(); }
+
+    std::shared_ptr<kit::Image> named(const char* name) { return kit::Image::named(name); }
+};
+
+TEST_F(GoodsPageTest, OpenedByIdShowsTheTitleThenTheFirstPageFillsHeaderAndBar)
+{
+    XQGoodsDetailRoute route;
+    route.goodsId = kRichGoods;
+    route.title = "熊猫";
+    auto page = std::dynamic_pointer_cast<XQGoodsDetailFrameViewController>(ScreenRouter::shared().make(route));
+    ASSERT_TRUE(page);
+    page->view();
+    EXPECT_EQ(page->headerView()->titleLabel()->text(), "熊猫") << "the given title until the item loads";
+    EXPECT_EQ(wantCount(*page), "0");
+    EXPECT_EQ(page->headerView()->ownedNumLabel()->text(), "0");
+    push(page);
+
+    auto all = tab<XQGoodsAllViewController>(*page, 0);
+    ASSERT_TRUE(waitForList(*all));
+    auto firsts = sent("/goods/detailInfo");
+    ASSERT_FALSE(firsts.empty());
+    auto everything = std::find_if(firsts.begin(), firsts.end(), [](auto& p) { return p["type"] == "0"; });
+    ASSERT_NE(everything, firsts.end());
+    EXPECT_EQ((*everything)["goodsId"], "3009");
+    EXPECT_EQ((*everything)["lastId"], "");
+    EXPECT_EQ(page->headerView()->titleLabel()->text(), "Nike Dunk Low 熊猫");
+    EXPECT_EQ(page->customBar()->titleLabel()->text(), "Nike Dunk Low 熊猫");
+    EXPECT_EQ(wantCount(*page), "40");
+    EXPECT_EQ(page->headerView()->ownedNumLabel()->text(), "26");
+    EXPECT_EQ(page->goodsModel().title, "Dunk Low 熊猫") << "naming works on a copy";
+
+    // At rest: header 0-235, tab bar 235-275, the lists from 275; the bar clear, "换封面" shown.
+    EXPECT_EQ(page->topContainerView()->frame(), (kit::Rect{0, 0, 375, 275}));
+    EXPECT_EQ(page->tabView()->frame(), (kit::Rect{0, 235, 375, 40}));
+    EXPECT_DOUBLE_EQ(page->mutilController()->view()->frame().origin.y, 275);
+    EXPECT_DOUBLE_EQ(page->customBar()->bgView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(page->editButton()->alpha(), 1);
+    EXPECT_EQ(all->cacheFileName(), "vexor.XQGoodsAllViewController3009");
+}
+
+TEST_F(GoodsPageTest, HeaderAndTabBarFollowAScrolledListUntilTheTabBarRestsUnderTheBar)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    auto table = reviews->tableView();
+    table->layoutIfNeeded();
+    ASSERT_GT(table->contentSize().height, 700) << "ten measured reviews fill the screen";
+
+    struct Case {
+        double d, containerY, pagerY, alpha;
+    };
+    for (const Case& c : {Case{50, -50, 225, 0.5}, Case{171, -171, 104, 1}, Case{300, -171, 104, 1},
+                          Case{-40, 0, 275, 0}, Case{0, 0, 275, 0}}) {
+        SCOPED_TRACE(c.d);
+        scrollTo(*table, c.d);
+        settle();
+        EXPECT_DOUBLE_EQ(page->topContainerView()->frame().origin.y, c.containerY);
+        EXPECT_DOUBLE_EQ(page->mutilController()->view()->frame().origin.y, c.pagerY);
+        EXPECT_DOUBLE_EQ(page->customBar()->bgView()->alpha(), c.alpha);
+        EXPECT_DOUBLE_EQ(page->editButton()->alpha(), 1 - c.alpha);
+        // The list stays put on the screen while its page moves.
+        EXPECT_DOUBLE_EQ(page->mutilController()->view()->frame().origin.y + table->frame().origin.y, 0);
+    }
+    EXPECT_EQ(page->tabView()->convertRect(page->tabView()->bounds(), nullptr).origin.y, 235);
+
+    // Back on the everything tab (rows of no height yet: a short list), the header stays where the
+    // reviews left it; and a scrolled list shown again slides it to its own offset in 0.25 s.
+    scrollTo(*table, 80);
+    settle();
+    tapTab(*page, "全部");
+    EXPECT_DOUBLE_EQ(page->topContainerView()->frame().origin.y, -80) << "a short list never moves the header";
+    tapTab(*page, "点评");
+    EXPECT_DOUBLE_EQ(page->topContainerView()->frame().origin.y, -80);
+    scrollTo(*table, 20);
+    EXPECT_DOUBLE_EQ(page->topContainerView()->frame().origin.y, -20);
+}
+
+TEST_F(GoodsPageTest, TabTitlesRecordTheirEventsAndIgnoreNothingElse)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    struct Case {
+        const char* title;
+        const char* value; // none for the everything tab
+    };
+    for (const Case& c : {Case{"点评", "comment"}, Case{"动态", "trends"}, Case{"资讯", "news"}, Case{"话题", "topic"},
+                          Case{"鉴定", "identify"}, Case{"全部", nullptr}}) {
+        SCOPED_TRACE(c.title);
+        const size_t before = analyticsRecords().size();
+        tapTab(*page, c.title);
+        auto records = analyticsRecords();
+        std::vector<std::string> values;
+        for (size_t i = before; i < records.size(); ++i)
+            if (records[i].value("event", "") == "goodsModule")
+                values.push_back(records[i]["attributes"].value("version_2", ""));
+        if (c.value)
+            EXPECT_EQ(values, std::vector<std::string>{c.value});
+        else
+            EXPECT_TRUE(values.empty());
+    }
+    page->updateScrollOrigin(6);  // outside the tabs: nothing happens
+    page->updateScrollOrigin(-1);
+}
+
+TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    auto header = page->headerView();
+    ASSERT_FALSE(header->isWant());
+    ASSERT_TRUE(tapView(header->wantButton()));
+    EXPECT_TRUE(header->isWant());
+    EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
+    EXPECT_EQ(wantCount(*page), "41");
+    ASSERT_TRUE(waitFor([&] { return !sent("/goods/want").empty(); }));
+    waitForList(*tab<XQGoodsAllViewController>(*page, 0));
+    EXPECT_EQ(sent("/goods/want").back()["goodsId"], "3009");
+
+    // The server forgets the mark behind the page's back: the unwant is refused and undone.
+    sandbox().server().store().update("goods", [](kit::Json& d) { d["lists"]["10001"]["1"] = kit::Json::array(); });
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(tapView(header->wantButton()));
+    EXPECT_FALSE(header->isWant());
+    EXPECT_EQ(wantCount(*page), "40");
+    ASSERT_TRUE(waitFor([&] { return !sent("/goods/delWant").empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return !KQUtil::recentToasts().empty();
+    }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "该物品不在列表中");
+    EXPECT_TRUE(header->isWant()) << "the refused unwant is taken back";
+    EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
+    EXPECT_EQ(wantCount(*page), "41");
+}
+
+TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    KQUserManager::sharedInstance().logout();
+    settle();
+    for (auto button : {page->headerView()->wantButton(), page->headerView()->ownedButton(), page->editButton()}) {
+        ASSERT_TRUE(tapView(button));
+        settle();
+        auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+        ASSERT_TRUE(presented);
+        auto login = presented->topViewController();
+        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(login);
+        const std::string name = standIn ? standIn->standInName() : kit::typeName(typeid(*login));
+        EXPECT_NE(name.find("Login"), std::string::npos) << name;
+        nav_->dismissViewController(false);
+        settle();
+    }
+    EXPECT_FALSE(page->headerView()->isWant());
+    EXPECT_EQ(wantCount(*page), "40");
+    EXPECT_TRUE(sent("/goods/want").empty());
+}
+
+TEST_F(GoodsPageTest, TheReviewComposerKeepsTheBarHiddenAndANewReviewReloadsTheReviews)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    EXPECT_TRUE(nav_->isNavigationBarHidden());
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    const size_t asked = sent("/goods/detailInfo").size();
+
+    ASSERT_TRUE(tapView(page->headerView()->ownedButton()));
+    settle();
+    auto composer = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+    ASSERT_TRUE(composer && std::dynamic_pointer_cast<XQAppraiseViewController>(composer->topViewController()));
+    EXPECT_TRUE(nav_->isNavigationBarHidden()) << "presenting the composer keeps the bar hidden";
+    nav_->dismissViewController(false);
+    settle();
+    EXPECT_TRUE(nav_->isNavigationBarHidden());
+
+    kit::NotificationCenter::defaultCenter().post(XQAppraiseViewController::kScoreFinished);
+    ASSERT_TRUE(waitForList(*reviews));
+    auto after = sent("/goods/detailInfo");
+    ASSERT_GT(after.size(), asked);
+    EXPECT_EQ(after.back()["type"], "1");
+    EXPECT_EQ(after.back()["lastId"], "");
+}
+
+TEST_F(GoodsPageTest, TheHintShowsOnTheFirstGoodsPageOnly)
+{
+    auto first = openById(kRichGoods);
+    ASSERT_TRUE(first);
+    settle();
+    EXPECT_TRUE(kit::testing::findViewByText(kit::Window::keyWindow(), "可以对物品点评啦"));
+    dismissGoodsHint();
+    EXPECT_FALSE(kit::testing::findViewByText(kit::Window::keyWindow(), "可以对物品点评啦"));
+    nav_->popViewControllerAnimated(false);
+    settle();
+    openById(kBareGoods);
+    settle();
+    EXPECT_FALSE(kit::testing::findViewByText(kit::Window::keyWindow(), "可以对物品点评啦"));
+}
+
+TEST_F(GoodsPageTest, ReviewsTabPagesMeasuresOnceAndShowsItsEmptyState)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    auto table = reviews->tableView();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 10);
+    EXPECT_TRUE(reviews->emptyView()->isHidden());
+    EXPECT_EQ(reviews->cacheFileName(), "vexor.XQGoodsReplyViewController3009");
+    auto cell = std::dynamic_pointer_cast<XQGoodsReplyCell>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->commentNumLabel()->text(), "评论") << "a review without replies";
+    auto second = std::dynamic_pointer_cast<XQGoodsReplyCell>(table->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->commentNumLabel()->text(), "1");
+
+    // The second page asks with the first page's cursor.
+    reviews->requestNextPage();
+    ASSERT_TRUE(waitForList(*reviews));
+    auto pages = sent("/goods/detailInfo");
+    EXPECT_EQ(pages.back()["type"], "1");
+    EXPECT_NE(pages.back()["lastId"], "");
+    EXPECT_EQ(table->numberOfRowsInSection(0), 20);
+
+    nav_->popViewControllerAnimated(false);
+    settle();
+    auto bare = openById(kBareGoods);
+    ASSERT_TRUE(bare && waitForList(*tab<XQGoodsAllViewController>(*bare, 0)));
+    tapTab(*bare, "点评");
+    auto none = tab<XQGoodsReplyViewController>(*bare, 1);
+    ASSERT_TRUE(waitForList(*none));
+    EXPECT_FALSE(none->emptyView()->isHidden());
+    EXPECT_EQ(none->emptyView()->label()->text(), "点击\"点评\"对该物品点评吧!");
+}
+
+TEST_F(GoodsPageTest, DeletingOwnReviewAsksFirstAndReloadsFromTheFirstPage)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    auto table = reviews->tableView();
+    // Review 3225 is member 10001's own: its delete button shows; 3224 (another member's) has none.
+    auto own = std::dynamic_pointer_cast<XQGoodsReplyCell>(table->cellForRowAtIndexPath({0, 0}));
+    auto other = std::dynamic_pointer_cast<XQGoodsReplyCell>(table->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(own && other);
+    EXPECT_FALSE(own->delButton()->isHidden());
+    EXPECT_TRUE(other->delButton()->isHidden());
+
+    ASSERT_TRUE(tapView(own->delButton()));
+    auto alert = kit::testing::findViewByText("确定删除此评论");
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("取消")));
+    EXPECT_TRUE(sent("/goods/delScore").empty()) << "cancel sends nothing";
+
+    ASSERT_TRUE(tapView(own->delButton()));
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("确定")));
+    ASSERT_TRUE(waitFor([&] { return !sent("/goods/delScore").empty(); }));
+    ASSERT_TRUE(waitForList(*reviews));
+    EXPECT_EQ(sent("/goods/delScore").back()["scoreId"], "3225");
+    auto first = reviews->dataSource()->modelArray().front().as<ATScoreModel>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->scoreId, 3224) << "the list came back without the deleted review";
+}
+
+TEST_F(GoodsPageTest, ARowOpensTheReviewAndTheReplyIconOpensItReadyToReply)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    ASSERT_TRUE(tapRow(*reviews->tableView(), {0, 1}));
+    auto detail = top<XQGoodsReplyDetailController>();
+    ASSERT_TRUE(detail);
+    EXPECT_FALSE(detail->replyMode());
+    EXPECT_EQ(detail->scoreModel()->scoreId, 3224);
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    auto cell = std::dynamic_pointer_cast<XQGoodsReplyCell>(reviews->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell && tapView(cell->commentNumButton()));
+    auto ready = top<XQGoodsReplyDetailController>();
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(ready->replyMode());
+}
+
+class ReviewDetailTest : public GoodsPageTest {
+protected:
+    std::shared_ptr<XQGoodsReplyDetailController> openReview(int32_t scoreId)
+    {
+        // As the message centre opens it: only the ids.
+        XQGoodsReplyDetailRoute route;
+        route.scoreModel.scoreId = scoreId;
+        route.scoreModel.goodsId = kRichGoods;
+        push(ScreenRouter::shared().make(route));
+        auto detail = top<XQGoodsReplyDetailController>();
+        EXPECT_TRUE(detail && waitForList(*detail));
+        return detail;
+    }
+
+    static std::string shownText(XQScoreReplyCell& cell)
+    {
+        const auto& text = cell.contentLabel()->attributedText();
+        return text ? text->string() : cell.contentLabel()->text();
+    }
+
+    std::shared_ptr<XQScoreReplyCell> replyCell(XQGoodsReplyDetailController& detail, int64_t row)
+    {
+        auto table = detail.tableView();
+        table->scrollToRowAtIndexPath({1, row}, kit::TableViewScrollPosition::middle, false);
+        table->layoutIfNeeded();
+        return std::dynamic_pointer_cast<XQScoreReplyCell>(table->cellForRowAtIndexPath({1, row}));
+    }
+};
+
+TEST_F(ReviewDetailTest, TheFirstPageBringsTheReviewAndItsReplies)
+{
+    auto detail = openReview(kReviewWithMany);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->title(), "评论");
+    EXPECT_EQ(detail->scoreModel()->userInfo.userName, "篮球场上的AJ") << "the server's copy of the review";
+    EXPECT_EQ(detail->cacheFileName(), "XQGoodsReplyDetailController3223");
+    auto table = detail->tableView();
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(1), 20);
+    auto asked = sent("/goods/reply").front();
+    EXPECT_EQ(asked["scoreId"], "3223");
+    EXPECT_EQ(asked["goodsId"], "3009");
+    EXPECT_EQ(asked.count("limit"), 0u);
+    EXPECT_DOUBLE_EQ(*detail->heightForHeaderInSection(*table, 1), 33);
+
+    // Like counts: none for 0, 999 as it is, 999+ from 1000 on.
+    EXPECT_EQ(replyCell(*detail, 0)->lightNumLabel()->text(), "");
+    EXPECT_EQ(replyCell(*detail, 1)->lightNumLabel()->text(), "999");
+    EXPECT_EQ(replyCell(*detail, 2)->lightNumLabel()->text(), "999+");
+    // Mentions are drawn from names, never read as markup; the server's prefix markup is.
+    auto mention = shownText(*replyCell(*detail, 2));
+    EXPECT_NE(mention.find("@<a href=\"x\">假链接</a>小号"), std::string::npos) << mention;
+    auto prefixed = shownText(*replyCell(*detail, 4));
+    EXPECT_EQ(prefixed.rfind("回复 潮流小鹿：", 0), 0u) << prefixed;
+
+    auto single = openReview(3225);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->tableView()->numberOfRowsInSection(1), 0);
+    EXPECT_DOUBLE_EQ(*single->heightForHeaderInSection(*single->tableView(), 1), 0);
+}
+
+TEST_F(ReviewDetailTest, LikingAReplySendsItOnce)
+{
+    auto detail = openReview(kReviewWithMany);
+    ASSERT_TRUE(detail);
+    auto cell = replyCell(*detail, 1);
+    ASSERT_TRUE(cell && tapView(cell->lightButton()));
+    EXPECT_EQ(cell->lightNumLabel()->text(), "999+");
+    ASSERT_TRUE(waitFor([&] { return !sent("/goods/replyLight").empty(); }));
+    settle();
+    EXPECT_EQ(sent("/goods/replyLight").back()["scoreReplyId"], "322344");
+    EXPECT_TRUE(cell->didLighten());
+    tapView(cell->lightButton());
+    EXPECT_EQ(sent("/goods/replyLight").size(), 1u) << "a like is given once";
+
+}
+
+TEST_F(ReviewDetailTest, CopyReportAndDeleteOfAReply)
+{
+    auto detail = openReview(3224);
+    ASSERT_TRUE(detail);
+    auto cell = replyCell(*detail, 0);
+    ASSERT_TRUE(cell);
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(tapView(cell->moreButton()));
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("复制")));
+    settle();
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "复制成功");
+
+    kit::NotificationCenter::defaultCenter().post("reportOK");
+    EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
+}
+
+TEST_F(ReviewDetailTest, DeletingTheReviewAsksFirstThenLeavesThePage)
+{
+    auto detail = openReview(3225); // member 10001's own
+    ASSERT_TRUE(detail);
+    auto review = std::dynamic_pointer_cast<XQGoodsReplyCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(review && !review->delButton()->isHidden());
+    ASSERT_TRUE(tapView(review->delButton()));
+    ASSERT_TRUE(kit::testing::findViewByText("确定删除此评论"));
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("确定")));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return nav_->topViewController() != detail;
+    }));
+    settle();
+    EXPECT_EQ(sent("/goods/delScore").back()["scoreId"], "3225");
+}
+
+TEST_F(GoodsPageTest, Screenshots)
+{
+    forEachScreenWidth([&](int width) {
+        auto page = openById(kRichGoods);
+        ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("goods-hint", width)));
+        dismissGoodsHint();
+        tapTab(*page, "点评");
+        auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+        ASSERT_TRUE(waitForList(*reviews));
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("goods-reviews", width)));
+        scrollTo(*reviews->tableView(), 120);
+        settle();
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("goods-page-scrolled", width)));
+        scrollTo(*reviews->tableView(), 0);
+        tapTab(*page, "动态");
+        auto trends = tab<XQGoodsTrendsViewController>(*page, 2);
+        ASSERT_TRUE(waitForList(*trends));
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("goods-trends-tab", width)));
+        tapTab(*page, "全部");
+        EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("goods-page", width)));
+
+        XQGoodsReplyDetailRoute route;
+        route.scoreModel.scoreId = kReviewWithMany;
+        route.scoreModel.goodsId = kRichGoods;
+        push(ScreenRouter::shared().make(route));
+        auto detail = top<XQGoodsReplyDetailController>();
+        ASSERT_TRUE(detail && waitForList(*detail));
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("review-detail", width)));
+    });
+}
+
+} // namespace
+} // namespace goods_test
