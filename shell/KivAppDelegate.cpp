@@ -57,6 +57,7 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "shell/XQStandInScreens.h"
+#include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
 #include "ui/XQRefreshableScreen.h"
 #include "ui/XQNavigationController.h"

@@ -4,6 +4,10 @@
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Chat/ChatFeature.h"
 #include "Controller/ClockIn/ClockInFeature.h"
+#include "Controller/ClockIn/XQLocalNotiManager.h"
+#include "Controller/Account/XQLoginRecommendViewController.h"
+#include "Controller/Discover/DiscoverFeature.h"
+#include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/MeFeature.h"
@@ -94,6 +98,23 @@ void registerFeatures()
                                                                           title, subContent, iconUrl, userId);
         }});
     XQPublishClockInViewController::registerScreens();
+    DiscoverFeature::registerFeature(
+        {.takeWaitingClockIns =
+             [] {
+                 auto waiting = std::move(XQLoginRecommendViewController::clockInTmpArray());
+                 XQLoginRecommendViewController::clockInTmpArray().clear();
+                 return waiting;
+             },
+         .cancelClockInReminder = [](const std::string& id) { XQLocalNotiManager::shareInstance().deleteClockInNotify(id); }});
+    // The message centre on one of its pages ("page": 0 notices, 1 replies, 2 private chats).
+    ScreenRouter::shared().registerScreen("XQMessageViewController", [](const kit::Json& parameters) {
+        auto center = kit::create<XQMessageViewController>();
+        int page = parameters.is_object() && parameters.contains("page") && parameters["page"].is_number_integer()
+                       ? parameters["page"].get<int>()
+                       : 0;
+        center->selectPage(page < 0 || page > 2 ? 0 : page);
+        return std::static_pointer_cast<kit::ViewController>(center);
+    });
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

@@ -11,16 +11,6 @@
 // open, each with the operations those call. Each one is a titled blank screen until its own
 // folder brings the real class (which then replaces the one here).
 
-class XQDiscoverViewController : public XQStandInScreen {
-public:
-    void requestMessage() { ++requestMessageCount; }
-    int requestMessageCount = 0;
-
-protected:
-    friend class kit::Creation;
-    XQDiscoverViewController() : XQStandInScreen("发现") {}
-};
-
 // The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
 class XQMessageViewController : public XQStandInScreen {
 public:

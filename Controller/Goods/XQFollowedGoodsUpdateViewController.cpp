@@ -94,10 +94,11 @@ std::vector<kit::Object> XQFollowedGoodsUpdateViewController::parseResultList(co
     auto answer = result.as<ATGoodsFollowResult>();
     const kit::Json* response = currentResponse();
     if (!answer || !response || !response->contains("data") || !(*response)["data"].is_object()) {
-        // An answer without data keeps the rows on show: it is not read as a page at all.
+        // A first page without data keeps the rows on show; a later one is an empty last page.
         const auto& rows = dataSource()->modelArray();
         if (currentPage() == 1)
             return rows;
+        setLastId("");
         return {};
     }
     setLastId(answer->data.lastId);

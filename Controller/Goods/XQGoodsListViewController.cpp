@@ -8,6 +8,7 @@
 #include "api/goods/ATGoodsDelWantFacade.h"
 #include "api/goods/ATGoodsMyFacade.h"
 #include "core/KQMemberId.h"
+#include "kit/net/Error.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilLayout.h"
 #include "core/KQUtilToast.h"
@@ -64,6 +65,7 @@ void XQGoodsListViewController::viewDidLoad()
     table->setContentOffset({0, 0}); // the first row at the top of the new inset
     registerPageationMethodClass<ATGoodsMyFacade, ATGoodsMyResult>(
         {{"type", static_cast<int32_t>(listType_)}, {"userId", userInfo_ ? userInfo_->userId : 0}, {"limit", kPageLimit}});
+    firstPageRows_ = dataSource()->modelArray(); // the kept first page, until a new one comes
     requestFirstPage();
 }
 
@@ -116,6 +118,8 @@ std::vector<kit::Object> XQGoodsListViewController::parseResultList(const kit::O
                          (*response)["data"].is_object();
     if (!answer || !hasData) {
         setLastId(""); // an answer without data is an empty last page
+        if (currentPage() == 1)
+            firstPageRows_.clear();
         return rows;
     }
     if (currentPage() == 1)
@@ -123,6 +127,8 @@ std::vector<kit::Object> XQGoodsListViewController::parseResultList(const kit::O
     setLastId(answer->data.lastId);
     for (const auto& goods : answer->data.goods)
         rows.emplace_back(std::make_shared<ATGoodsModel>(goods));
+    if (currentPage() == 1)
+        firstPageRows_ = rows;
     return rows;
 }
 
@@ -221,17 +227,32 @@ void XQGoodsListViewController::commitEditingStyle(kit::TableView& table, kit::T
         if (ok)
             self->deleteAccepted(goodsId);
         else
-            self->deleteRefused(row, index, message);
+            self->deleteRefused(row, index, goodsId, message);
+    };
+    // The server's message for a refusal; for an answer that never came, the transport's error,
+    // unless the request client showed it already (it does for every error but a timeout).
+    auto failureText = [](const std::string* msg, const std::optional<kit::Error>& error) {
+        if (msg && !msg->empty())
+            return *msg;
+        if (!msg && error && error->code != kit::net::kURLErrorTimedOut)
+            return std::string();
+        if (!msg && error && !error->localizedDescription().empty())
+            return error->localizedDescription();
+        return std::string(kDeleteFailedText);
     };
     if (want) {
         ATGoodsDelWantFacade().delWantgoodsId(
-            goodsId, [answered](std::shared_ptr<ATGoodsDelWantResult> result, std::optional<kit::Error>, kit::LazyJson) {
-                answered(result && result->status == 200, result ? result->msg : std::string());
+            goodsId, [answered, failureText](std::shared_ptr<ATGoodsDelWantResult> result,
+                                             std::optional<kit::Error> error, kit::LazyJson) {
+                const bool ok = result && result->status == 200;
+                answered(ok, ok ? std::string() : failureText(result ? &result->msg : nullptr, error));
             });
     } else {
         ATGoodsDelPossessFacade().delPossessgoodsId(
-            goodsId, [answered](std::shared_ptr<ATGoodsDelPossessResult> result, std::optional<kit::Error>, kit::LazyJson) {
-                answered(result && result->status == 200, result ? result->msg : std::string());
+            goodsId, [answered, failureText](std::shared_ptr<ATGoodsDelPossessResult> result,
+                                             std::optional<kit::Error> error, kit::LazyJson) {
+                const bool ok = result && result->status == 200;
+                answered(ok, ok ? std::string() : failureText(result ? &result->msg : nullptr, error));
             });
     }
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
@@ -240,19 +261,40 @@ void XQGoodsListViewController::commitEditingStyle(kit::TableView& table, kit::T
 
 void XQGoodsListViewController::deleteAccepted(int32_t goodsId)
 {
-    (void)goodsId; // the row already left the rows the record holds
+    // The record keeps the first page only: the rows of later pages are never saved with it.
+    auto sameGoods = [goodsId](const kit::Object& kept) {
+        auto goods = kept.as<ATGoodsModel>();
+        return goods && goods->goodsId == goodsId;
+    };
+    std::erase_if(firstPageRows_, sameGoods);
+    auto& rows = dataSource()->modelArray();
+    std::vector<kit::Object> shown = std::move(rows);
+    rows = firstPageRows_;
     dataSource()->save();
+    rows = std::move(shown);
 }
 
-void XQGoodsListViewController::deleteRefused(kit::Object row, size_t index, const std::string& message)
+bool XQGoodsListViewController::containsGoods(int32_t goodsId)
 {
-    if (int32_t* count = countOfList())
-        ++*count;
-    auto& rows = dataSource()->modelArray();
-    index = std::min(index, rows.size());
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
-    tableView()->insertRowsAtIndexPaths({kit::IndexPath::forRow(static_cast<int64_t>(index), 0)},
-                                        kit::TableViewRowAnimation::automatic);
+    for (const auto& row : dataSource()->modelArray())
+        if (auto goods = row.as<ATGoodsModel>(); goods && goods->goodsId == goodsId)
+            return true;
+    return false;
+}
+
+void XQGoodsListViewController::deleteRefused(kit::Object row, size_t index, int32_t goodsId, const std::string& message)
+{
+    // A pull-refresh, or another delete of the same goods refused first, may have put it back
+    // already (with totals the server gave): then it stays as it is.
+    if (!containsGoods(goodsId)) {
+        if (int32_t* count = countOfList())
+            ++*count;
+        auto& rows = dataSource()->modelArray();
+        index = std::min(index, rows.size());
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
+        tableView()->insertRowsAtIndexPaths({kit::IndexPath::forRow(static_cast<int64_t>(index), 0)},
+                                            kit::TableViewRowAnimation::automatic);
+    }
     if (!message.empty())
         KQUtil::showText(message, view());
 }

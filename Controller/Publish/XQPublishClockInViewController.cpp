@@ -124,14 +124,12 @@ void XQPublishClockInViewController::clockInUploadControllerFinish(const std::sh
         if (alertPicker_->switchOn())
             XQClockInReminders::addClockInNoti(clockInModel_, alertPicker_->alertDate());
         std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate = delegate_;
-        std::optional<ATTrendModel> trend;
-        if (result->data.trendId != 0)
-            trend = result->data;
+        // Every accepted publish is reported, with the record as the server sent it.
+        ATTrendModel trend = result->data;
         if (auto navigation = navigationController()) {
             navigation->dismissViewController(true, [delegate, trend] {
-                auto owner = delegate.lock();
-                if (owner && trend)
-                    owner->publishClockInViewControllerDidSucceed(*trend);
+                if (auto owner = delegate.lock())
+                    owner->publishClockInViewControllerDidSucceed(trend);
             });
         }
     }

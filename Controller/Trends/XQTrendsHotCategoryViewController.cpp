@@ -8,6 +8,7 @@
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendHotCategoryListFacade.h"
 #include "core/RZAutoCodingWarp.h"
+#include "Model/Routes/ClockInRoutes.h"
 #include "Model/Routes/GoodsRoutes.h"
 #include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
@@ -581,7 +582,8 @@ void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterClockInMainPa
 
 void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterMoreClockIn()
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQClockInListViewController"));
+    auto top = topViewController(); // the page holding this list, when it is one of its tabs
+    ScreenRouter::shared().open(XQClockInListRoute{}, top ? top.get() : this);
 }
 
 void XQTrendsHotCategoryViewController::goodsViewTaped(const ATGoodsModel& goods)

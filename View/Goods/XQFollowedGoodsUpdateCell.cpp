@@ -9,7 +9,7 @@
 #include "kit/ui/Screen.h"
 
 namespace {
-constexpr kit::Size kCoverSize{80, 50};
+constexpr kit::Size kFollowedCoverSize{80, 50};
 constexpr kit::Color kTagColor = kit::Color::fromHex(0x0D8D8D);
 constexpr kit::Color kBadgeColor = kit::Color::fromHex(0xFF493B);
 constexpr double kBadgeHeight = 15;
@@ -67,8 +67,8 @@ void XQFollowedGoodsUpdateCell::setupViews()
     kit::makeConstraints(goodsImageView_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(cv).offset(10);
         make.left().equalTo(cv).offset(15);
-        make.width().equalTo(kCoverSize.width);
-        make.height().equalTo(kCoverSize.height);
+        make.width().equalTo(kFollowedCoverSize.width);
+        make.height().equalTo(kFollowedCoverSize.height);
     });
     kit::makeConstraints(titleLabel_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(cv).offset(10);
@@ -87,7 +87,7 @@ void XQFollowedGoodsUpdateCell::setupViews()
         make.right().equalTo(cv).offset(-15);
     });
     kit::makeConstraints(dotLabel_, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(cover).offset(kCoverSize.width / 2);
+        make.centerX().equalTo(cover).offset(kFollowedCoverSize.width / 2);
         make.centerY().equalTo(cover).offset(-22);
         make.width().equalTo(kBadgeHeight);
         make.height().equalTo(kBadgeHeight);
@@ -129,7 +129,7 @@ void XQFollowedGoodsUpdateCell::fillModel(const kit::Object& model)
 
 void XQFollowedGoodsUpdateCell::fillModel(const ATGoodsFollowModel& model)
 {
-    KQUtil::loadImage(goodsImageView_, KQUtil::matchUrl(model.goods.cover, kCoverSize));
+    KQUtil::loadImage(goodsImageView_, KQUtil::matchUrl(model.goods.cover, kFollowedCoverSize));
     ATGoodsModel goods = model.goods; // the name rule trims the brand off its own copy
     titleLabel_->setText(KQUtil::goodsNameFromModel(goods));
     detailLabel_->setText(model.content);

@@ -78,6 +78,31 @@ protected:
         return table->rowShowingDeleteConfirmation() == path && table->deleteConfirmationButton();
     }
 
+    // Drags past the end until the list stops growing (the last page had no cursor).
+    void pageToEnd(XQGoodsListViewController& list)
+    {
+        auto table = list.tableView();
+        for (int round = 0; round < 5; ++round) {
+            const size_t before = list.dataSource()->modelArray().size();
+            table->layoutIfNeeded();
+            const double end = std::max(0.0, table->contentSize().height - table->bounds().height() +
+                                                 table->contentInset().bottom);
+            table->setContentOffset({0, end});
+            kit::testing::drag(window_, {150, 400}, {150, 150}, 0.3);
+            ASSERT_TRUE(waitForList(list));
+            if (list.dataSource()->modelArray().size() == before)
+                return;
+        }
+    }
+
+    static size_t rowsOfGoods(XQGoodsListViewController& list, int32_t goodsId)
+    {
+        size_t found = 0;
+        for (const auto& row : list.dataSource()->modelArray())
+            found += row.as<ATGoodsModel>()->goodsId == goodsId ? 1 : 0;
+        return found;
+    }
+
     // The swipe, then a tap on its delete button, as the member deletes a row.
     bool swipeDelete(XQGoodsListViewController& list, int64_t row)
     {
@@ -161,6 +186,83 @@ TEST_F(GoodsListsTest, OwnWantedListDeletesARowAtOnceAndTakesARefusalBack)
     auto toasts = KQUtil::recentToasts();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back(), "该物品不在列表中");
+}
+
+// After paging, an accepted delete keeps the first page only; a refusal that comes after a reload
+// (or after another delete of the same goods) does not show the row twice.
+TEST_F(GoodsListsTest, DeletesKeepTheFirstPageAndARefusalNeverDuplicatesARow)
+{
+    auto page = openGoodsOf(10001);
+    ASSERT_TRUE(page);
+    auto& wanted = showList(*page, 1);
+    pageToEnd(wanted);
+    ASSERT_EQ(wanted.dataSource()->modelArray().size(), 45u);
+    wanted.tableView()->setContentOffset({0, 0});
+    const int32_t gone = goodsIdAt(wanted, 0);
+    ASSERT_TRUE(swipeDelete(wanted, 0));
+    ASSERT_TRUE(waitForList(wanted));
+    EXPECT_EQ(wanted.dataSource()->modelArray().size(), 44u) << "the rows on show stay";
+    RZAutoCodingWarp::dropMemoryTier();
+    auto kept = RZAutoCodingWarp::readFromFileName(wanted.cacheFileName());
+    ASSERT_EQ(kept->modelArray().size(), 19u) << "the first page without the deleted row, not every row";
+    for (const auto& row : kept->modelArray())
+        EXPECT_NE(row.as<ATGoodsModel>()->goodsId, gone);
+
+    // The server refuses every delete now, and holds its answers until the test lets them go.
+    sandbox().server().router().replace("POST", "/goods/delWant", sandbox::Access::login, [](sandbox::Context&) {
+        return sandbox::Reply::json({{"status", 500}, {"msg", "稍后再试"}});
+    });
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/goods/delWant", sandbox::Fault{.gate = gate});
+    const int32_t held = goodsIdAt(wanted, 1);
+    ASSERT_TRUE(swipeDelete(wanted, 1));
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    EXPECT_EQ(rowsOfGoods(wanted, held), 0u);
+    // A reload meanwhile brings the row back with the server's totals; a second delete of it is held too.
+    wanted.requestFirstPage();
+    ASSERT_TRUE(waitFor([&] { return !wanted.isRequestFirstPage(); }));
+    settle();
+    ASSERT_EQ(rowsOfGoods(wanted, held), 1u);
+    EXPECT_EQ(counts(*page)[1], "44");
+    ASSERT_EQ(goodsIdAt(wanted, 1), held);
+    ASSERT_TRUE(swipeDelete(wanted, 1));
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 2; }));
+    EXPECT_EQ(counts(*page)[1], "43");
+    gate->open();
+    ASSERT_TRUE(waitForList(wanted));
+    EXPECT_EQ(rowsOfGoods(wanted, held), 1u);
+    EXPECT_EQ(goodsIdAt(wanted, 1), held);
+    EXPECT_EQ(wanted.dataSource()->modelArray().size(), 20u);
+    EXPECT_EQ(wanted.tableView()->numberOfRowsInSection(0), 20);
+    EXPECT_EQ(counts(*page)[1], "44");
+}
+
+// A delete whose answer never comes puts the row back and says why: never silence, never success.
+TEST_F(GoodsListsTest, ADeleteThatFailsInTransportPutsTheRowBackWithTheError)
+{
+    auto page = openGoodsOf(10001);
+    ASSERT_TRUE(page);
+    auto& wanted = showList(*page, 1);
+    for (auto kind : {sandbox::Fault::Kind::drop, sandbox::Fault::Kind::http500}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        sandbox().server().setFault("/goods/delWant", sandbox::Fault{.kind = kind});
+        advance(3.0); // the last toast has gone
+        settle();
+        const int32_t first = goodsIdAt(wanted, 0);
+        KQUtil::clearRecentToasts();
+        ASSERT_TRUE(swipeDelete(wanted, 0));
+        ASSERT_TRUE(waitForList(wanted));
+        EXPECT_EQ(goodsIdAt(wanted, 0), first);
+        EXPECT_EQ(wanted.tableView()->numberOfRowsInSection(0), 20);
+        EXPECT_EQ(counts(*page)[1], "45");
+        auto toasts = KQUtil::recentToasts();
+        ASSERT_EQ(toasts.size(), 1u) << "the failure is shown once: " << (toasts.empty() ? "" : toasts.front() + " / " + toasts.back());
+        EXPECT_FALSE(toasts.back().empty());
+        EXPECT_NE(toasts.back(), "已取消想要");
+    }
+    RZAutoCodingWarp::dropMemoryTier();
+    auto kept = RZAutoCodingWarp::readFromFileName(wanted.cacheFileName());
+    EXPECT_EQ(kept->modelArray().size(), 20u);
 }
 
 TEST_F(GoodsListsTest, PagingEndsWithoutACursorAndAnEmptyListSaysSo)

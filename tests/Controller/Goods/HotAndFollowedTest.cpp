@@ -1,5 +1,6 @@
 // The hottest goods from the hot page's goods header and the followed goods from the follow feed's
 // notice row, each reached as a member reaches it in the trends tab.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,6 +232,32 @@ TEST_F(HotAndFollowedTest, FollowedGoodsAreEachMembersOwn)
     other->pullRefresh();
     ASSERT_TRUE(waitForList(*other));
     EXPECT_EQ(other->dataSource()->modelArray().size(), 6u);
+}
+
+// A later page answered without data is an empty last page: the rows stay and paging ends, so the
+// next drag past the end asks nothing.
+TEST_F(HotAndFollowedTest, ALaterPageWithoutDataEndsPaging)
+{
+    auto list = openFollowed();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->dataSource()->modelArray().size(), 20u);
+    ASSERT_TRUE(list->hasNextPage());
+    sandbox().server().router().replace("GET", "/goods/follow", sandbox::Access::signed_, [](sandbox::Context&) {
+        return sandbox::Reply::json({{"status", 200}, {"msg", "成功"}});
+    });
+    auto table = list->tableView();
+    const size_t before = sent("/goods/follow").size();
+    for (size_t asked : {before + 1, before + 1}) {
+        table->layoutIfNeeded();
+        const double end = std::max(0.0, table->contentSize().height - table->bounds().height() +
+                                             table->contentInset().bottom);
+        table->setContentOffset({0, end});
+        kit::testing::drag(window_, {150, 400}, {150, 150}, 0.3);
+        ASSERT_TRUE(waitForList(*list));
+        EXPECT_EQ(sent("/goods/follow").size(), asked);
+        EXPECT_EQ(list->dataSource()->modelArray().size(), 20u);
+        EXPECT_FALSE(list->hasNextPage());
+    }
 }
 
 TEST_F(HotAndFollowedTest, Screenshots)

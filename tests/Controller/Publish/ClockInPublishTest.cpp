@@ -24,6 +24,8 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
+#include "kit/testing/Finder.h"
+#include "sandbox/Router.h"
 
 namespace {
 
@@ -201,6 +203,44 @@ TEST_F(ClockInPublishTest, PublishChecksThenMakesOneUploadAndSucceedsInOrder)
 
 // The publish events follow the kind: quick exactly when isImg is 0, a picture clock-in for any
 // other value.
+// Every accepted publish reaches the delegate once, after the dismissal, with the
+// record as the server sent it: with its id, and also when the answer's record has none.
+TEST_F(ClockInPublishTest, EveryAcceptedPublishIsReported)
+{
+    struct Case {
+        const char* name;
+        std::optional<kit::Json> answer; // none: the server's own answer
+    };
+    const Case cases[] = {
+        {"the server's record", std::nullopt},
+        {"a record without an id", kit::Json{{"status", 200}, {"msg", "打卡成功"}, {"data", kit::Json::object()}}},
+        {"no record at all", kit::Json{{"status", 200}, {"msg", "打卡成功"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& server = storageSandbox();
+        if (c.answer)
+            server.server().router().replace("POST", "/trend/add", sandbox::Access::login,
+                                             [answer = *c.answer](sandbox::Context&) { return sandbox::Reply::json(answer); });
+        bool dismissedFirst = false;
+        auto reports = std::make_shared<ClockInReports>([&] { dismissedFirst = !nav_->presentedViewController(); });
+        auto screen = present(clockIn(5001, 1, 21), true, reports);
+        screen->addTagImages({tagged(80, 80)});
+        screen->contentTextView()->setText("今天也打卡");
+        screen->publishTaped();
+        ASSERT_TRUE(screen->doingPublish());
+        ASSERT_TRUE(waitFor([&] { return !screen->doingPublish(); }));
+        settle();
+        EXPECT_FALSE(nav_->presentedViewController());
+        ASSERT_EQ(reports->trends.size(), 1u) << "an accepted publish is never silent";
+        EXPECT_TRUE(dismissedFirst);
+        if (!c.answer)
+            EXPECT_NE(reports->trends[0].trendId, 0);
+        else
+            EXPECT_EQ(reports->trends[0].trendId, 0);
+    }
+}
+
 TEST_F(ClockInPublishTest, ThePublishEventsFollowTheKindOfClockIn)
 {
     storageSandbox();

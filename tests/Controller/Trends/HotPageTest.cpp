@@ -21,6 +21,9 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
+#include "shell/KivAppDelegate.h"
+#include "ui/XQClassName.h"
+#include "View/Discover/XQHotForumAndClockInCell.h"
 #include "kit/base/Date.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
@@ -485,6 +488,31 @@ TEST_F(HotPageTest, AWebBannerOpensOnlyWebAddresses)
     settle();
     EXPECT_EQ(nav_->viewControllers().size(), depth);
     EXPECT_EQ(events().size(), eventsBefore);
+}
+
+// The arrow of the clock-ins row opens the clock-in list the clock-in feature registers at start-up.
+TEST_F(HotPageTest, TheClockInsArrowOpensTheClockInList)
+{
+    registerFeatures(); // as the program does at launch
+    auto hot = showHot();
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(window_, "热门")));
+    advance(1.0); // the page scrolls into place
+    settle();
+    auto table = hot->tableView();
+    const auto path = kit::IndexPath::forRow(0, 1);
+    table->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::middle, false);
+    table->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<XQHotForumAndClockInCell>(table->cellForRowAtIndexPath(path));
+    ASSERT_TRUE(cell);
+    const size_t depth = nav_->viewControllers().size();
+    ASSERT_TRUE(kiv_test::tapView(cell->moreButton()));
+    settle();
+    ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
+    auto shown = nav_->topViewController();
+    const kit::ViewController& screen = *shown;
+    EXPECT_EQ(XQClassName(typeid(screen)), "XQClockInListViewController");
+    EXPECT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(shown));
+    EXPECT_EQ(shown->title(), "全部版块");
 }
 
 TEST_F(HotPageTest, HotTopicsOpenByTheirType)

@@ -1,0 +1,29 @@
+#include "Controller/Discover/DiscoverFeature.h"
+
+#include "Controller/Discover/XQDiscoverViewController.h"
+#include "Model/Routes/DiscoverRoutes.h"
+#include "core/ScreenRouter.h"
+
+namespace DiscoverFeature {
+
+namespace {
+Hooks& discoverStoredHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace
+
+void registerFeature(Hooks hooks)
+{
+    discoverStoredHooks() = std::move(hooks);
+    ScreenRouter::shared().registerRoute<XQDiscoverRoute>(
+        [](const XQDiscoverRoute&) { return XQDiscoverViewController::init(); });
+}
+
+const Hooks& hooks()
+{
+    return discoverStoredHooks();
+}
+
+} // namespace DiscoverFeature
