@@ -47,6 +47,8 @@
 #include "core/XQServerUrl.h"
 #include "core/XQTheme.h"
 #include "Controller/Base/XQDotService.h"
+#include "Util/IM/XQChatManager.h"
+#include "Util/IM/XQIMParser.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Login/XQGuestNavController.h"
 #include "Controller/Login/XQGuestViewController.h"
@@ -639,9 +641,19 @@ void KivAppDelegate::openChatClient()
     if (!user)
         return;
     auto& chat = XQChatManager::sharedInstance();
-    if (user->userId != chat.defaultClient().clientId)
+    if (user->userId != chat.defaultClient()->clientId())
         chat.resetDefaultClient();
+    if (!chatReceiver_)
+        chatReceiver_ = std::make_shared<ChatReceiver>();
+    chat.defaultClient()->setDelegate(chatReceiver_);
     chat.openLink();
+}
+
+void KivAppDelegate::ChatReceiver::didReceiveTypedMessage(kit::IMClient&, const std::shared_ptr<kit::IMConversation>& conversation,
+                                                          const std::shared_ptr<kit::IMTextMessage>& message)
+{
+    if (conversation && message)
+        XQIMParser::shareInstance().processMessageReceived(conversation, message);
 }
 
 // --- Legacy dots ---------------------------------------------------------------------------------

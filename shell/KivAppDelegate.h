@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/services/IMClient.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +102,12 @@ public:
     std::shared_ptr<XQGuestViewController> guestViewController();
     void loginSeccess() override;
     void openChatClient();
+    // The IM client's delegate: every typed message goes to the parser.
+    class ChatReceiver final : public kit::IMClientDelegate {
+    public:
+        void didReceiveTypedMessage(kit::IMClient& client, const std::shared_ptr<kit::IMConversation>& conversation,
+                                    const std::shared_ptr<kit::IMTextMessage>& message) override;
+    };
     const std::vector<std::string>& dotKeys() const { return dotKeys_; }
     void didSelectViewController(kit::TabBarController& tabs, kit::ViewController& controller) override;
     // The two legacy dots of the tab bar (over the discover and the me tab), built once: shown with
@@ -164,6 +172,7 @@ private:
     bool launchViewShown_ = false;
     bool hiding_ = false;
     std::vector<kit::ObserverToken> observers_;
+    std::shared_ptr<ChatReceiver> chatReceiver_;
 };
 
 // Makes the application's delegate and makes it the shared one (the program's entry uses it).

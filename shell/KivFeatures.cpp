@@ -2,6 +2,7 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Chat/ChatFeature.h"
 #include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/ClockIn/XQLocalNotiManager.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
@@ -71,6 +72,7 @@ void registerFeatures()
     // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
     XQFansListViewController::registerScreens();
     registerGoodsFeature();
+    ChatFeature::registerFeature();
     MeFeature::registerFeature({.showPublishWindow = [] {
         static std::shared_ptr<XQTrendsEnterWindow> window;
         if (!window)

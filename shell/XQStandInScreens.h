@@ -31,22 +31,3 @@ protected:
     explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
 };
 
-// The private-IM manager: its default client's id and whether its link is open.
-class XQChatManager final {
-public:
-    static XQChatManager& sharedInstance();
-    static void resetForTesting();
-    struct Client {
-        std::string clientId;
-    };
-    const Client& defaultClient() const { return client_; }
-    void resetDefaultClient();
-    void openLink();
-    bool isLinkOpen() const { return linkOpen_; }
-    int resetCount = 0;
-
-private:
-    XQChatManager();
-    Client client_;
-    bool linkOpen_ = false;
-};

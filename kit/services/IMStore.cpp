@@ -1,5 +1,9 @@
 #include "kit/services/IMStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include "kit/base/Files.h"
@@ -53,6 +57,11 @@ Store::Store(const std::string& path)
     const auto slash = path.rfind('/');
     if (slash != std::string::npos)
         files::makeFolders(path.substr(0, slash));
+    // The member's messages: the owner's alone (SQLite gives its journal files the same mode).
+    if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         log::error("IM: cannot open the local store");
         sqlite3_close(db_);

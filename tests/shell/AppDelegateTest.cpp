@@ -63,6 +63,7 @@
 #include "shell/KivAppDelegate.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
+#include "Util/IM/XQChatManager.h"
 #include "shell/XQStandInScreens.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
@@ -322,8 +323,8 @@ TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsT
     EXPECT_EQ(enterMainCount_, 0);
     advance(0.2);
     EXPECT_EQ(enterMainCount_, 1);
-    EXPECT_EQ(XQChatManager::sharedInstance().defaultClient().clientId, "10001");
-    EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen());
+    EXPECT_EQ(XQChatManager::sharedInstance().defaultClient()->clientId(), "10001");
+    EXPECT_TRUE(XQChatManager::sharedInstance().openLinkSucceed());
 }
 
 TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
@@ -458,7 +459,9 @@ std::vector<std::string> servicesSetUp()
         up.push_back("analytics");
     if (kit::BackendService::shared().applicationId() == settings.value("backendAppId"))
         up.push_back("backend");
-    if (XQChatManager::sharedInstance().isLinkOpen())
+    // The link is asked to open (it completes on the run loop).
+    if (auto status = XQChatManager::sharedInstance().defaultClient()->status();
+        status == kit::IMClientStatus::opening || status == kit::IMClientStatus::opened)
         up.push_back("im");
     if (kit::CrashReporter::shared().isStarted())
         up.push_back("crashes");

@@ -11,6 +11,8 @@
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Picker/ZPKAsset.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Util/IM/XQChatManager.h"
+#include "Util/IM/XQIMParser.h"
 #include "Util/XQMarginManager.h"
 #include "kit/ui/Screen.h"
 #include "shell/XQStandInScreens.h"
@@ -21,7 +23,10 @@ const bool kScreenResetsRegistered = [] {
     auto& resets = kiv_test::screenLayerResets();
     resets.push_back([] { XQShareViewController::resetForTesting(); });
     resets.push_back([] { XQLoginBoxViewController::resetForTesting(); });
-    resets.push_back([] { XQChatManager::resetForTesting(); });
+    resets.push_back([] {
+        XQIMParser::resetForTesting();
+        XQChatManager::resetForTesting();
+    });
     resets.push_back([] { XQDotService::resetForTesting(); });
     resets.push_back([] {
         XQClockInServices::shared() = {};

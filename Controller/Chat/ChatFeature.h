@@ -1,0 +1,9 @@
+#pragma once
+
+// The chat feature's one front door, called once at start-up: it connects the IM parser to the
+// chat red dot.
+namespace ChatFeature {
+
+void registerFeature();
+
+} // namespace ChatFeature
