@@ -28,9 +28,9 @@ struct ServerLimits {
     size_t keepAliveRequests = 100;              // requests on one connection
     size_t workers = 8;                          // threads kept for connections
     size_t maxWorkers = 64;                      // threads at most; more connections wait for a free one
-    size_t maxConnections = 0;                   // open connections at most (0: three quarters of maxWorkers; at
-                                                 // most maxWorkers); past it the one waiting longest for its
-                                                 // request's headers is closed
+    size_t maxConnections = 0;                   // open connections at most (0: half the files the process may
+                                                 // open, within 16-2048); past it the one waiting longest for
+                                                 // its request's headers is closed
     size_t logRequests = 500;                    // request records kept (the oldest go first); 0: none made
     size_t logBytes = size_t{16} << 20;          // bytes of kept request records at most
     size_t logBodyBytes = 4096;                  // bytes of a body kept in its record

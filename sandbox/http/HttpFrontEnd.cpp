@@ -14,6 +14,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,6 +57,23 @@ public:
 
     // Whether a job waits for a free thread (a connection not served yet).
     bool hasWaitingJobs() const { return waiting_.load() > 0; }
+
+    // A connection the poller hands over (admitted already at its accept); false once the pool
+    // stops, when the caller closes it.
+    bool enqueueServed(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return false;
+            jobs_.push_back(std::move(job));
+            waiting_ = jobs_.size();
+            if (jobs_.size() > idle_ && threads_.size() < max_)
+                threads_.emplace_back([this] { work(); });
+        }
+        condition_.notify_one();
+        return true;
+    }
 
     void enqueue(std::function<void()> job) override
     {
@@ -123,6 +142,13 @@ public:
     Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener, HttpFrontEnd& server)
         : sock_(sock), limits_(limits), listener_(listener), server_(server)
     {}
+
+    // The bytes the poller read before the connection came here: read first.
+    void prefill(std::string bytes)
+    {
+        buffer_ = std::move(bytes);
+        at_ = 0;
+    }
 
     // Waits up to `seconds` for the first byte of a request; false when none comes, the peer
     // closed or the server stops. From here until its headers are in, the connection may be shed.
@@ -311,7 +337,177 @@ struct CurrentBodyScope {
     ~CurrentBodyScope() { currentBody = nullptr; }
 };
 
+// A request's line and headers are in once a blank line ends them; a client that sends more than
+// this without one goes to the pool all the same, whose parser refuses it.
+constexpr size_t kFirstBytesAtMost = 64 * 1024;
+
+bool headersComplete(const std::string& bytes)
+{
+    return bytes.find("\r\n\r\n") != std::string::npos || bytes.size() >= kFirstBytesAtMost;
+}
+
+void closeSocket(socket_t sock)
+{
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+}
+
 } // namespace
+
+// Waits, on one thread for all of them, for the first request line and headers of new
+// connections, each until the header deadline counted from its accept; a connection whose headers
+// are in goes to the pool, one whose client closed or whose deadline passed is closed unanswered.
+class HttpFrontEnd::HeaderPoller {
+public:
+    explicit HeaderPoller(HttpFrontEnd& server) : server_(server) {}
+    ~HeaderPoller() { stop(); }
+
+    void add(socket_t sock)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                server_.closing(sock);
+                closeSocket(sock);
+                return;
+            }
+            if (!thread_.joinable()) {
+                wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+                thread_ = std::thread([this] { run(); });
+            }
+            incoming_.push_back(Pending{sock, SteadyClock::now(), {}});
+        }
+        wakeUp();
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            stopping_ = true;
+        }
+        wakeUp();
+        if (thread_.joinable())
+            thread_.join();
+        if (wake_ >= 0)
+            ::close(wake_);
+        wake_ = -1;
+    }
+
+private:
+    struct Pending {
+        socket_t sock;
+        SteadyClock::time_point since; // its accept
+        std::string bytes;
+    };
+
+    void wakeUp()
+    {
+        if (wake_ < 0)
+            return;
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+    }
+
+    void drop(const Pending& p)
+    {
+        server_.closing(p.sock);
+        closeSocket(p.sock);
+    }
+
+    void handOver(Pending&& p)
+    {
+        auto* pool = static_cast<GrowingPool*>(server_.pool_.load());
+        const socket_t sock = p.sock;
+        const auto since = p.since;
+        HttpFrontEnd* server = &server_;
+        server_.waiting(sock, false); // being answered: never shed from here
+        if (!pool || !pool->enqueueServed([server, sock, since, bytes = std::move(p.bytes)]() mutable {
+                server->serve(sock, std::move(bytes), since);
+            })) {
+            server_.closing(sock);
+            closeSocket(sock);
+        }
+    }
+
+    void run()
+    {
+        std::vector<Pending> pending;
+        std::vector<pollfd> fds;
+        const auto headerTime = std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(server_.limits_.headerSeconds));
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                for (auto& p : incoming_)
+                    pending.push_back(std::move(p));
+                incoming_.clear();
+                if (stopping_)
+                    break;
+            }
+            if (server_.svr_sock_.load() == INVALID_SOCKET) {
+                // The server stops: nothing waiting is answered any more.
+                for (const auto& p : pending)
+                    drop(p);
+                pending.clear();
+            }
+            auto now = SteadyClock::now();
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kStopCheck);
+            for (const auto& p : pending)
+                wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(p.since + headerTime - now) +
+                                          std::chrono::milliseconds(1));
+            wait = std::max(wait, std::chrono::milliseconds(0));
+            fds.assign(1, pollfd{wake_, POLLIN, 0});
+            for (const auto& p : pending)
+                fds.push_back(pollfd{p.sock, POLLIN, 0});
+            int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready > 0 && (fds[0].revents & POLLIN)) {
+                uint64_t count;
+                [[maybe_unused]] ssize_t n = ::read(wake_, &count, sizeof count);
+            }
+            now = SteadyClock::now();
+            std::vector<Pending> still;
+            still.reserve(pending.size());
+            for (size_t i = 0; i < pending.size(); ++i) {
+                Pending& p = pending[i];
+                const short events = ready > 0 ? fds[i + 1].revents : 0;
+                bool closed = false;
+                if (events & (POLLIN | POLLHUP | POLLERR)) {
+                    char buffer[16 * 1024];
+                    const ssize_t n = ::recv(p.sock, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (n > 0)
+                        p.bytes.append(buffer, static_cast<size_t>(n));
+                    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                        closed = true;
+                }
+                if (closed || (!headersComplete(p.bytes) && now >= p.since + headerTime))
+                    drop(p);
+                else if (headersComplete(p.bytes))
+                    handOver(std::move(p));
+                else
+                    still.push_back(std::move(p));
+            }
+            pending.swap(still);
+        }
+        for (const auto& p : pending)
+            drop(p);
+        std::lock_guard lock(mutex_);
+        for (const auto& p : incoming_)
+            drop(p);
+        incoming_.clear();
+    }
+
+    HttpFrontEnd& server_;
+    std::mutex mutex_;
+    std::vector<Pending> incoming_;
+    bool stopping_ = false;
+    int wake_ = -1;
+    std::thread thread_;
+};
 
 HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, BodyLimitFor bodyLimit)
     : limits_(limits), keepAliveSeconds_(std::max(keepAliveSeconds, kMinimumKeepAlive)),
@@ -319,10 +515,18 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
 {
     const size_t workers = limits_.workers;
     const size_t maxWorkers = std::max(limits_.maxWorkers, limits_.workers);
-    // A quarter of the threads stays free for the connections that come while slow ones are shed
-    // (their threads end their waits at once, but a newcomer need not wait for that).
-    maxConnections_ = limits_.maxConnections > 0 ? std::min(limits_.maxConnections, maxWorkers)
-                                                 : std::max<size_t>(1, maxWorkers - maxWorkers / 4);
+    // Connections waiting for their headers hold no thread (the poller waits for them), so the bound
+    // is what the process may open: half its files, the rest for the store, the log and the answers.
+    if (limits_.maxConnections > 0) {
+        maxConnections_ = limits_.maxConnections;
+    } else {
+        rlimit files{};
+        const size_t canOpen = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                                   ? static_cast<size_t>(files.rlim_cur)
+                                   : 1024;
+        maxConnections_ = std::clamp<size_t>(canOpen / 2, 16, 2048);
+    }
+    poller_ = std::make_unique<HeaderPoller>(*this);
     new_task_queue = [this, workers, maxWorkers] {
         auto* pool = new GrowingPool(workers, maxWorkers, [this] { admit(); });
         pool_ = pool;
@@ -330,6 +534,11 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
     };
     // A backstop: no route takes more than the larger of the two limits.
     set_payload_max_length(std::max(limits_.formBytes, limits_.uploadBytes));
+}
+
+HttpFrontEnd::~HttpFrontEnd()
+{
+    poller_->stop();
 }
 
 RequestBodyState* HttpFrontEnd::current()
@@ -433,23 +642,32 @@ bool HttpFrontEnd::process_and_close_socket(socket_t sock)
     // client's delayed acknowledgement of the headers (some 40 ms) on every request after the first.
     const int noDelay = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    // Until its headers are in, the connection waits on the poller, not on this thread; it may be
+    // shed meanwhile.
+    waiting(sock, true);
+    poller_->add(sock);
+    return true;
+}
+
+void HttpFrontEnd::serve(socket_t sock, std::string first, SteadyClock::time_point acceptedAt)
+{
     Connection connection(sock, limits_, svr_sock_, *this);
+    connection.prefill(std::move(first));
     const auto* pool = static_cast<const GrowingPool*>(pool_.load());
     bool ok = false;
     for (size_t served = 0; served < limits_.keepAliveRequests; ++served) {
         if (svr_sock_.load() == INVALID_SOCKET)
             break;
-        // A new connection has the header time for its first request to start and arrive; a kept
-        // one waits the keep-alive time for the next request to start.
-        // A kept one gives its thread up to a connection that waits for one.
-        const auto waitStart = SteadyClock::now();
+        // The first request's line and headers are in already (its header time ran from the
+        // accept); a kept connection waits the keep-alive time for the next request to start, and
+        // gives its thread up to a connection that waits for one.
         const bool next = served == 0 ? connection.waitForRequest(limits_.headerSeconds)
                                       : connection.waitForNextRequest(keepAliveSeconds_, [pool] {
                                             return pool && pool->hasWaitingJobs();
                                         });
         if (!next)
             break;
-        connection.beginRequest(served == 0 ? waitStart : SteadyClock::now());
+        connection.beginRequest(served == 0 ? acceptedAt : SteadyClock::now());
         CurrentBodyScope scope(&connection.body);
         bool closed = false;
         const bool last = served + 1 == limits_.keepAliveRequests;
@@ -465,7 +683,6 @@ bool HttpFrontEnd::process_and_close_socket(socket_t sock)
     closing(sock);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
-    return ok;
 }
 
 } // namespace sandbox

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -28,16 +29,21 @@ struct RequestBodyState {
 // - a body announced larger than its route allows (`bodyLimit`, 0 for methods without a body) is
 //   never read: the request reaches its handler without it, marked refused, and the connection
 //   closes after the answer;
+// - a new connection's first request line and headers are awaited by one poller thread for all of
+//   them, off the pool: a thousand clients sending their headers a byte a second hold no thread;
+//   once its headers are in (or its first 64 KB), the connection goes to the pool;
 // - connections are served by a pool that grows from `workers` up to `maxWorkers` threads, so that
 //   connections waiting for slow clients do not keep the others waiting;
-// - at most `maxConnections` are open (accepted and not yet closed): a connection accepted past
-//   that closes the open one that has waited longest for its request's line and headers (the
-//   slowest client; one being answered is never closed), so slow clients cannot hold every thread.
+// - at most `maxConnections` are open (accepted and not yet closed; 0: half the files the process
+//   may open, within 2,048): a connection accepted past that closes the open one that has waited
+//   longest for its request's line and headers (the slowest client; one being answered is never
+//   closed).
 class HttpFrontEnd final : public httplib::Server {
 public:
     using BodyLimitFor = std::function<size_t(const std::string& method, const std::string& path)>;
 
     HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, BodyLimitFor bodyLimit);
+    ~HttpFrontEnd() override;
 
     // The body state of the request that the calling thread is handling; null outside a handler.
     static RequestBodyState* current();
@@ -56,8 +62,13 @@ public:
     void waiting(socket_t sock, bool waitingForRequest);
     void closing(socket_t sock);
 
+    class HeaderPoller;
+
 private:
     bool process_and_close_socket(socket_t sock) override;
+    // Serves a connection whose first bytes (`first`, its request's line and headers, read by the
+    // poller) came after its accept at `acceptedAt`, then closes it. A pool thread.
+    void serve(socket_t sock, std::string first, std::chrono::steady_clock::time_point acceptedAt);
     void screen(httplib::Request& request, RequestBodyState& state) const;
 
     struct Open {
@@ -75,6 +86,7 @@ private:
     std::mutex stopMutex_;
     bool stopped_ = false;
     std::atomic<httplib::TaskQueue*> pool_{nullptr}; // the connections' threads (made by new_task_queue)
+    std::unique_ptr<HeaderPoller> poller_;
 };
 
 } // namespace sandbox
