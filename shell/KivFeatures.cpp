@@ -45,6 +45,7 @@
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
+#include "shell/XQMemberTrendsContainer.h"
 #include "ui/XQIndicator.h"
 #include "ui/XQNavigationController.h"
 
@@ -79,7 +80,7 @@ void registerFeatures()
             window = XQTrendsEnterWindow::init();
         window->analyticsMyHome = true;
         window->showWindow();
-    }});
+    }, .makeTrendsContainer = makeMemberTrendsContainer});
     // A member's trends list ("type" 2: the logged-in member's own, titled by "title").
     ScreenRouter::shared().registerScreen("XQThredsListViewController", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(XQThredsListViewController::initWithType(

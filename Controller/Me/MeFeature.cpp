@@ -12,6 +12,7 @@ void registerFeature(Hooks hooks)
 {
     XQMineViewController::setPublishWindowOpener(std::move(hooks.showPublishWindow));
     ScreenRouter::shared().registerRoute<XQMineRoute>([](const XQMineRoute&) { return XQMineViewController::init(); });
+    XQMyPageViewController::setTrendsContainerMaker(std::move(hooks.makeTrendsContainer));
     XQMyPageViewController::registerScreens();
     XQPersonalGoodsViewController::registerScreens();
 }

@@ -91,7 +91,7 @@ void registerUsersProfile(Router& router)
                           {"trends", p.items},
                           {"lastId", p.lastId},
                           {"isFollow", c.userId ? followState(c.store, c.userId, userId) : 0},
-                          {"isAdmin", 0}};
+                          {"isAdmin", c.userId && isAdmin(c.store, c.userId) ? 1 : 0}};
         return Reply::ok(std::move(data));
     });
 
