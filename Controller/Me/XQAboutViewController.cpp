@@ -88,12 +88,18 @@ void XQAboutViewController::viewDidLoad()
           std::static_pointer_cast<kit::View>(bottomLabel2_)})
         view()->addSubview(v);
     view()->setBackgroundColor(kit::Color::fromRGB255(245, 244, 249));
+    layoutPage();
 }
 
 void XQAboutViewController::viewDidLayoutSubviews()
 {
     XQViewController::viewDidLayoutSubviews();
-    auto bounds = view()->bounds();
+    layoutPage();
+}
+
+void XQAboutViewController::layoutPage()
+{
+    auto bounds = kit::Rect{{0, 0}, kit::Screen::mainScreen().bounds().size};
     double w = bounds.width();
     auto centred = [w](const std::shared_ptr<kit::View>& v, kit::Size size, double top) {
         v->setFrame({(w - size.width) / 2, top, size.width, size.height});

@@ -37,6 +37,7 @@ protected:
 
 private:
     std::shared_ptr<kit::Label> greyLabel(const std::string& text);
+    void layoutPage();
 
     std::shared_ptr<kit::ImageView> logoImageView_, qrcodeView_;
     std::shared_ptr<kit::Label> logoName_, qrcodeLabel_, bottomLabel0_, bottomLabel2_;
