@@ -1,6 +1,8 @@
 #include "Controller/Me/MeFeature.h"
 
+#include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
+#include "Controller/Me/XQPersonalClockInViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Controller/Me/XQSettingViewController.h"
@@ -31,6 +33,8 @@ void registerFeature(Hooks hooks)
     XQMyPageViewController::setTrendsContainerMaker(std::move(hooks.makeTrendsContainer));
     XQMyPageViewController::registerScreens();
     XQSettingViewController::registerScreens();
+    XQMergedFavViewController::registerScreens();
+    XQPersonalClockInViewController::registerScreens();
     XQPersonalGoodsViewController::registerScreens();
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr kit::Color kGrey = kit::Color::fromRGB255(153, 153, 174);
+constexpr kit::Color kAboutGrey = kit::Color::fromRGB255(153, 153, 174);
 
 } // namespace
 
@@ -30,7 +30,7 @@ std::shared_ptr<kit::Label> XQAboutViewController::greyLabel(const std::string& 
 {
     auto label = kit::Label::create();
     label->setText(text);
-    label->setTextColor(kGrey);
+    label->setTextColor(kAboutGrey);
     label->setFont(kit::Font::systemFont(12));
     return label;
 }

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr double kTurn = 0.25;
-constexpr double kPicture = 85;
+constexpr double kClearTurn = 0.25;
+constexpr double kClearPicture = 85;
 
 // The member's discover grid lives on the device only: a clearing keeps it.
-std::string discoverRecordName()
+std::string clearKeptRecordName()
 {
     auto id = KQUserManager::sharedInstance().loginUserId();
     return id.empty() ? std::string() : "XQDiscoverViewController_" + id;
@@ -74,7 +74,7 @@ void XQClearCacheView::build()
     clearCacheView_->setClipsToBounds(true);
     clearCacheWindow_->addSubview(clearCacheView_);
 
-    kit::Rect picture{(width - kPicture) / 2, 40, kPicture, kPicture};
+    kit::Rect picture{(width - kClearPicture) / 2, 40, kClearPicture, kClearPicture};
     clearStateImageView_ = kit::ImageView::create(picture);
     clearStateImageView_->setImage(kit::Image::namedIfExists("mine_clearingCache"));
     clearSuccessView_ = kit::ImageView::create(picture);
@@ -217,7 +217,7 @@ void XQClearCacheView::spinWithOptions(uint32_t curve)
 {
     std::weak_ptr<XQClearCacheView> weak = weak_from_this();
     kit::ViewAnimation::animateWithDuration(
-        kTurn, 0, curve,
+        kClearTurn, 0, curve,
         [weak] {
             if (auto self = weak.lock())
                 self->clearStateImageView_->setTransform(self->clearStateImageView_->transform().rotated(M_PI / 2));
@@ -241,7 +241,7 @@ void XQClearCacheView::clearCacheOnCompletion(Completion completion)
     if (waiting_.size() > 1)
         return; // joins the clearing under way
     // The records and the object cache's rows go together; the discover grid is put back after.
-    std::string keptName = discoverRecordName();
+    std::string keptName = clearKeptRecordName();
     std::string keptArchive;
     if (!keptName.empty())
         keptArchive = kit::json::compact(RZAutoCodingWarp::readFromFileName(keptName)->archive());

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr kit::Color kLightText = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kSendDisabled = kit::Color::fromRGB255(153, 231, 231);
+constexpr kit::Color kHelpLightText = kit::Color::fromRGB255(170, 170, 187);
+constexpr kit::Color kHelpSendDisabled = kit::Color::fromRGB255(153, 231, 231);
 
 } // namespace
 
@@ -38,16 +38,16 @@ void XQHelpViewController::viewDidLoad()
     view()->addSubview(bottomLine_);
     placeholderLabel_ = kit::Label::create();
     placeholderLabel_->setText("请描述你的问题和意见，感谢支持");
-    placeholderLabel_->setTextColor(kLightText);
+    placeholderLabel_->setTextColor(kHelpLightText);
     placeholderLabel_->sizeToFit();
     placeholderLabel_->setFrame({15, 79 + 15, placeholderLabel_->frame().width(), placeholderLabel_->frame().height()});
     view()->addSubview(placeholderLabel_);
     numLabel_ = kit::Label::create();
-    numLabel_->setTextColor(kLightText);
+    numLabel_->setTextColor(kHelpLightText);
     view()->addSubview(numLabel_);
     bottomLabel_ = kit::Label::create();
     bottomLabel_->setText(std::string("你也可以添加Kiv官方QQ群：") + kQQGroup);
-    bottomLabel_->setTextColor(kLightText);
+    bottomLabel_->setTextColor(kHelpLightText);
     bottomLabel_->sizeToFit();
     bottomLabel_->setFrame({15, 79 + height + 15, bottomLabel_->frame().width(), bottomLabel_->frame().height()});
     view()->addSubview(bottomLabel_);
@@ -70,7 +70,7 @@ void XQHelpViewController::viewDidLoad()
 
 void XQHelpViewController::setSendEnabled(bool enabled)
 {
-    saveButtom_->setTitleColor(enabled ? XQTheme::theme : kSendDisabled, kit::ControlState::normal);
+    saveButtom_->setTitleColor(enabled ? XQTheme::theme : kHelpSendDisabled, kit::ControlState::normal);
     saveButtom_->setEnabled(enabled);
 }
 

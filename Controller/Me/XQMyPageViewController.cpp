@@ -30,16 +30,16 @@
 
 namespace {
 
-constexpr const char* kHeaderIdentifier = "XQMyHeaderView";
-constexpr double kHeaderHeight = 175;
+constexpr const char* kPageHeaderIdentifier = "XQMyHeaderView";
+constexpr double kPageHeaderHeight = 175;
 
-XQMemberTrendsContainer::Maker& containerMaker()
+XQMemberTrendsContainer::Maker& pageContainerMaker()
 {
     static XQMemberTrendsContainer::Maker maker;
     return maker;
 }
 
-double screenWidth()
+double pageScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -52,11 +52,11 @@ public:
 
 protected:
     friend class kit::Creation;
-    explicit XQMyHeaderReusable(const std::string& id) : kit::CollectionReusableView(id, {0, 0, screenWidth(), kHeaderHeight}) {}
+    explicit XQMyHeaderReusable(const std::string& id) : kit::CollectionReusableView(id, {0, 0, pageScreenWidth(), kPageHeaderHeight}) {}
     void setup() override
     {
         kit::CollectionReusableView::setup();
-        header_ = XQMyHeaderView::initWithFrame({0, 0, screenWidth(), kHeaderHeight});
+        header_ = XQMyHeaderView::initWithFrame({0, 0, pageScreenWidth(), kPageHeaderHeight});
         header_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
         addSubview(header_);
     }
@@ -88,7 +88,7 @@ void XQMyPageViewController::registerScreens()
 
 void XQMyPageViewController::setTrendsContainerMaker(XQMemberTrendsContainer::Maker maker)
 {
-    containerMaker() = std::move(maker);
+    pageContainerMaker() = std::move(maker);
 }
 
 XQMyPageViewController::XQMyPageViewController(int32_t userId, std::optional<ATUsersModel> userInfo)
@@ -127,7 +127,7 @@ void XQMyPageViewController::viewDidLoad()
     changeNavBarLightStyle();
     XQCollectionViewController::viewDidLoad();
     setTitle("个人资料");
-    trendsWidth_ = (screenWidth() - 20 - 4) / 3;
+    trendsWidth_ = (pageScreenWidth() - 20 - 4) / 3;
     view()->addSubview(collectionView());
     if (!isOwnPage()) {
         auto more = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -206,13 +206,13 @@ std::shared_ptr<kit::CollectionView> XQMyPageViewController::collectionView()
     collection->setContentOffset({0, -XQTheme::navigationBarHeight});
     collection->registerCell(XQMyInfoCollectionViewCell::kReuseIdentifier,
                              [](const std::string& id) { return XQMyInfoCollectionViewCell::create(id); });
-    double side = trendsWidth_ > 0 ? trendsWidth_ : (screenWidth() - 24) / 3;
+    double side = trendsWidth_ > 0 ? trendsWidth_ : (pageScreenWidth() - 24) / 3;
     collection->registerCell(XQMyTrendsCollectionView::kReuseIdentifier,
                              [side](const std::string&) { return XQMyTrendsCollectionView::create({0, 0, side, side}); });
     collection->registerCell(XQMyInfoCollectionFooter::kReuseIdentifier, [](const std::string&) {
-        return XQMyInfoCollectionFooter::create({0, 0, screenWidth(), 30});
+        return XQMyInfoCollectionFooter::create({0, 0, pageScreenWidth(), 30});
     });
-    collection->registerSupplementaryView(kit::collectionElementKindSectionHeader, kHeaderIdentifier,
+    collection->registerSupplementaryView(kit::collectionElementKindSectionHeader, kPageHeaderIdentifier,
                                           [](const std::string& id) { return XQMyHeaderReusable::create(id); });
     setCollectionView(collection);
     return collection;
@@ -454,7 +454,7 @@ std::shared_ptr<kit::CollectionViewCell> XQMyPageViewController::cellForItemAtIn
 std::shared_ptr<kit::CollectionReusableView> XQMyPageViewController::viewForSupplementaryElementOfKind(
     kit::CollectionView& c, const std::string& kind, const kit::IndexPath& p)
 {
-    auto header = std::static_pointer_cast<XQMyHeaderReusable>(c.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, p));
+    auto header = std::static_pointer_cast<XQMyHeaderReusable>(c.dequeueReusableSupplementaryViewOfKind(kind, kPageHeaderIdentifier, p));
     header->header()->delegate = std::static_pointer_cast<XQMyHeaderViewDelegate>(kit::sharedFrom(this));
     header->header()->fillModel(pageModel_->total);
     return header;
@@ -463,7 +463,7 @@ std::shared_ptr<kit::CollectionReusableView> XQMyPageViewController::viewForSupp
 void XQMyPageViewController::didSelectItemAtIndexPath(kit::CollectionView&, const kit::IndexPath& p)
 {
     auto list = trends();
-    if (p.section != 1 || p.item() < 0 || p.item() >= static_cast<int64_t>(list.size()) || !containerMaker())
+    if (p.section != 1 || p.item() < 0 || p.item() >= static_cast<int64_t>(list.size()) || !pageContainerMaker())
         return;
     std::weak_ptr<XQMyPageViewController> weak = kit::sharedFrom(this);
     XQMemberTrendsContainer::Opener opener{
@@ -483,14 +483,14 @@ void XQMyPageViewController::didSelectItemAtIndexPath(kit::CollectionView&, cons
                     self->scrollToTrend(index);
             },
     };
-    trendsDetail_ = containerMaker()(list, p.item(), std::move(opener));
+    trendsDetail_ = pageContainerMaker()(list, p.item(), std::move(opener));
     if (trendsDetail_)
         push(trendsDetail_->screen());
 }
 
 std::optional<kit::Size> XQMyPageViewController::sizeForItemAtIndexPath(kit::CollectionView&, const kit::IndexPath& p)
 {
-    double w = screenWidth();
+    double w = pageScreenWidth();
     if (p.section == 0)
         return kit::Size{w, XQMyInfoCollectionViewCell::heightForIdiograph(pageModel_->userInfo.idiograph)};
     if (p.section == 1)
@@ -515,5 +515,5 @@ std::optional<double> XQMyPageViewController::minimumInteritemSpacingForSectionA
 
 std::optional<kit::Size> XQMyPageViewController::referenceSizeForHeaderInSection(kit::CollectionView&, int64_t section)
 {
-    return section == 1 ? kit::Size{screenWidth(), kHeaderHeight} : kit::Size{0, 0};
+    return section == 1 ? kit::Size{pageScreenWidth(), kPageHeaderHeight} : kit::Size{0, 0};
 }

@@ -19,7 +19,7 @@ std::shared_ptr<XQRestrictionsViewController> XQRestrictionsViewController::init
 // Each member's blacklist is their own: B never sees the rows A restricted.
 std::string XQRestrictionsViewController::cacheFileName()
 {
-    return "XQRestrictionsViewController_" + KQUserManager::sharedInstance().loginUserId();
+    return "vexor.XQRestrictionsViewController_" + KQUserManager::sharedInstance().loginUserId();
 }
 
 std::shared_ptr<kit::Label> XQRestrictionsViewController::emptyLabel()

@@ -30,15 +30,15 @@
 
 namespace {
 
-constexpr kit::Color kTableBackground = kit::Color::fromRGB255(245, 245, 249);
-constexpr kit::Color kSeparator = kit::Color::fromRGB255(235, 235, 240);
+constexpr kit::Color kSettingBackground = kit::Color::fromRGB255(245, 245, 249);
+constexpr kit::Color kSettingSeparator = kit::Color::fromRGB255(235, 235, 240);
 
-void recordSetting(const char* action)
+void recordSettingAction(const char* action)
 {
     XQAnalytics::recordEvent("settingDetail", {{"version_1", action}});
 }
 
-std::string sizeText(float megabytes)
+std::string settingSizeText(float megabytes)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.2fM", static_cast<double>(megabytes));
@@ -46,7 +46,7 @@ std::string sizeText(float megabytes)
 }
 
 // The object cache's database and its log (where the records live), in megabytes.
-float objectCacheSize(const std::string& database)
+float settingObjectCacheSize(const std::string& database)
 {
     float total = 0;
     for (const auto& path : {database, database + "-wal"})
@@ -54,7 +54,7 @@ float objectCacheSize(const std::string& database)
     return total;
 }
 
-std::shared_ptr<kit::TableViewCell> plainCell(const std::string& text, bool disclosure = true)
+std::shared_ptr<kit::TableViewCell> settingCell(const std::string& text, bool disclosure = true)
 {
     auto cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "");
     cell->textLabel()->setText(text);
@@ -92,8 +92,8 @@ std::shared_ptr<kit::TableView> XQSettingViewController::tableView()
     auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
-    tableView_->setBackgroundColor(kTableBackground);
-    tableView_->setSeparatorColor(kSeparator);
+    tableView_->setBackgroundColor(kSettingBackground);
+    tableView_->setSeparatorColor(kSettingSeparator);
     tableView_->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
     tableView_->setScrollIndicatorInsets({XQTheme::navigationBarHeight, 0, 0, 0});
     tableView_->setContentOffset({0, -XQTheme::navigationBarHeight});
@@ -130,7 +130,7 @@ void XQSettingViewController::viewWillAppear(bool animated)
 
 void XQSettingViewController::tapBackButton()
 {
-    recordSetting("back");
+    recordSettingAction("back");
     XQViewController::tapBackButton();
 }
 
@@ -140,11 +140,11 @@ void XQSettingViewController::calculateCacheSize()
     std::string database = kit::store::ObjectCache::shared().path();
     std::string home = kit::files::documentsFolder();
     kit::dispatch::async([weak, database] {
-        float total = KQUtil::folderSizeAtPath(XQClearCacheView::warpFolder()) + objectCacheSize(database) +
+        float total = KQUtil::folderSizeAtPath(XQClearCacheView::warpFolder()) + settingObjectCacheSize(database) +
                       KQUtil::folderSizeAtPath(XQClearCacheView::videoFolder()) +
                       KQUtil::folderSizeAtPath(KQUtil::imageCachePath()) +
                       KQUtil::folderSizeAtPath(KQUtil::imageCachePathDefault());
-        kit::dispatch::main([weak, size = sizeText(total)] {
+        kit::dispatch::main([weak, size = settingSizeText(total)] {
             if (auto self = weak.lock())
                 self->sizeMeasured(size);
         });
@@ -251,13 +251,13 @@ std::shared_ptr<kit::TableViewCell> XQSettingViewController::cellForRowAtIndexPa
                                                                                    const kit::IndexPath& path)
 {
     switch (path.section) {
-    case 0: return plainCell("帐号与安全");
-    case 1: return plainCell("黑名单");
+    case 0: return settingCell("帐号与安全");
+    case 1: return settingCell("黑名单");
     case 2: {
         if (path.row == 0)
-            return plainCell("去评分");
+            return settingCell("去评分");
         if (path.row == 1)
-            return plainCell("意见反馈");
+            return settingCell("意见反馈");
         auto cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::value1, "XQSettingViewCell");
         cell->textLabel()->setText("清理缓存");
         cell->textLabel()->setFont(kit::Font::systemFont(17));
@@ -267,7 +267,7 @@ std::shared_ptr<kit::TableViewCell> XQSettingViewController::cellForRowAtIndexPa
     }
     case 3: {
         if (path.row == 0)
-            return plainCell("关于");
+            return settingCell("关于");
         auto cell = table.dequeueOrMake<XQNumCell>(XQNumCell::kReuseIdentifier, kit::TableViewCellStyle::defaultStyle);
         cell->textLabel()->setText("更新");
         cell->textLabel()->setFont(kit::Font::systemFont(17));
@@ -293,7 +293,7 @@ void XQSettingViewController::didSelectRowAtIndexPath(kit::TableView& table, con
     table.deselectRowAtIndexPath(path, true);
     switch (path.section) {
     case 0:
-        recordSetting("acount");
+        recordSettingAction("acount");
         push(ScreenRouter::shared().makeOrStandIn("XQAccountSecurityController"));
         return;
     case 1:
@@ -302,28 +302,28 @@ void XQSettingViewController::didSelectRowAtIndexPath(kit::TableView& table, con
         return;
     case 2:
         if (path.row == 0) {
-            recordSetting("score");
+            recordSettingAction("score");
             kit::Application::sharedApplication().openURL(reviewPageUrl());
         } else if (path.row == 1) {
-            recordSetting("advice");
+            recordSettingAction("advice");
             push(XQHelpViewController::init());
         } else {
-            recordSetting("recycle");
+            recordSettingAction("recycle");
             showClearCacheView();
         }
         return;
     case 3:
         if (path.row == 0) {
-            recordSetting("about");
+            recordSettingAction("about");
             push(XQAboutViewController::init());
             return;
         }
         XQDotService::sharedInstance().hiddenUpdateVersion(XQNumCell::kUpdateDotKey);
-        recordSetting("update");
+        recordSettingAction("update");
         push(XQUpdateAPPController::init());
         return;
     default: {
-        recordSetting("logout");
+        recordSettingAction("logout");
         auto alert = kit::AlertView::makeWithTitle(std::string(""), std::string("确定要退出登录吗？"),
                                                    std::static_pointer_cast<kit::AlertViewDelegate>(kit::sharedFrom(this)),
                                                    std::string("取消"), {"确定"});

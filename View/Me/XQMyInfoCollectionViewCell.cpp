@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr double kAvatar = 60;
-constexpr kit::Color kLightText = kit::Color::fromRGB255(170, 170, 187);
-const char* const kEmptyIdiograph = "中Kiv未深，未写简介";
+constexpr double kInfoAvatar = 60;
+constexpr kit::Color kInfoLightText = kit::Color::fromRGB255(170, 170, 187);
+const char* const kInfoEmptyIdiograph = "中Kiv未深，未写简介";
 
-double screenWidth()
+double infoScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-double textWidth(const std::string& text, const kit::Font& font)
+double infoTextWidth(const std::string& text, const kit::Font& font)
 {
     kit::TextAttributes attributes;
     attributes.font = font;
@@ -42,7 +42,7 @@ std::shared_ptr<XQMyInfoCollectionViewCell> XQMyInfoCollectionViewCell::create(c
 }
 
 XQMyInfoCollectionViewCell::XQMyInfoCollectionViewCell(const std::string& reuseIdentifier)
-    : kit::CollectionViewCell(reuseIdentifier, {0, 0, screenWidth(), kHeight})
+    : kit::CollectionViewCell(reuseIdentifier, {0, 0, infoScreenWidth(), kHeight})
 {
 }
 
@@ -52,7 +52,7 @@ double XQMyInfoCollectionViewCell::heightForIdiograph(const std::string& idiogra
         return kHeight;
     kit::TextAttributes attributes;
     attributes.font = kit::Font::systemFont(13);
-    double height = kit::AttributedString(idiograph, attributes).boundingRect({screenWidth() - 20, 1e6}).size.height;
+    double height = kit::AttributedString(idiograph, attributes).boundingRect({infoScreenWidth() - 20, 1e6}).size.height;
     // More than one line; Pango's one line measures a little over the font's line height.
     return height / attributes.font->lineHeight() > 1.25 ? kTallHeight : kHeight;
 }
@@ -66,9 +66,9 @@ void XQMyInfoCollectionViewCell::setup()
 
 void XQMyInfoCollectionViewCell::setupViews()
 {
-    double w = screenWidth();
+    double w = infoScreenWidth();
     auto weak = std::weak_ptr<XQMyInfoCollectionViewCell>(kit::sharedFrom(this));
-    headerImageView_ = kit::ImageView::create({10, 10, kAvatar, kAvatar});
+    headerImageView_ = kit::ImageView::create({10, 10, kInfoAvatar, kInfoAvatar});
     headerImageView_->setUserInteractionEnabled(true);
     headerImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
     headerImageView_->setClipsToBounds(true);
@@ -77,7 +77,7 @@ void XQMyInfoCollectionViewCell::setupViews()
             self->headerImageViewTaped();
     }));
     addSubview(headerImageView_);
-    vipImageView_ = kit::ImageView::create({10 + kAvatar + 2.5 - 15, 10 + kAvatar + 2.5 - 15, 15, 15});
+    vipImageView_ = kit::ImageView::create({10 + kInfoAvatar + 2.5 - 15, 10 + kInfoAvatar + 2.5 - 15, 15, 15});
     vipImageView_->setHidden(true);
     addSubview(vipImageView_);
 
@@ -89,12 +89,12 @@ void XQMyInfoCollectionViewCell::setupViews()
     addSubview(sexView_);
     favedNumLabel_ = kit::Label::create();
     favedNumLabel_->setFont(kit::Font::systemFont(13));
-    favedNumLabel_->setTextColor(kLightText);
+    favedNumLabel_->setTextColor(kInfoLightText);
     favedNumLabel_->setNumberOfLines(1);
     addSubview(favedNumLabel_);
     idiographLabel_ = kit::Label::create();
     idiographLabel_->setFont(kit::Font::systemFont(13));
-    idiographLabel_->setTextColor(kLightText);
+    idiographLabel_->setTextColor(kInfoLightText);
     idiographLabel_->setNumberOfLines(0);
     addSubview(idiographLabel_);
 
@@ -148,19 +148,19 @@ void XQMyInfoCollectionViewCell::setupViews()
 // name's top puts them.
 void XQMyInfoCollectionViewCell::layoutNameRow()
 {
-    double w = screenWidth();
-    double left = 10 + kAvatar + 10;
+    double w = infoScreenWidth();
+    double left = 10 + kInfoAvatar + 10;
     double nameHeight = std::ceil(kit::Font::systemFont(17).lineHeight());
     userNameLabel_->setFrame({left, 14, nameWidth_, nameHeight});
     auto sex = sexView_->image() ? sexView_->image()->size() : kit::Size{0, 0};
     sexView_->setFrame({left + nameWidth_ + 5, 14 + (nameHeight - sex.height) / 2, sex.width, sex.height});
     favedNumLabel_->sizeToFit();
     auto faved = favedNumLabel_->frame().size;
-    favedNumLabel_->setFrame({left, 10 + kAvatar - 5 - faved.height, faved.width, faved.height});
+    favedNumLabel_->setFrame({left, 10 + kInfoAvatar - 5 - faved.height, faved.width, faved.height});
     auto bio = idiographLabel_->sizeThatFits({w - 20, 1e6});
-    idiographLabel_->setFrame({11, 10 + kAvatar + 10, w - 20, bio.height});
+    idiographLabel_->setFrame({11, 10 + kInfoAvatar + 10, w - 20, bio.height});
     followButtonController_->followButtonView()->setFrame({w - 27 - 40, 14 - 5, 40, 60});
-    messageButton_->setFrame({w - 27 - 40 - 25 - 40, 10 + (kAvatar - 60) / 2, 40, 60});
+    messageButton_->setFrame({w - 27 - 40 - 25 - 40, 10 + (kInfoAvatar - 60) / 2, 40, 60});
 }
 
 void XQMyInfoCollectionViewCell::fillModel(const std::shared_ptr<ATPageModel>& pageModel)
@@ -168,7 +168,7 @@ void XQMyInfoCollectionViewCell::fillModel(const std::shared_ptr<ATPageModel>& p
     pageModel_ = pageModel;
     if (!pageModel)
         return;
-    double w = screenWidth();
+    double w = infoScreenWidth();
     if (pageModel->isAdmin != 0 && !bannedButton_->superview()) {
         bannedButton_->setFrame({w - 10 - 50, frame().height() - 10 - 20, 50, 20});
         bannedButton_->setAutoresizingMask(kit::Autoresizing::flexibleTopMargin);
@@ -182,8 +182,8 @@ void XQMyInfoCollectionViewCell::fillModel(const std::shared_ptr<ATPageModel>& p
     followButtonController_->followButtonView()->setHidden(own);
     followButtonController_->updateFollow(static_cast<uint64_t>(std::max(0, pageModel->isFollow)), member.userId,
                                           containerView.lock());
-    KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(member.icon, {kAvatar, kAvatar}), kDefaultAvatarImage());
-    double nameWidth = textWidth(member.userName, kit::Font::systemFont(17));
+    KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(member.icon, {kInfoAvatar, kInfoAvatar}), kDefaultAvatarImage());
+    double nameWidth = infoTextWidth(member.userName, kit::Font::systemFont(17));
     nameWidth_ = nameWidth > w - 175 ? w - 180 : nameWidth;
     userNameLabel_->setText(member.userName);
     if (!member.group.empty()) {
@@ -194,7 +194,7 @@ void XQMyInfoCollectionViewCell::fillModel(const std::shared_ptr<ATPageModel>& p
     }
     sexView_->setImage(kit::Image::namedIfExists(member.sex == 1 ? "sex1" : "sex2"));
     favedNumLabel_->setText("被赞 " + std::to_string(pageModel->total.lightNum));
-    idiographLabel_->setText(member.idiograph.empty() ? kEmptyIdiograph : member.idiograph);
+    idiographLabel_->setText(member.idiograph.empty() ? kInfoEmptyIdiograph : member.idiograph);
     layoutNameRow();
 }
 

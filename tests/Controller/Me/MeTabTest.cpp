@@ -10,7 +10,10 @@
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
+#include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
+#include "Controller/Me/XQPersonalClockInViewController.h"
+#include "Controller/Me/XQSettingViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
@@ -254,9 +257,9 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
         {header->fansButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQFansListViewController>(top) != nullptr; }, "fans"},
         {header->goodsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalGoodsViewController>(top) != nullptr; }, "goods"},
         {header->forumButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalForumViewController>(top) != nullptr; }, "forum"},
-        {header->likeButton(), "XQMergedFavViewController", nullptr, "favor"},
-        {header->tagButton(), "XQPersonalClockInViewController", nullptr, "myClockIn"},
-        {me->settingButton(), "XQSettingViewController", nullptr, "setting"},
+        {header->likeButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQMergedFavViewController>(top) != nullptr; }, "favor"},
+        {header->tagButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalClockInViewController>(top) != nullptr; }, "myClockIn"},
+        {me->settingButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQSettingViewController>(top) != nullptr; }, "setting"},
         {me->coinButton(), "XQRechargeViewController", nullptr, ""},
         {me->reportButton(), "XQLiveReportListViewController", nullptr, ""},
         {me->nameLabel(), "", [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},

@@ -171,7 +171,7 @@ TEST_F(SettingsPagesTest, TheBlacklistLiftsAndReloadsAndBelongsToItsMember)
     EXPECT_TRUE(list->dataSource()->modelArray().empty());
     EXPECT_FALSE(list->emptyLabel()->isHidden());
     // Another member's blacklist is not this one's record.
-    EXPECT_EQ(list->cacheFileName(), "XQRestrictionsViewController_10001");
+    EXPECT_EQ(list->cacheFileName(), "vexor.XQRestrictionsViewController_10001");
 }
 
 } // namespace
