@@ -1,5 +1,6 @@
 #include "Controller/Me/MeFeature.h"
 
+#include "Controller/Me/XQInviteCodeViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
@@ -35,6 +36,7 @@ void registerFeature(Hooks hooks)
     XQSettingViewController::registerScreens();
     XQMergedFavViewController::registerScreens();
     XQPersonalClockInViewController::registerScreens();
+    XQInviteCodeViewController::registerScreens();
     XQPersonalGoodsViewController::registerScreens();
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "api/AppSettings.h"
+#include "core/KQUserManager.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/Finder.h"
 #include "kit/ui/AlertController.h"
@@ -16,6 +17,7 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "shell/KivAppDelegate.h"
+#include "ui/XQTabBarViewController.h"
 
 namespace kiv_test {
 
@@ -40,6 +42,9 @@ protected:
         ASSERT_TRUE(title && title->window());
         title->window()->layoutIfNeeded();
         ASSERT_TRUE(kit::testing::tap(title));
+        settle();
+        // The me tab has its profile.
+        ASSERT_TRUE(waitFor([&] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }));
         settle();
     }
 
