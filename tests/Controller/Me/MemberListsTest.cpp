@@ -6,7 +6,9 @@
 #include "Controller/Me/XQCollectViewController.h"
 #include "Controller/Me/XQFavViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
+#include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
+#include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "api/users/ATCollectModel.h"
 #include "api/users/ATFavModel.h"
 #include "core/RZAutoCodingWarp.h"
@@ -176,6 +178,44 @@ TEST_F(MemberListsTest, Screenshots)
         settle();
         kiv_test::letPicturesArrive(host.window);
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("favourites", width)));
+        host.window->setHidden(true);
+    });
+}
+
+} // namespace
+
+namespace {
+
+class MeShotsTest : public kiv_test::MeScreensTest {};
+
+TEST_F(MeShotsTest, GoodsPage)
+{
+    launch();
+    ATUsersModel member;
+    member.userId = 10001;
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto page = XQPersonalGoodsViewController::initWithUserInfo(member, ATMyTotalModel{});
+        auto host = kiv_test::HostWindow::open(page);
+        ASSERT_TRUE(waitFor([&] { return page->linkController() && !page->linkController()->isRequestFirstPage(); }));
+        settle();
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("goods", width)));
+        host.window->setHidden(true);
+    });
+}
+
+// A member without trends: the grid shows the publish cell alone.
+TEST_F(MeShotsTest, MeTabOfAMemberWithoutTrends)
+{
+    launch(10104);
+    auto me = topAs<XQMineViewController>();
+    ASSERT_TRUE(me);
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto tab = XQMineViewController::init();
+        auto host = kiv_test::HostWindow::open(tab);
+        settle();
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("me-tab-empty", width)));
         host.window->setHidden(true);
     });
 }
