@@ -242,9 +242,9 @@ void XQClearCacheView::clearCacheOnCompletion(Completion completion)
         return; // joins the clearing under way
     // The records and the object cache's rows go together; the discover grid is put back after.
     std::string keptName = clearKeptRecordName();
-    std::string keptArchive;
+    kit::Json keptArchive;
     if (!keptName.empty())
-        keptArchive = kit::json::compact(RZAutoCodingWarp::readFromFileName(keptName)->archive());
+        keptArchive = RZAutoCodingWarp::readFromFileName(keptName)->archive();
     std::weak_ptr<XQClearCacheView> weak = weak_from_this();
     kit::dispatch::async([weak, keptArchive, keptName] {
         RZAutoCodingWarp::clearAllCache();
@@ -259,10 +259,10 @@ void XQClearCacheView::clearCacheOnCompletion(Completion completion)
     });
 }
 
-void XQClearCacheView::finishDeletion(bool videoDeleted, const std::string& keptArchive, const std::string& keptName)
+void XQClearCacheView::finishDeletion(bool videoDeleted, const kit::Json& keptArchive, const std::string& keptName)
 {
-    if (!keptName.empty() && !keptArchive.empty())
-        if (auto kept = RZAutoCodingWarp::unarchive(kit::Json::parse(keptArchive), keptName))
+    if (!keptName.empty() && keptArchive.is_object())
+        if (auto kept = RZAutoCodingWarp::unarchive(keptArchive, keptName))
             kept->save();
     if (!videoDeleted) {
         stopSpin();
@@ -271,6 +271,10 @@ void XQClearCacheView::finishDeletion(bool videoDeleted, const std::string& kept
     }
     kit::net::ImageLoader::shared().imageCache().clearDisk();
     kit::net::ImageLoader::shared().imageCache().clearMemory();
+    // Both image folders the size counted, whichever the downloader uses now.
+    for (const auto& folder : {KQUtil::imageCachePath(), KQUtil::imageCachePathDefault()})
+        if (kit::files::isDirectory(folder) && KQUtil::deleteFile(folder))
+            kit::files::makeFolders(folder);
     std::weak_ptr<XQClearCacheView> weak = weak_from_this();
     std::string askedFor = KQUserManager::sharedInstance().loginUserId();
     ATUsersMyFacade().myCompletion(

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 
 namespace kit {
@@ -60,7 +61,7 @@ public:
 private:
     XQClearCacheView() = default;
     void build();
-    void finishDeletion(bool videoDeleted, const std::string& keptArchive, const std::string& keptName);
+    void finishDeletion(bool videoDeleted, const kit::Json& keptArchive, const std::string& keptName);
     void finish(bool success);
 
     std::string cacheSize_;

@@ -69,7 +69,13 @@ std::optional<double> XQFavViewController::heightForRowAtIndexPath(kit::TableVie
     const auto& rows = dataSource()->modelArray();
     if (path.row < 0 || path.row >= static_cast<int64_t>(rows.size()))
         return 0.0;
-    return rowHeightOf<XQFavPostsCell>(rows[static_cast<size_t>(path.row)].as<ATFavModel>(), XQFavPostsCell::kHeightIdentifier);
+    // Measured once and kept in the item.
+    auto item = rows[static_cast<size_t>(path.row)].as<ATFavModel>();
+    if (!item)
+        return 0.0;
+    if (item->height <= 0)
+        item->height = XQFavPostsCell::heightFor(*item);
+    return item->height;
 }
 
 std::optional<double> XQFavViewController::heightForHeaderInSection(kit::TableView&, int64_t)

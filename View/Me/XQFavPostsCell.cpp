@@ -4,6 +4,10 @@
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include <algorithm>
+#include <cmath>
+
+#include "kit/graphics/AttributedString.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -135,16 +139,43 @@ void XQFavPostsCell::layoutTexts(const ATFavModel& m)
         }
     }
     timeLabel_->setText(m.formatTime);
-    if (timeTopConstraint_)
-        timeTopConstraint_->uninstall();
-    timeTopConstraint_ = kit::makeConstraints(timeLabel_, [&](kit::ConstraintMaker& make) {
+    // The time's and the line's constraints are made anew: the time under its anchor, the line
+    // under the time.
+    auto content = contentView();
+    timeTopConstraint_ = kit::remakeConstraints(timeLabel_, [&](kit::ConstraintMaker& make) {
                              make.top().equalTo(kit::bottomAnchor(anchor)).offset(gap);
+                             make.left().equalTo(kit::leftAnchor(nameLabel_));
                          }).front();
-    if (lineTopConstraint_)
-        lineTopConstraint_->uninstall();
-    lineTopConstraint_ = kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
+    lineTopConstraint_ = kit::remakeConstraints(line_, [&](kit::ConstraintMaker& make) {
                              make.top().equalTo(kit::bottomAnchor(timeLabel_)).offset(lineGap);
+                             make.left().equalTo(content).offset(15);
+                             make.width().equalTo(favScreenWidth() - 15);
+                             make.height().equalTo(0.5);
+                             make.bottom().equalTo(content);
                          }).front();
+}
+
+double XQFavPostsCell::heightFor(const ATFavModel& m)
+{
+    auto lineOf = [](double size) { return std::ceil(kit::Font::systemFont(size).lineHeight()); };
+    auto textHeight = [&](const std::string& text) {
+        if (text.empty())
+            return 0.0;
+        kit::TextAttributes attributes;
+        attributes.font = kit::Font::systemFont(15);
+        double h = kit::AttributedString(text, attributes).boundingRect({favScreenWidth() - 165, 1e6}).size.height;
+        return std::min(std::ceil(h), 2 * lineOf(15));
+    };
+    double h = 10 + lineOf(15);
+    if (m.type != 0)
+        h += 6 + textHeight(m.posts.content) + 6 + lineOf(15) + 5;
+    else if (!m.trendInfo.content.empty())
+        h += 6 + textHeight(m.trendInfo.content) + 5;
+    else
+        h += 8;
+    h += lineOf(13);
+    h += (m.type == 0 && m.trendInfo.content.empty()) ? 25 : 5;
+    return h + 0.5;
 }
 
 void XQFavPostsCell::fillModelForHeight(const kit::Object& model)

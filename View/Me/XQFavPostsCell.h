@@ -27,6 +27,10 @@ public:
     void fillModel(const kit::Object& model) override;
     void fillModelForHeight(const kit::Object& model) override;
     void headerTaped();
+    // The row's height by the layout's sum: 10, the name, then for a post 6 + text + 6 + topic + 5,
+    // for a trend with text 6 + text + 5, without text 8; the time, the line gap (5, or 25 for a
+    // trend without text) and the line's 0.5. The text takes at most two lines at screen width - 165.
+    static double heightFor(const ATFavModel& m);
 
     std::weak_ptr<XQFavPostsCellDelegate> delegate;
     const std::optional<ATFavModel>& favModel() const { return favModel_; }

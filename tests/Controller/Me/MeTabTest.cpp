@@ -19,6 +19,7 @@
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "api/AppSettings.h"
+#include "api/tag/ATTagListFacade.h"
 #include "api/trend/ATTrendModel.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
@@ -59,6 +60,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !delegate_->isRequestInit(); }));
         advance(3.5);
         settle();
+        // The sandbox's generated trends are made on the first feed or tag request: after them the
+        // counters and lists stand still.
+        bool answered = false;
+        ATTagListFacade().listlimit(20, 10001, std::string(""), [&](auto, auto, auto) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
     }
 
     std::shared_ptr<kit::NavigationController> meNavigation()

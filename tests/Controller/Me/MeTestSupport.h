@@ -9,6 +9,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "api/AppSettings.h"
+#include "api/tag/ATTagListFacade.h"
 #include "core/KQUserManager.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/Finder.h"
@@ -37,6 +38,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !delegate_->isRequestInit(); }));
         advance(3.5);
         settle();
+        waitForGeneratedTrends();
         auto bar = delegate_->tabbarController()->tabBar();
         auto title = kit::testing::findViewByText(bar, "我");
         ASSERT_TRUE(title && title->window());
@@ -46,6 +48,15 @@ protected:
         // The me tab has its profile.
         ASSERT_TRUE(waitFor([&] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }));
         settle();
+    }
+
+    // The sandbox adds its generated trends (some liked, some of a member) on the first feed or tag
+    // request; the tests see its data after that, whenever the launch's own feeds were answered.
+    void waitForGeneratedTrends()
+    {
+        bool answered = false;
+        ATTagListFacade().listlimit(20, 10001, std::string(""), [&](auto, auto, auto) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
     }
 
     std::shared_ptr<kit::NavigationController> meNavigation()
@@ -72,6 +83,8 @@ protected:
     }
     bool tapAlertButton(const std::string& title)
     {
+        waitFor([] { return visibleAlert() != nullptr; }, 30);
+        settleScreens();
         auto alert = visibleAlert();
         return alert && tapView(kit::testing::findViewByText(alert->view(), title));
     }

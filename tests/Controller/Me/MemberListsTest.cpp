@@ -174,8 +174,12 @@ TEST_F(MemberListsTest, Screenshots)
     kiv_test::forEachScreenWidth([&](double width) {
         auto page = XQMergedFavViewController::initWithUserInfo(member(10001), total);
         auto host = kiv_test::HostWindow::open(page);
-        ASSERT_TRUE(waitFor([&] { return !page->trendsFavController()->isRequestFirstPage(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return !page->trendsFavController()->isRequestFirstPage() && !page->postsFavController()->isRequestFirstPage() &&
+                   !page->newsFavController()->isRequestFirstPage();
+        }));
         settle();
+        advance(1.0);
         kiv_test::letPicturesArrive(host.window);
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("favourites", width)));
         host.window->setHidden(true);

@@ -125,7 +125,22 @@ TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)
     ASSERT_TRUE(waitFor([&] { return settings->calculateSizeFinished(); }));
     auto database = kit::store::ObjectCache::shared().path();
     auto bytes = [](const fs::path& p) { return fs::exists(p) ? fs::file_size(p) : 0; };
-    double megabytes = (2 * 1048576.0 + bytes(database) + bytes(database + "-wal")) / 1048576.0;
+    // Every regular file below the counted folders (a link is not followed), and the database.
+    auto folderBytes = [](const fs::path& folder) {
+        uintmax_t total = 0;
+        if (!fs::is_directory(folder))
+            return total;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && !entry.is_symlink())
+                total += entry.file_size();
+        return total;
+    };
+    double megabytes = (static_cast<double>(folderBytes(documents / "cache/warp") + folderBytes(documents / "cache/video") +
+                                            folderBytes(KQUtil::imageCachePath()) +
+                                            folderBytes(KQUtil::imageCachePathDefault())) +
+                        bytes(database) + bytes(database + "-wal")) /
+                       1048576.0;
+    EXPECT_LT(megabytes, 5.0); // the 3 MB behind the link are not in it
     // The database grows a little while the test writes its records.
     EXPECT_NEAR(std::stod(settings->cacheSize()), megabytes, 0.02);
     auto myAsked = requestParams("/users/my").size();
@@ -189,22 +204,48 @@ TEST_F(SettingsTest, LoggingOutEndsTheSessionEvenOffline)
     EXPECT_EQ(kit::json::text(logouts.back().params, "loginToken"), token);
 }
 
+TEST_F(SettingsTest, TheEndOfTheSessionClosesTheDialog)
+{
+    launch();
+    auto settings = openSettings();
+    ASSERT_TRUE(settings && waitFor([&] { return settings->calculateSizeFinished(); }));
+    // The profile request never answers: the dialog would turn until closed.
+    sandbox::Fault never;
+    never.gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/users/my", never);
+    ASSERT_TRUE(tapRow(settings, "清理缓存"));
+    auto dialog = settings->clearCacheView();
+    advance(0.3);
+    EXPECT_FALSE(dialog->clearCacheWindow()->isHidden());
+    KQUserManager::sharedInstance().logout();
+    advance(0.3);
+    settle();
+    EXPECT_TRUE(dialog->clearCacheWindow()->isHidden());
+    never.gate->open();
+}
+
 TEST_F(SettingsTest, Screenshots)
 {
     launch();
     kiv_test::forEachScreenWidth([&](double width) {
+        // Shot before the measurement's answer comes (the main loop has not turned): the size the
+        // home happens to hold never enters the picture.
         auto settings = XQSettingViewController::init();
         auto host = kiv_test::HostWindow::open(settings);
-        ASSERT_TRUE(waitFor([&] { return settings->calculateSizeFinished(); }));
-        settle();
+        host.window->layoutIfNeeded();
+        EXPECT_EQ(settings->cacheSize(), "正在计算...");
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("settings", width)));
+        // The card in (0.25 s), one turn begun and stopped, then its last slow turn: half a turn.
         auto dialog = XQClearCacheView::init();
         dialog->showWithCacheSize("12.34M");
+        advance(0.25);
         dialog->stopSpin();
-        settle();
+        advance(0.25);
+        advance(0.25);
         EXPECT_TRUE(kit::testing::screenshot(dialog->clearCacheWindow(), shot("clear-cache", width)));
         dialog->clearCacheWindow()->setHidden(true);
         host.window->setHidden(true);
+        settle();
     });
 }
 
