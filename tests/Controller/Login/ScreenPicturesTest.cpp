@@ -24,7 +24,6 @@ public:
     int64_t placeholders(const std::string& name)
     {
         settle();
-        kiv_test::letPicturesArrive(window_);
         return kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/" + name + ".png");
     }
 };
