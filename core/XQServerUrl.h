@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-// Decides the API server's address: an override chosen in the settings screen (in memory, then the
-// user default "environmentUrl"), else the configuration's `serverUrl`, else the built-in address
-// of the build settings.
+// Decides the API server's address: an override (in memory, then the user default
+// "environmentUrl"; the settings screen offers no server choice, so it comes from `kiv --server`
+// or a stored default), else the configuration's `serverUrl`, else the built-in address of the
+// build settings.
 class XQServerUrl final {
 public:
     static XQServerUrl& sharedInstance();

@@ -11,6 +11,7 @@
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/MeFeature.h"
+#include "Controller/Account/XQAccountSecurityController.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQThredsListViewController.h"
@@ -45,6 +46,7 @@
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
+#include "shell/XQMemberTrendsContainer.h"
 #include "ui/XQIndicator.h"
 #include "ui/XQNavigationController.h"
 
@@ -79,12 +81,19 @@ void registerFeatures()
             window = XQTrendsEnterWindow::init();
         window->analyticsMyHome = true;
         window->showWindow();
-    }});
+    }, .makeTrendsContainer = makeMemberTrendsContainer,
+       .shareApp = [] { XQShareViewController::sharedInstance()->configShareFromAbout(); },
+       .shareInviteCode = [](int64_t target, const std::string& name, const std::string& code, std::shared_ptr<kit::Image> image) {
+           XQShareViewController::sharedInstance()->shareInviteCodeWithTarget(static_cast<XQShareTarget>(target), name, code, std::move(image));
+       }});
     // A member's trends list ("type" 2: the logged-in member's own, titled by "title").
     ScreenRouter::shared().registerScreen("XQThredsListViewController", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(XQThredsListViewController::initWithType(
             KQUtil::getIntElementForKey("type", parameters), KQUtil::getIntElementForKey("unionId", parameters),
             kit::json::text(parameters, "title")));
+    });
+    ScreenRouter::shared().registerScreen("XQAccountSecurityController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQAccountSecurityController::sharedInstance());
     });
     // The logged-in member's profile editing.
     ScreenRouter::shared().registerScreen("XQUserInfoViewController", [](const kit::Json&) {

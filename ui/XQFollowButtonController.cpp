@@ -175,11 +175,14 @@ void XQFollowButtonController::unfollow()
                 return;
             self->requestEnded();
             auto button = self->followButtonView();
+            bool accepted = result && result->status == 200;
+            if (accepted)
+                kit::NotificationCenter::defaultCenter().post("delFollowNotice");
             if (self->userId != member) {
-                self->answeredAfterReuse(result && result->status == 200);
+                self->answeredAfterReuse(accepted);
                 return;
             }
-            if (!result || result->status != 200) {
+            if (!accepted) {
                 followShowRefusal(result, error, self->view.lock());
                 button->updateFollow(self->isFollow);
                 return;

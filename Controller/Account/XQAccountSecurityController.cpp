@@ -1,5 +1,7 @@
 #include "Controller/Account/XQAccountSecurityController.h"
 
+#include "Controller/Base/XQNumCell.h"
+
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
@@ -157,10 +159,10 @@ std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtInd
             cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
             return cell;
         }
-        auto cell = tableView.dequeueOrMake<kit::TableViewCell>("XQNumCellIdentifier", kit::TableViewCellStyle::value1);
+        auto cell = tableView.dequeueOrMake<XQNumCell>(XQNumCell::kReuseIdentifier, kit::TableViewCellStyle::value1);
         cell->textLabel()->setFont(kit::Font::systemFont(17));
         cell->textLabel()->setText("绑定手机");
-        cell->detailTextLabel()->setText("去绑定");
+        cell->fillModel("去绑定");
         cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
         return cell;
     }

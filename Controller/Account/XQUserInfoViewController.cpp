@@ -4,6 +4,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "core/KQUserManager.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -139,11 +140,23 @@ void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView
             nav->pushViewController(kit::create<XQModifyIdiographController>(), true);
         return;
     default:
-        // FIXME: the invite-code page of the me tab is not there yet; it takes userInfo_.code,
-        // headerImage_ and userInfo_.userName.
         record("code");
+        openInviteCode();
         return;
     }
+}
+
+// The member's invite code page, with the avatar this screen shows for the shares.
+void XQUserInfoViewController::openInviteCode()
+{
+    XQInviteCodeRoute route;
+    route.inviteCode = userInfo_.code;
+    route.userName = userInfo_.userName;
+    auto page = ScreenRouter::shared().make(route);
+    if (auto target = std::dynamic_pointer_cast<XQInviteCodeImageTarget>(page))
+        target->setHeaderImage(headerImage_);
+    if (auto nav = navigationController(); nav && page)
+        nav->pushViewController(page, true);
 }
 
 // The avatar row: the sheet that takes a new avatar (a photo or one from the album).

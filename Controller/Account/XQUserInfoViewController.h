@@ -45,6 +45,7 @@ protected:
 
 private:
     void openPhotoSheet();
+    void openInviteCode();
     ATUsersModel userInfo_;
     std::shared_ptr<kit::TableView> tableView_;
     std::shared_ptr<kit::Image> headerImage_;

@@ -7,6 +7,7 @@
 
 #include "Controller/Login/XQLoginFragmentController.h"
 #include "Controller/News/XQNewsWebPageController.h"
+#include "Model/Routes/NewsRoutes.h"
 #include "api/news/ATNewsModel.h"
 #include "kit/ui/AlertView.h"
 
@@ -14,12 +15,6 @@ namespace kit {
 class Button;
 }
 
-// Told when the article leaves the member's collection (the collected-news list removes its row).
-class XQNewsContentViewControllerDelegate {
-public:
-    virtual ~XQNewsContentViewControllerDelegate() = default;
-    virtual void removeCell(const ATNewsModel& news) = 0;
-};
 
 // One news article: the configuration's news template in a web view, fed each page of /news/body
 // (limit 20, "isWifi", the "lastId" cursor) through the screen's bridge; the template's messages
@@ -29,7 +24,8 @@ public:
 // picture handlers.
 class XQNewsContentViewController final : public XQNewsWebPageController,
                                           public XQLoginFragmentControllerDelegate,
-                                          public kit::AlertViewDelegate {
+                                          public kit::AlertViewDelegate,
+                                          public XQNewsContentDelegateTarget {
 public:
     static constexpr int32_t kPageLimit = 20;
     static constexpr double kGuestPanelHeight = 115;
@@ -48,7 +44,10 @@ public:
     float newsContentHeight() const { return newsContentHeight_; }
     float hotReplyHeight() const { return hotReplyHeight_; }
     int32_t replyCount() const { return replyCount_; }
-    void setDelegate(std::weak_ptr<XQNewsContentViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<XQNewsContentViewControllerDelegate> delegate) override
+    {
+        delegate_ = std::move(delegate);
+    }
 
     const std::shared_ptr<kit::Button>& favButton() const { return favButton_; }
     const std::shared_ptr<kit::Button>& shareButton() const { return shareButton_; }

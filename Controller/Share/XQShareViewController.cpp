@@ -104,7 +104,8 @@ const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareTyp
          .link =
              [](const S& s) {
                  auto init = XQDefaultModel::sharedInstance().iniModel();
-                 return (init ? init->invitateCodeUrl : std::string()) + s.inviteCode_;
+                 // The code is the member's text: escaped, so it cannot change what the link says.
+                 return (init ? init->invitateCodeUrl : std::string()) + kit::percentEscape(s.inviteCode_);
              },
          .timelineTitleWithCode = true},
         {.type = Type::vote,

@@ -4,6 +4,7 @@
 // (core/ScreenRouter.h). By-name openers (the web bridge, push rows) use the same keys.
 
 #include <cstdint>
+#include <memory>
 
 #include "api/news/ATNewsModel.h"
 #include "api/sell/ATSellModel.h"
@@ -26,6 +27,20 @@ struct XQNewsContentRoute {
         v("newsId", newsId);
         v("guest", guest);
     }
+};
+
+// Told when the article leaves the member's collection (the collected-news list removes its row).
+class XQNewsContentViewControllerDelegate {
+public:
+    virtual ~XQNewsContentViewControllerDelegate() = default;
+    virtual void removeCell(const ATNewsModel& news) = 0;
+};
+
+// What a list sets on an article page made from XQNewsContentRoute.
+class XQNewsContentDelegateTarget {
+public:
+    virtual ~XQNewsContentDelegateTarget() = default;
+    virtual void setDelegate(std::weak_ptr<XQNewsContentViewControllerDelegate> delegate) = 0;
 };
 
 // The release calendar, on the current month or on the month of "sellModel" (sellId 0: none).

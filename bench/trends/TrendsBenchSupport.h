@@ -125,7 +125,8 @@ inline double coveredShare(const std::vector<kit::Rect>& rects, double width, do
 // temporary folder; member `member` is logged in. One per benchmark run.
 class SandboxApp {
 public:
-    SandboxApp(const std::string& tag, int64_t member)
+    // `generatedTrends`: how many trends the sandbox makes for its feeds (its default 40).
+    SandboxApp(const std::string& tag, int64_t member, int generatedTrends = 40)
     {
         home_ = std::filesystem::temp_directory_path() / ("kiv-bench-" + tag + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(home_);
@@ -148,6 +149,7 @@ public:
 
         sandbox::InProcess::Options options;
         options.samplePictures = true;
+        options.generatedTrends = generatedTrends;
         sandbox_ = std::make_unique<sandbox::InProcess>(options);
         // The sandbox encodes its sample movies on a thread of this process; they are made before
         // anything is timed, so that no frame shares the processors with the encoder.
@@ -292,7 +294,7 @@ private:
 // window drawn on a 2x surface.
 class TableScroll {
 public:
-    TableScroll(SandboxApp& app, kit::TableView& table)
+    TableScroll(SandboxApp& app, kit::ScrollView& table)
         : app_(app), table_(table), surface_(app.window().bounds().size, 2), y_(table.contentOffset().y)
     {
         render();
@@ -331,7 +333,7 @@ public:
 
 private:
     SandboxApp& app_;
-    kit::TableView& table_;
+    kit::ScrollView& table_;
     kit::RenderSurface surface_;
     double y_ = 0;
     double direction_ = 1;

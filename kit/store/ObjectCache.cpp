@@ -323,8 +323,13 @@ void ObjectCache::removeAllObjects()
 {
     std::lock_guard lock(mutex_);
     removeAllMemoryObjects();
-    if (db_)
-        execute("DELETE FROM objects;");
+    if (!db_)
+        return;
+    execute("DELETE FROM objects;");
+    // Gives the emptied pages back: the log folded into the database and both files cut down.
+    execute("PRAGMA wal_checkpoint(TRUNCATE);");
+    execute("VACUUM;");
+    execute("PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
 void ObjectCache::removeAllMemoryObjects()

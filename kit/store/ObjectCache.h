@@ -51,6 +51,7 @@ public:
 
     bool containsObjectForKey(const std::string& key);
     void removeObjectForKey(const std::string& key);
+    // Removes every object from both tiers and compacts the database (its files shrink).
     void removeAllObjects();
     // Empties the memory tier only.
     void removeAllMemoryObjects();

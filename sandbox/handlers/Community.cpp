@@ -119,6 +119,12 @@ bool isBlacklisted(Store& store, int64_t viewer, int64_t target)
     return containsId(communityPartOf(table, std::to_string(viewer), true), target);
 }
 
+bool isAdmin(Store& store, int64_t userId)
+{
+    const auto members = store.view("members");
+    return containsId(communityPartOf(*members, "admins", true), userId);
+}
+
 kit::Json clean(const kit::Json& value)
 {
     static const char* const kBookkeeping[] = {"favUsers", "replies", "lightUsers", "newsTitleId", "favOthers"};

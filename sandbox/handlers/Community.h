@@ -35,6 +35,8 @@ kit::Json ownRecord(Store& store, int64_t userId);
 // The viewer's follow relation to a member: 0 none, 1 following, 2 following each other.
 int followState(Store& store, int64_t viewer, int64_t target);
 bool isBlacklisted(Store& store, int64_t viewer, int64_t target);
+// Whether the member may ban others and mark them as spam (the members document's "admins").
+bool isAdmin(Store& store, int64_t userId);
 
 // A copy without the sandbox's bookkeeping keys ("favUsers", "replies", "lightUsers", ...).
 kit::Json clean(const kit::Json& value);

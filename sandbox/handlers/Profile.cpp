@@ -39,22 +39,37 @@ kit::Json totalOf(Store& store, int64_t userId)
             ++fans;
     }
     kit::Json member = community::member(store, userId);
+    // What the member liked and collected, and the member's goods lists.
+    int64_t trendsFav = 0, postsFav = 0;
+    {
+        const auto trendDocument = store.view("trend");
+        for (const auto& t : communityPartOf(*trendDocument, "trends", true))
+            trendsFav += containsId(communityPartOf(t, "favUsers", true), userId) ? 1 : 0;
+        const auto forumDocument = store.view("forum");
+        for (const auto& p : communityPartOf(*forumDocument, "posts", true))
+            postsFav += containsId(communityPartOf(p, "favUsers", true), userId) ? 1 : 0;
+    }
+    int64_t newsFav = static_cast<int64_t>(
+        kit::json::list(kit::json::dictionary(store.get("members"), "collects"), std::to_string(userId)).size());
+    kit::Json goodsLists =
+        kit::json::dictionary(kit::json::dictionary(store.get("goods"), "lists"), std::to_string(userId));
+    auto goodsCount = [&](const char* kind) { return static_cast<int64_t>(kit::json::list(goodsLists, kind).size()); };
     return kit::Json{{"followNum", following},
                      {"fansNum", fans},
                      {"trendsNum", trendsOf(store, userId, userId).size()},
                      {"collectNum", 0},
-                     {"favNum", 0},
+                     {"favNum", trendsFav + postsFav},
                      {"tagNum", 0},
                      {"remindNum", 0},
                      {"identifyNum", 0},
                      {"forumNum", 0},
-                     {"goodsNum", 0},
+                     {"goodsNum", goodsCount("0")},
                      {"lightNum", 0},
-                     {"trendsFavNum", 0},
-                     {"postsFavNum", 0},
-                     {"newsFavNum", 0},
-                     {"wantNum", 0},
-                     {"possessNum", 0},
+                     {"trendsFavNum", trendsFav},
+                     {"postsFavNum", postsFav},
+                     {"newsFavNum", newsFav},
+                     {"wantNum", goodsCount("1")},
+                     {"possessNum", goodsCount("2")},
                      {"labelGoodsNum", 0},
                      {"clockInNum", 0},
                      {"amount", kit::json::integer(member, "amount")}};
@@ -91,7 +106,7 @@ void registerUsersProfile(Router& router)
                           {"trends", p.items},
                           {"lastId", p.lastId},
                           {"isFollow", c.userId ? followState(c.store, c.userId, userId) : 0},
-                          {"isAdmin", 0}};
+                          {"isAdmin", c.userId && isAdmin(c.store, c.userId) ? 1 : 0}};
         return Reply::ok(std::move(data));
     });
 
@@ -109,12 +124,28 @@ void registerUsersProfile(Router& router)
     });
 
     router.get("/users/code", Access::login, [](Context& c) {
-        kit::Json member = community::member(c.store, c.userId);
-        kit::Json data = {{"describe", "邀请好友注册，双方各得Kiv币"},
-                          {"type", 1},
-                          {"unionId", kit::json::text(member, "code")},
-                          {"img", c.store.baseUrl() + "/storage/samples/sample01.jpg"}};
-        return Reply::ok(std::move(data));
+        // The details of a member's code differ per member, so each kind can be seen: 10001 a
+        // trend (type 1), 10002 none (0), 10003 a web page (3), 10004 a type-3 address that is no
+        // web address, 10005 an unknown kind (2), 10006 no data; everyone else a trend.
+        const int64_t id = c.userId;
+        const std::string img = c.store.baseUrl() + "/storage/samples/sample01.jpg";
+        auto detail = [&](int type, std::string unionId, std::string describe) {
+            return kit::Json{{"describe", std::move(describe)}, {"type", type}, {"unionId", std::move(unionId)}, {"img", img}};
+        };
+        if (id == 10002)
+            return Reply::ok(detail(0, "", ""));
+        if (id == 10003)
+            return Reply::ok(detail(3, c.store.baseUrl() + "/web/invite.html?code=" + kit::json::text(member(c.store, id), "code"),
+                                    "邀请好友注册，双方各得Kiv币，快来看看活动规则吧"));
+        if (id == 10004)
+            return Reply::ok(detail(3, "vantle:open?page=1", "邀请好友注册"));
+        if (id == 10005)
+            return Reply::ok(detail(2, "7", "邀请好友注册"));
+        if (id == 10006)
+            return Reply::ok(kit::Json());
+        kit::Json trends = trendsOf(c.store, id, id);
+        std::string trendId = trends.empty() ? "" : std::to_string(kit::json::integer(trends[0], "trendId"));
+        return Reply::ok(detail(1, trendId, "邀请好友注册，双方各得Kiv币"));
     });
 
     router.get("/users/trend", Access::signed_, [](Context& c) {
@@ -197,10 +228,26 @@ void registerClientExtras(Router& router)
 
 } // namespace
 
+// The configuration's user agreement and invite pages.
+void registerWebPages(Router& router)
+{
+    router.get("/web/privacy.html", Access::open, [](Context&) {
+        return Reply::bytes("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>用户协议</title></head>"
+                            "<body><h1>Kiv用户协议</h1><p>欢迎使用Kiv。请在使用前阅读本协议。</p></body></html>",
+                            "text/html; charset=utf-8");
+    });
+    router.get("/web/invite.html", Access::open, [](Context&) {
+        return Reply::bytes("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>邀请码</title></head>"
+                            "<body><h1>邀请好友注册Kiv</h1><p>填写邀请码，双方各得Kiv币。</p></body></html>",
+                            "text/html; charset=utf-8");
+    });
+}
+
 void registerProfileHandlers(Router& router)
 {
     registerUsersProfile(router);
     registerClientExtras(router);
+    registerWebPages(router);
 }
 
 } // namespace sandbox

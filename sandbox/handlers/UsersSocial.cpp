@@ -224,10 +224,14 @@ void registerSocialHandlers(Router& router)
     router.post("/users/delRestriction", Access::login,
                 [](Context& c) { return relationChange(c, "blacklist", false, "已移出黑名单"); });
     router.post("/users/antispam", Access::login, [](Context& c) {
+        if (!isAdmin(c.store, c.userId))
+            return badRequest("没有权限");
         Reply check = needMember(c, c.intParam("userId"));
         return refused(check) ? check : Reply::ok("", "已标记");
     });
     router.post("/users/bannedUser", Access::login, [](Context& c) {
+        if (!isAdmin(c.store, c.userId))
+            return badRequest("没有权限");
         Reply check = needMember(c, c.intParam("userId"));
         return refused(check) ? check : Reply::ok("", "已禁言");
     });

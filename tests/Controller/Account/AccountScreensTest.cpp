@@ -3,6 +3,8 @@
 // their error paths (wrong code, wrong password, server refusal, time-out).
 #include "tests/Controller/Account/AccountFixture.h"
 
+#include "Controller/Base/XQNumCell.h"
+
 #include "api/client/ATInitModel.h"
 #include "api/users/ATUnionModel.h"
 #include "kit/base/Crypto.h"
@@ -501,7 +503,9 @@ TEST_F(AccountSecurityTest, TheLastWayToSignInCannotBeUnbound)
     auto bindMobile = table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
     ASSERT_TRUE(bindMobile);
     EXPECT_EQ(bindMobile->textLabel()->text(), "绑定手机");
-    EXPECT_EQ(bindMobile->detailTextLabel()->text(), "去绑定");
+    auto value = std::dynamic_pointer_cast<XQNumCell>(bindMobile);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->numLabel()->text(), "去绑定");
 
     // The one bound account only explains; nothing is sent.
     press(socialRow(0));

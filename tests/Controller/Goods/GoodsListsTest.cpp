@@ -9,6 +9,8 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "View/Me/XQMyHeaderView.h"
+#include "kit/ui/CollectionView.h"
 #include "Controller/Goods/XQGoodsListViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
@@ -33,7 +35,14 @@ protected:
         EXPECT_TRUE(page);
         if (!page)
             return nullptr;
-        EXPECT_TRUE(tapView(kit::testing::findViewByText(page->view(), "物品")));
+        // The header's goods counter ("物品 N") once the page has the member.
+        EXPECT_TRUE(waitFor([&] { return page->userInfo().has_value() && !page->isRequestFirstPage(); }));
+        settle();
+        page->collectionView()->layoutIfNeeded();
+        std::shared_ptr<kit::View> counter;
+        for (const auto& header : kit::testing::findViewsOfClass<XQMyHeaderView>(page->view()))
+            counter = header->goodsButton();
+        EXPECT_TRUE(tapView(counter));
         settle();
         auto goods = top<XQPersonalGoodsViewController>();
         EXPECT_TRUE(goods);

@@ -5,6 +5,9 @@
 #include "tests/support/AppFixture.h"
 
 #include "View/Me/XQMyHeaderView.h"
+#include "View/Me/XQMyTopicCell.h"
+#include "api/forum/ATForumModel.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "View/Me/XQMyTrendsCollectionView.h"
 #include "View/My/XQClockInTextView.h"
 #include "api/trend/ATTrendModel.h"
@@ -118,6 +121,47 @@ TEST_F(MeCellsTest, TheThumbnailShowsCoverPictureOrClockInText)
         EXPECT_EQ(cell->clockInView()->isHidden(), !c.showsText);
         EXPECT_EQ(cell->imageView()->isHidden(), c.showsText);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The topic row's status colours, its texts for an object that is neither topic nor post, and its
+// height from one or two title lines.
+TEST_F(MeCellsTest, TheTopicRowColoursItsStatusAndGrowsWithItsTitle)
+{
+    auto cell = XQMyTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQMyTopicCell");
+    auto topic = [](int32_t audit, std::string title) {
+        auto model = std::make_shared<ATForumModel>();
+        model->title = std::move(title);
+        model->audit = audit;
+        return kit::Object(model);
+    };
+    struct Case {
+        int32_t audit;
+        kit::Color colour;
+    };
+    for (const Case& c : {Case{0, kit::Color::fromRGB255(22, 165, 175)}, Case{2, kit::Color::fromRGB255(255, 70, 87)}}) {
+        SCOPED_TRACE(c.audit);
+        cell->fillModel(topic(c.audit, "球鞋"));
+        EXPECT_EQ(cell->statusLabel()->textColor(), c.colour);
+    }
+    cell->fillModel(kit::Object(std::string("neither")));
+    for (const auto& label : {cell->titleLabel(), cell->readLabel(), cell->postsLabel(), cell->statusLabel()})
+        EXPECT_TRUE(label->text().empty());
+    EXPECT_DOUBLE_EQ(cell->titleRightOffset(), -40);
+    auto heightOf = [&](const std::string& title) {
+        cell->fillModelForHeight(topic(1, title));
+        auto content = cell->contentView();
+        content->setFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, 44});
+        return kit::AutoLayout::systemLayoutSizeFittingSize(*content, {content->frame().width(), 0},
+                                                            kit::layoutPriorityRequired)
+            .height;
+    };
+    double one = heightOf("一行");
+    double two = heightOf(std::string(40, 'W') + " 很长很长的话题标题会折成两行显示出来");
+    EXPECT_GT(two, one + 10);
 }
 
 } // namespace

@@ -10,12 +10,16 @@
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
+#include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
+#include "Controller/Me/XQPersonalClockInViewController.h"
+#include "Controller/Me/XQSettingViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "api/AppSettings.h"
+#include "api/tag/ATTagListFacade.h"
 #include "api/trend/ATTrendModel.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
@@ -56,6 +60,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !delegate_->isRequestInit(); }));
         advance(3.5);
         settle();
+        // The sandbox's generated trends are made on the first feed or tag request: after them the
+        // counters and lists stand still.
+        bool answered = false;
+        ATTagListFacade().listlimit(20, 10001, std::string(""), [&](auto, auto, auto) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
     }
 
     std::shared_ptr<kit::NavigationController> meNavigation()
@@ -254,9 +263,9 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
         {header->fansButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQFansListViewController>(top) != nullptr; }, "fans"},
         {header->goodsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalGoodsViewController>(top) != nullptr; }, "goods"},
         {header->forumButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalForumViewController>(top) != nullptr; }, "forum"},
-        {header->likeButton(), "XQMergedFavViewController", nullptr, "favor"},
-        {header->tagButton(), "XQPersonalClockInViewController", nullptr, "myClockIn"},
-        {me->settingButton(), "XQSettingViewController", nullptr, "setting"},
+        {header->likeButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQMergedFavViewController>(top) != nullptr; }, "favor"},
+        {header->tagButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalClockInViewController>(top) != nullptr; }, "myClockIn"},
+        {me->settingButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQSettingViewController>(top) != nullptr; }, "setting"},
         {me->coinButton(), "XQRechargeViewController", nullptr, ""},
         {me->reportButton(), "XQLiveReportListViewController", nullptr, ""},
         {me->nameLabel(), "", [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},

@@ -803,7 +803,8 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     auto memberPage = std::dynamic_pointer_cast<XQMyPageViewController>(top());
     ASSERT_TRUE(memberPage);
     EXPECT_EQ(memberPage->userId(), 10004);
-    EXPECT_EQ(memberPage->title(), "鞋友四");
+    ASSERT_TRUE(memberPage->userInfo());
+    EXPECT_EQ(memberPage->userInfo()->userName, "鞋友四");
     nav_->popViewControllerAnimated(false);
     settle();
 
@@ -839,9 +840,9 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
         std::string title;
     };
     for (const ByName& c : {
-             ByName{"XQMyPageViewController", {{"userId", 10002}}, 10002, ""},
-             ByName{"XQMyPageViewController", {{"userId", "10003"}}, 10003, ""},
-             ByName{"XQMyPageViewController", {{"userInfo", "not a record"}}, 0, ""},
+             ByName{"XQMyPageViewController", {{"userId", 10002}}, 10002, "个人资料"},
+             ByName{"XQMyPageViewController", {{"userId", "10003"}}, 10003, "个人资料"},
+             ByName{"XQMyPageViewController", {{"userInfo", "not a record"}}, 0, "个人资料"},
              ByName{"XQGoodsDetailFrameViewController", {{"goodsId", 3001}, {"title", ""}}, 3001, ""},
              ByName{"XQGoodsDetailFrameViewController", {{"goodsId", 3002}, {"title", "限定"}}, 3002, "限定"},
              ByName{"XQGoodsDetailFrameViewController", {{"goodsId", nullptr}, {"title", nullptr}}, 0, ""},

@@ -1,0 +1,227 @@
+// A member's lists in the running program: the favourites' requests and row heights, the collected
+// news losing an un-collected article, the merged page's titles, counters and tabs, the clock-ins,
+// and one member's rows never shown to another.
+#include "tests/Controller/Me/MeTestSupport.h"
+
+#include "Controller/Me/XQCollectViewController.h"
+#include "Controller/Me/XQFavViewController.h"
+#include "Controller/Me/XQMergedFavViewController.h"
+#include "Controller/Me/XQMineViewController.h"
+#include "Controller/Me/XQPersonalClockInViewController.h"
+#include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "api/users/ATCollectModel.h"
+#include "api/users/ATFavModel.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TableView.h"
+
+namespace {
+
+class MemberListsTest : public kiv_test::MeScreensTest {
+protected:
+    static ATUsersModel member(int32_t id)
+    {
+        ATUsersModel m;
+        m.userId = id;
+        return m;
+    }
+    std::shared_ptr<XQMergedFavViewController> openMerged(int32_t id, ATMyTotalModel total = {})
+    {
+        show(XQMergedFavViewController::initWithUserInfo(member(id), total));
+        auto page = topAs<XQMergedFavViewController>();
+        EXPECT_TRUE(page);
+        if (page)
+            EXPECT_TRUE(waitFor([&] { return !page->trendsFavController()->isRequestFirstPage(); }));
+        settle();
+        return page;
+    }
+};
+
+TEST_F(MemberListsTest, FavouritesAskPerTypeAndMeasureEachRowOnce)
+{
+    launch();
+    auto page = openMerged(10001);
+    ASSERT_TRUE(page);
+    for (const auto& entry : {std::pair{page->trendsFavController(), 0}, std::pair{page->postsFavController(), 1}}) {
+        auto list = entry.first;
+        int type = entry.second;
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+        auto asked = requestParams("/users/myFav");
+        auto mine = std::find_if(asked.begin(), asked.end(),
+                                 [&](const kit::Json& p) { return kit::json::text(p, "type") == std::to_string(type); });
+        ASSERT_NE(mine, asked.end());
+        EXPECT_EQ(kit::json::text(*mine, "limit"), "20");
+        EXPECT_EQ(kit::json::text(*mine, "userId"), "10001");
+        EXPECT_EQ(kit::json::text(*mine, "lastId"), "");
+        auto& rows = list->dataSource()->modelArray();
+        ASSERT_FALSE(rows.empty());
+        auto first = rows.front().as<ATFavModel>();
+        first->height = 0;
+        auto table = list->tableView();
+        double measured = *list->heightForRowAtIndexPath(*table, {0, 0});
+        EXPECT_GT(measured, 0);
+        EXPECT_EQ(first->height, measured);
+        first->height = 33;
+        EXPECT_EQ(*list->heightForRowAtIndexPath(*table, {0, 0}), 33);
+        EXPECT_EQ(*list->heightForRowAtIndexPath(*table, {0, static_cast<int64_t>(rows.size())}), 0);
+    }
+}
+
+TEST_F(MemberListsTest, TheMergedPageShowsTheOpenersTotalsAndSwitchesByItsTitles)
+{
+    launch();
+    ATMyTotalModel total;
+    total.trendsFavNum = 3;
+    total.postsFavNum = 0;
+    total.newsFavNum = 12;
+    for (const auto& [id, title] : {std::pair{10001, "喜欢"}, std::pair{10002, "TA的喜欢"}}) {
+        SCOPED_TRACE(id);
+        auto page = openMerged(id, total);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->title(), title);
+        EXPECT_EQ(page->trendsNumLabel()->text(), "3");
+        EXPECT_EQ(page->postsNumLabel()->text(), "0");
+        EXPECT_EQ(page->newsNumLabel()->text(), "12");
+        EXPECT_TRUE(page->multiController()->scrollView()->isScrollEnabled());
+        auto before = events().size();
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(page->titleScrollView(), "资讯")));
+        advance(0.5);
+        settle();
+        EXPECT_DOUBLE_EQ(page->multiController()->scrollView()->contentOffset().x,
+                         2 * kit::Screen::mainScreen().bounds().size.width);
+        auto after = events();
+        ASSERT_GT(after.size(), before);
+        EXPECT_EQ(after.back(), (kiv_test::Event{"favourPage", R"({"version_2":"newsTab"})"}));
+        back();
+    }
+}
+
+TEST_F(MemberListsTest, AnUncollectedArticleLeavesItsFirstRowOnly)
+{
+    launch();
+    auto list = XQCollectViewController::initWithUserInfo(member(10001));
+    auto host = kiv_test::HostWindow::open(list);
+    ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+    settle();
+    auto& rows = list->dataSource()->modelArray();
+    ASSERT_GE(rows.size(), 1u);
+    auto firstRow = rows.front().as<ATCollectModel>();
+    ASSERT_TRUE(firstRow);
+    auto asked = requestParams("/users/collectList");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(kit::json::text(asked.back(), "limit"), "20");
+    // The same article twice: only its first row goes.
+    rows.insert(rows.begin() + 1, kit::Object(*firstRow));
+    size_t n = rows.size();
+    ATNewsModel news;
+    news.newsId = firstRow->articleId;
+    list->removeCell(news);
+    EXPECT_EQ(rows.size(), n - 1);
+    EXPECT_EQ(rows.front().as<ATCollectModel>()->articleId, firstRow->articleId);
+    ATNewsModel unknown;
+    unknown.newsId = -5;
+    list->removeCell(unknown);
+    EXPECT_EQ(rows.size(), n - 1);
+    // A gone article (id 0) takes no room.
+    firstRow->articleInfo.newsId = 0;
+    rows.front() = kit::Object(*firstRow);
+    EXPECT_EQ(*list->heightForRowAtIndexPath(*list->tableView(), {0, 0}), 0);
+    host.window->setHidden(true);
+}
+
+TEST_F(MemberListsTest, ClockInsAreTitledForTheirMemberAndOpenTheClockIn)
+{
+    launch();
+    for (auto [id, title] : {std::pair{10001, "我的打卡"}, std::pair{10002, "TA的打卡"}}) {
+        SCOPED_TRACE(id);
+        show(XQPersonalClockInViewController::initWithUserInfo(member(id)));
+        auto list = topAs<XQPersonalClockInViewController>();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->title(), title);
+        ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+        settle();
+        auto asked = requestParams("/clockIn/my");
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(kit::json::text(asked.back(), "userId"), std::to_string(id));
+        EXPECT_FALSE(asked.back().contains("limit"));
+        back();
+    }
+}
+
+TEST_F(MemberListsTest, OneMembersRowsAreNeverAnothersRecord)
+{
+    struct Case {
+        std::string a, b;
+    };
+    auto fav = [](int32_t id, int32_t type) { return XQFavViewController::initWithUserInfo(member(id), type)->cacheFileName(); };
+    auto news = [](int32_t id) { return XQCollectViewController::initWithUserInfo(member(id))->cacheFileName(); };
+    auto clock = [](int32_t id) { return XQPersonalClockInViewController::initWithUserInfo(member(id))->cacheFileName(); };
+    for (const Case& c : {Case{fav(10001, 0), fav(10002, 0)}, Case{fav(10001, 0), fav(10001, 1)},
+                          Case{news(10001), news(10002)}, Case{clock(10001), clock(10002)}})
+        EXPECT_NE(c.a, c.b);
+}
+
+TEST_F(MemberListsTest, Screenshots)
+{
+    launch();
+    ATMyTotalModel total;
+    total.trendsFavNum = 3;
+    total.postsFavNum = 1;
+    total.newsFavNum = 12;
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto page = XQMergedFavViewController::initWithUserInfo(member(10001), total);
+        auto host = kiv_test::HostWindow::open(page);
+        ASSERT_TRUE(waitFor([&] {
+            return !page->trendsFavController()->isRequestFirstPage() && !page->postsFavController()->isRequestFirstPage() &&
+                   !page->newsFavController()->isRequestFirstPage();
+        }));
+        settle();
+        advance(1.0);
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("favourites", width)));
+        host.window->setHidden(true);
+    });
+}
+
+} // namespace
+
+namespace {
+
+class MeShotsTest : public kiv_test::MeScreensTest {};
+
+TEST_F(MeShotsTest, GoodsPage)
+{
+    launch();
+    ATUsersModel member;
+    member.userId = 10001;
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto page = XQPersonalGoodsViewController::initWithUserInfo(member, ATMyTotalModel{});
+        auto host = kiv_test::HostWindow::open(page);
+        ASSERT_TRUE(waitFor([&] { return page->linkController() && !page->linkController()->isRequestFirstPage(); }));
+        settle();
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("goods", width)));
+        host.window->setHidden(true);
+    });
+}
+
+// A member without trends: the grid shows the publish cell alone.
+TEST_F(MeShotsTest, MeTabOfAMemberWithoutTrends)
+{
+    launch(10104);
+    auto me = topAs<XQMineViewController>();
+    ASSERT_TRUE(me);
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto tab = XQMineViewController::init();
+        auto host = kiv_test::HostWindow::open(tab);
+        settle();
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("me-tab-empty", width)));
+        host.window->setHidden(true);
+    });
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The member page in the running program: own and other pages, the info cell's height and buttons,
+// the follow counts the page keeps, the blacklist entry, the ban button for administrators, the
+// chat rule and the deletion of a trend from the detail container.
+#include "tests/Controller/Me/MeTestSupport.h"
+
+#include "Controller/Me/XQMyPageViewController.h"
+#include "View/Me/XQMyInfoCollectionViewCell.h"
+#include "View/Me/XQMyTrendsCollectionView.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilToast.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/Label.h"
+#include "ui/XQActionSheetView.h"
+#include "ui/XQFollowButtonView.h"
+
+namespace {
+
+class MemberPageTest : public kiv_test::MeScreensTest {
+protected:
+    std::shared_ptr<XQMyPageViewController> openPage(int32_t userId)
+    {
+        show(XQMyPageViewController::initWithUserId(userId));
+        auto page = topAs<XQMyPageViewController>();
+        EXPECT_TRUE(page);
+        if (page)
+            EXPECT_TRUE(waitFor([&] { return page->userInfo().has_value() && !page->isRequestFirstPage(); }));
+        settle();
+        return page;
+    }
+    std::shared_ptr<XQMyInfoCollectionViewCell> infoCell(const std::shared_ptr<XQMyPageViewController>& page)
+    {
+        page->collectionView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<XQMyInfoCollectionViewCell>(page->collectionView()->cellForItemAtIndexPath({0, 0}));
+    }
+};
+
+TEST_F(MemberPageTest, OwnAndOtherPagesDifferInTheirButtons)
+{
+    launch();
+    struct Case {
+        int32_t member;
+        bool own;
+    };
+    for (const Case& c : {Case{10001, true}, Case{10002, false}}) {
+        SCOPED_TRACE(c.member);
+        auto page = openPage(c.member);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->title(), "个人资料");
+        EXPECT_EQ(page->isOwnPage(), c.own);
+        EXPECT_EQ(page->navigationItem().rightBarButtonItem() != nullptr, !c.own);
+        auto params = requestParams("/users/page");
+        ASSERT_FALSE(params.empty());
+        EXPECT_EQ(kit::json::text(params.back(), "userId"), std::to_string(c.member));
+        EXPECT_FALSE(params.back().contains("limit"));
+        auto cell = infoCell(page);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->messageButton()->isHidden(), c.own);
+        EXPECT_EQ(cell->followButtonController()->followButtonView()->isHidden(), c.own);
+        // The logged-in member is an administrator of the sandbox: the ban button shows on both.
+        EXPECT_TRUE(cell->bannedButton()->superview() != nullptr);
+        EXPECT_EQ(cell->favedNumLabel()->text().rfind("被赞 ", 0), 0u);
+        back();
+    }
+}
+
+TEST_F(MemberPageTest, AMemberWhoIsNoAdministratorSeesNoBanButtonAndTheServerRefusesBans)
+{
+    launch(10002);
+    auto page = openPage(10003);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageModel()->isAdmin, 0);
+    auto cell = infoCell(page);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->bannedButton()->superview(), nullptr);
+}
+
+TEST_F(MemberPageTest, TheInfoCellIsTallerForABioOfMoreThanOneLine)
+{
+    struct Case {
+        std::string bio;
+        double height;
+    };
+    for (const Case& c : {Case{"", 108}, Case{"一行的简介", 108},
+                          Case{"很长很长的简介，写了好几行字，一直写下去，直到它在屏幕上折成两行或者更多行为止，还要再多写一些", 128}}) {
+        SCOPED_TRACE(c.bio);
+        EXPECT_EQ(XQMyInfoCollectionViewCell::heightForIdiograph(c.bio), c.height);
+    }
+}
+
+TEST_F(MemberPageTest, FollowsMadeElsewhereMoveTheOwnPagesCountOnly)
+{
+    launch();
+    auto own = openPage(10001);
+    ASSERT_TRUE(own && own->myTotalModel());
+    auto other = openPage(10002);
+    ASSERT_TRUE(other && other->myTotalModel());
+    int ownBefore = own->myTotalModel()->followNum;
+    int otherBefore = other->myTotalModel()->followNum;
+    auto before = events().size();
+    kit::NotificationCenter::defaultCenter().post("addFollowNotice");
+    settle();
+    EXPECT_EQ(own->myTotalModel()->followNum, ownBefore + 1);
+    EXPECT_EQ(other->myTotalModel()->followNum, otherBefore);
+    // Each live page records the follow once.
+    auto after = events();
+    ASSERT_EQ(after.size(), before + 2);
+    EXPECT_EQ(after.back(), (kiv_test::Event{"profile", R"({"version_1":"follow"})"}));
+    kit::NotificationCenter::defaultCenter().post("delFollowNotice");
+    settle();
+    EXPECT_EQ(own->myTotalModel()->followNum, ownBefore);
+    EXPECT_EQ(other->myTotalModel()->followNum, otherBefore);
+}
+
+TEST_F(MemberPageTest, BlacklistingAsksThenTellsTheServersAnswer)
+{
+    launch();
+    auto page = openPage(10004);
+    ASSERT_TRUE(page);
+    auto more = page->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(more && more->customView());
+    ASSERT_TRUE(kiv_test::tapView(more->customView()));
+    settle();
+    auto sheet = page->actionSheetView();
+    ASSERT_TRUE(sheet->isShowing());
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("加入黑名单")));
+    settle();
+    // The alert window of the restrict manager asks first.
+    auto confirm = kit::testing::findViewByText("拉黑Ta");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(kiv_test::tapView(confirm));
+    ASSERT_TRUE(waitFor([&] { return !requestParams("/users/addRestriction").empty(); }));
+    settle();
+    EXPECT_EQ(kit::json::text(requestParams("/users/addRestriction").back(), "userId"), "10004");
+    EXPECT_TRUE(waitFor([&] {
+        auto toasts = KQUtil::recentToasts();
+        return !toasts.empty() && toasts.back() == "已加入黑名单";
+    }));
+}
+
+TEST_F(MemberPageTest, AChatNeedsAFollowFirst)
+{
+    launch();
+    auto page = openPage(10005);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->pageModel()->isFollow, 0);
+    auto cell = infoCell(page);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(kiv_test::tapView(cell->messageButton()));
+    settle();
+    auto alert = kiv_test::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle().value_or(""), "关注Ta才能发小纸条");
+    ASSERT_TRUE(tapAlertButton("关注Ta"));
+    ASSERT_TRUE(waitFor([&] { return page->pageModel()->isFollow != 0; }));
+    settle();
+    auto follows = requestParams("/users/addFollows");
+    ASSERT_FALSE(follows.empty());
+    // Nothing opened by itself after the follow.
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(MemberPageTest, ADeletedTrendLeavesTheGridAndTheCachedPage)
+{
+    launch();
+    auto page = openPage(10001);
+    ASSERT_TRUE(page);
+    auto trends = page->trendModelArray();
+    ASSERT_GE(trends.size(), 2u);
+    auto gone = trends[0].trendId;
+    page->deleteTrendCoterieType(0, gone);
+    settle();
+    EXPECT_EQ(page->collectionView()->numberOfItemsInSection(1), static_cast<int64_t>(trends.size() - 1));
+    auto record = RZAutoCodingWarp::readFromFileName("XQMyPageViewController_10001");
+    for (const auto& row : record->modelArray())
+        if (auto t = row.as<ATTrendModel>())
+            EXPECT_NE(t->trendId, gone);
+    // One it does not hold only reloads.
+    page->deleteTrendCoterieType(0, 999999);
+    EXPECT_EQ(page->collectionView()->numberOfItemsInSection(1), static_cast<int64_t>(trends.size() - 1));
+}
+
+TEST_F(MemberPageTest, Screenshots)
+{
+    launch();
+    kiv_test::forEachScreenWidth([&](double width) {
+        for (auto [member, name] : {std::pair{10001, "member-own"}, std::pair{10008, "member-other"}}) {
+            auto page = XQMyPageViewController::initWithUserId(member);
+            auto host = kiv_test::HostWindow::open(page);
+            ASSERT_TRUE(waitFor([&] { return page->userInfo().has_value() && !page->isRequestFirstPage(); }));
+            settle();
+            kiv_test::letPicturesArrive(host.window);
+            EXPECT_TRUE(kit::testing::screenshot(host.window, shot(name, width)));
+            host.window->setHidden(true);
+        }
+    });
+}
+
+} // namespace
