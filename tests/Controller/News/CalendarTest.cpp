@@ -88,6 +88,8 @@ TEST_F(CalendarTest, OpensOnTheCurrentMonthAndKeepsPickerPagesAndYearBarInStep)
     // reports, the pages follow.
     auto picker = calendar->monthPickerView();
     int next = now.month < calendar->eMonth() ? now.month + 1 : now.month - 1;
+    advance(1.0); // the opening's page motion has ended: the member taps a screen at rest
+    settle();
     ASSERT_TRUE(tapView(picker->pieceForMonth(next)));
     advance(0.5);
     settle();
