@@ -152,16 +152,7 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title)
     contentView_->addSubview(button);
     std::shared_ptr<kit::Button> previous = buttonArray_.empty() ? nullptr : buttonArray_.back();
     buttonArray_.push_back(button);
-    auto content = contentView_;
-    double piece = laidPieceWidth_;
-    kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
-        make.size().equalTo(kit::Size{piece, kBarHeight});
-        make.centerY().equalTo(content);
-        if (previous)
-            make.centerX().equalTo(kit::centerXAnchor(previous)).offset(piece);
-        else
-            make.left().equalTo(content);
-    });
+    constrainPiece(button, previous, laidPieceWidth_, false);
     if (index + 1 == titleArray_.size())
         return;
     auto line = kit::View::create();
@@ -174,6 +165,24 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title)
         make.left().equalTo(kit::rightAnchor(button));
         make.centerY().equalTo(kit::centerYAnchor(button));
     });
+}
+
+void VCTitleScrollView::constrainPiece(const std::shared_ptr<kit::Button>& button,
+                                       const std::shared_ptr<kit::Button>& previous, double piece, bool again)
+{
+    auto content = contentView_;
+    auto place = [&](kit::ConstraintMaker& make) {
+        make.size().equalTo(kit::Size{piece, kBarHeight});
+        make.centerY().equalTo(content);
+        if (previous)
+            make.centerX().equalTo(kit::centerXAnchor(previous)).offset(piece);
+        else
+            make.left().equalTo(content);
+    };
+    if (again)
+        kit::remakeConstraints(button, place);
+    else
+        kit::makeConstraints(button, place);
 }
 
 double VCTitleScrollView::fittedPieceWidth() const
@@ -205,16 +214,8 @@ void VCTitleScrollView::placePieces(double piece)
 {
     laidPieceWidth_ = piece;
     std::shared_ptr<kit::Button> previous;
-    auto content = contentView_;
     for (const auto& button : buttonArray_) {
-        kit::remakeConstraints(button, [&](kit::ConstraintMaker& make) {
-            make.size().equalTo(kit::Size{piece, kBarHeight});
-            make.centerY().equalTo(content);
-            if (previous)
-                make.centerX().equalTo(kit::centerXAnchor(previous)).offset(piece);
-            else
-                make.left().equalTo(content);
-        });
+        constrainPiece(button, previous, piece, true);
         previous = button;
     }
     double width = static_cast<double>(buttonArray_.size()) * piece;

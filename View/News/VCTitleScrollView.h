@@ -98,6 +98,10 @@ private:
     // is narrower than its pieces.
     double fittedPieceWidth() const;
     void placePieces(double piece);
+    // A piece `piece` wide beside the one before it (the first at the left); `again` replaces
+    // what was set before.
+    void constrainPiece(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::Button>& previous,
+                        double piece, bool again);
     static double screenWidth();
     static double pageWidthOf(const kit::ScrollView& pager);
 

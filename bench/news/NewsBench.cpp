@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -67,16 +68,10 @@ void BM_NewsListScrollFrame(benchmark::State& state)
     }
     auto list = XQNewsListController::initWithNewsTypeId(1);
     app.show(list);
-    auto rows = [&] { return list->rows().size(); };
-    if (!app.runUntil([&] { return rows() >= 20 && !list->isRequestFirstPage(); }, 120)) {
+    std::function<size_t()> rows = [&] { return list->rows().size(); };
+    if (!trends_bench::pageIn(app, *list, rows, 40)) {
         state.SkipWithError("the news list did not arrive");
         return;
-    }
-    while (rows() < 40 && list->hasNextPage()) {
-        const size_t before = rows();
-        list->requestNextPage();
-        if (!app.runUntil([&] { return !list->isRequestNextPage(); }, 120) || rows() == before)
-            break;
     }
     if (rows() < 40) {
         state.SkipWithError("the news list holds fewer than 40 rows");
@@ -194,18 +189,8 @@ void BM_NewsArticleFirstFrame(benchmark::State& state)
         o.nativeCpu = threadCpuMillis() - cpuStart;
         bool drawn = app.runUntil([&] { return page->newsContentHeight() != 0; }, 30);
         o.pageDrawn = millisSince(start);
-        // A picture already under way may predate the drawing; the second one asked for cannot.
-        size_t pictures = 0;
-        auto web = page->webView();
-        web->onSnapshot = [&] { ++pictures; };
-        web->setNeedsSnapshot();
-        web->setNeedsSnapshot();
-        drawn = drawn && app.runUntil([&] { return pictures >= 2; }, 30);
-        window.layoutIfNeeded();
-        surface.render(window, kit::Color::whiteColor());
+        drawn = drawn && trends_bench::drawnPagePicture(app, *page->webView(), surface);
         o.picture = millisSince(start);
-        web->onSnapshot = nullptr;
-        benchmark::DoNotOptimize(surface.data());
         if (!drawn) {
             state.SkipWithError("the article was not drawn within 30 s");
             return;
