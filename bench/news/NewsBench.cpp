@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,7 +75,7 @@ void BM_NewsListScrollFrame(benchmark::State& state)
         return;
     }
     if (rows() < 40) {
-        state.SkipWithError("the news list holds fewer than 40 rows");
+        state.SkipWithError(("the news list holds " + std::to_string(rows()) + " rows, fewer than 40").c_str());
         return;
     }
     auto table = list->tableView();
