@@ -15,6 +15,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "ui/XQEmptyNotice.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -85,27 +86,8 @@ void XQGoodsListViewController::requestNextPage()
 
 std::shared_ptr<kit::View> XQGoodsListViewController::emptyView()
 {
-    if (emptyView_)
-        return emptyView_;
-    auto empty = kit::View::create(view()->bounds());
-    empty->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    empty->setHidden(true);
-    auto image = kit::ImageView::createWithImage(kit::Image::named("sell_list_empty"));
-    empty->addSubview(image);
-    kit::makeConstraints(image, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(empty);
-        make.centerY().equalTo(empty).offset(-100);
-    });
-    auto label = kit::Label::create();
-    label->setText("没有标识物品");
-    label->setFont(XQTheme::fontRegular(17));
-    label->setTextColor(XQTheme::lightGrayText);
-    empty->addSubview(label);
-    kit::makeConstraints(label, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(std::static_pointer_cast<kit::View>(image));
-        make.top().equalTo(kit::bottomAnchor(image)).offset(33);
-    });
-    emptyView_ = empty;
+    if (!emptyView_)
+        emptyView_ = makeEmptyNotice(view()->bounds(), "没有标识物品", -100).view;
     return emptyView_;
 }
 

@@ -15,6 +15,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "ui/XQEmptyNotice.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/AlertView.h"
@@ -59,24 +60,9 @@ std::shared_ptr<kit::View> XQMyTopicViewController::emptyView()
 {
     if (emptyView_)
         return emptyView_;
-    auto empty = kit::View::create(view()->bounds());
-    empty->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    empty->setHidden(true);
-    auto image = kit::ImageView::createWithImage(kit::Image::named("sell_list_empty"));
-    empty->addSubview(image);
-    kit::makeConstraints(image, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(empty);
-        make.centerY().equalTo(empty).offset(-142);
-    });
-    auto label = kit::Label::create();
-    label->setText("暂无话题，快去看看有什么话题~");
-    label->setFont(XQTheme::fontRegular(17));
-    label->setTextColor(XQTheme::lightGrayText);
-    empty->addSubview(label);
-    kit::makeConstraints(label, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(std::static_pointer_cast<kit::View>(image));
-        make.top().equalTo(kit::bottomAnchor(image)).offset(33);
-    });
+    auto notice = makeEmptyNotice(view()->bounds(), "暂无话题，快去看看有什么话题~", -142);
+    auto empty = notice.view;
+    auto label = notice.label;
     auto button = kit::create<kit::Button>();
     button->setTitle("去看看", kit::ControlState::normal);
     button->setTitleColor(XQTheme::theme, kit::ControlState::normal);

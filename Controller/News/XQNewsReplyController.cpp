@@ -178,20 +178,6 @@ void XQNewsReplyController::processOriginResponse(const kit::LazyJson& response)
     bridge_->send("loadNewsReplyData", dataOf(response), webView().get());
 }
 
-void XQNewsReplyController::requestFinished()
-{
-    XQNewsWebPageController::requestFinished();
-    isRequest_ = false;
-}
-
-void XQNewsReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
-{
-    if (isRequest_)
-        return;
-    if (nextPageOnDrag(scrollView))
-        isRequest_ = true;
-}
-
 void XQNewsReplyController::replyFinished(const std::optional<kit::Json>& data)
 {
     std::weak_ptr<XQNewsReplyController> weak = kit::sharedFrom(this);

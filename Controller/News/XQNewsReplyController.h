@@ -17,15 +17,12 @@ public:
     int32_t newsId() const { return newsId_; }
     int32_t replyCount() const { return replyCount_; }
     bool showKeyboard() const { return showKeyboard_; }
-    bool isRequest() const { return isRequest_; }
     std::shared_ptr<kit::AlertView> deleteAlert() const { return deleteAlert_.lock(); }
 
     std::string templateUrl() const override;
     void webViewDidFinishLoad(kit::WebView& webView) override;
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void processOriginResponse(const kit::LazyJson& response) override;
-    void requestFinished() override;
-    void scrollViewDidScroll(kit::ScrollView& scrollView) override;
     void tapBackButton() override;
     void replyFinished(const std::optional<kit::Json>& data) override;
     void clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) override;
@@ -34,7 +31,9 @@ protected:
     friend class kit::Creation;
     XQNewsReplyController(int32_t newsId, int32_t replyCount, bool showKeyboard)
         : newsId_(newsId), replyCount_(replyCount), showKeyboard_(showKeyboard)
-    {}
+    {
+        setAsksOnePageAtATime(true);
+    }
     std::shared_ptr<KQPostReplyViewController> makeReplyController() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -47,7 +46,6 @@ private:
     int32_t newsId_ = 0;
     int32_t replyCount_ = 0;
     bool showKeyboard_ = false;
-    bool isRequest_ = false;
     bool handlersRegistered_ = false;
     int32_t delReplyId_ = 0;
     Vantle::Completion delReplyComplete_;

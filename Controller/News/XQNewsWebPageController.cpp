@@ -78,6 +78,7 @@ void XQNewsWebPageController::requestFinished()
 {
     XQTableViewController::requestFinished();
     unloadFooterView();
+    isRequest_ = false;
 }
 
 void XQNewsWebPageController::setupFooterView()
@@ -102,7 +103,10 @@ bool XQNewsWebPageController::nextPageOnDrag(kit::ScrollView& scrollView)
 
 void XQNewsWebPageController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
-    nextPageOnDrag(scrollView);
+    if (asksOnePageAtATime_ && isRequest_)
+        return;
+    if (nextPageOnDrag(scrollView) && asksOnePageAtATime_)
+        isRequest_ = true;
 }
 
 int32_t XQNewsWebPageController::intOf(const kit::Json& payload, const char* key)

@@ -33,6 +33,8 @@ public:
                                     kit::WebViewNavigationType type) override;
 
     // --- Paging under the page ---------------------------------------------------------------------
+    // A next page asked by a drag is on its way (kept by the replies pages, which ask one at a time).
+    bool isRequest() const { return isRequest_; }
     void requestFinished() override;
     void setupFooterView() override;
     void unloadFooterView() override;
@@ -65,11 +67,16 @@ protected:
     // Content and indicator insets of the page once the template loaded.
     void setPageInsets(double bottom);
     void viewDidLayoutSubviews() override;
-    // Whether a drag past the end asks the next page while one is in flight (the replies pages
-    // keep their own guard).
+    // Whether a drag past the end asks the next page while one is in flight.
     bool nextPageOnDrag(kit::ScrollView& scrollView);
+    // The replies pages: a drag asks no next page until the one it asked has come.
+    void setAsksOnePageAtATime(bool value) { asksOnePageAtATime_ = value; }
 
     std::unique_ptr<Vantle> bridge_;
     std::shared_ptr<kit::WebView> webView_;
     std::shared_ptr<KQPostReplyViewController> replyController_;
+
+private:
+    bool asksOnePageAtATime_ = false;
+    bool isRequest_ = false;
 };

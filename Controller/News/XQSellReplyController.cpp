@@ -122,20 +122,6 @@ void XQSellReplyController::processOriginResponse(const kit::LazyJson& response)
     bridge_->send("loadSellReplyData", dataOf(response), webView().get());
 }
 
-void XQSellReplyController::requestFinished()
-{
-    XQNewsWebPageController::requestFinished();
-    isRequest_ = false;
-}
-
-void XQSellReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
-{
-    if (isRequest_)
-        return;
-    if (nextPageOnDrag(scrollView))
-        isRequest_ = true;
-}
-
 void XQSellReplyController::replyFinished(const std::optional<kit::Json>& data)
 {
     bridge_->send("addSellReply", data.value_or(kit::Json()), webView().get());

@@ -12,20 +12,17 @@ public:
     static std::shared_ptr<XQSellReplyController> initWithSellId(int32_t sellId);
 
     int32_t sellId() const { return sellId_; }
-    bool isRequest() const { return isRequest_; }
 
     std::string templateUrl() const override;
     void webViewDidFinishLoad(kit::WebView& webView) override;
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void processOriginResponse(const kit::LazyJson& response) override;
-    void requestFinished() override;
-    void scrollViewDidScroll(kit::ScrollView& scrollView) override;
     void tapBackButton() override;
     void replyFinished(const std::optional<kit::Json>& data) override;
 
 protected:
     friend class kit::Creation;
-    explicit XQSellReplyController(int32_t sellId) : sellId_(sellId) {}
+    explicit XQSellReplyController(int32_t sellId) : sellId_(sellId) { setAsksOnePageAtATime(true); }
     std::shared_ptr<KQPostReplyViewController> makeReplyController() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -35,6 +32,5 @@ private:
     void registerPageHandlers();
 
     int32_t sellId_ = 0;
-    bool isRequest_ = false;
     bool handlersRegistered_ = false;
 };

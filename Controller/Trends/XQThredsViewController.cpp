@@ -69,12 +69,10 @@ std::shared_ptr<VCTitleScrollView> XQThredsViewController::titleScrollView()
         std::weak_ptr<VCTitleScrollViewDelegate>(std::shared_ptr<VCTitleScrollViewDelegate>(self, this)));
     titleScrollView_->setScrollsToTop(false);
     titleScrollView_->setScrollEnabled(false);
+    // Where the bar has less room between its items it narrows the strip; the pieces and the lines
+    // between them follow.
     titleScrollView_->setFrame({0, 0, 200, 44});
-    for (double x : {70.0, 140.0}) {
-        auto line = kit::View::create({x, 17.5, 0.5, 10});
-        line->setBackgroundColor(XQTheme::stripSeparator);
-        titleScrollView_->addSubview(line);
-    }
+    titleScrollView_->setIsVerticalLineHidden(false);
     return titleScrollView_;
 }
 

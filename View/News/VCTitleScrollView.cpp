@@ -105,9 +105,10 @@ void VCTitleScrollView::initTitles()
     verticalLineArray_.clear();
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);
+    laidPieceWidth_ = fittedPieceWidth();
     for (size_t i = 0; i < titleArray_.size(); ++i)
         addTitle(i, titleArray_[i]);
-    double width = static_cast<double>(titleArray_.size()) * pieceWidth_;
+    double width = static_cast<double>(titleArray_.size()) * laidPieceWidth_;
     contentView_->setFrame({0, 0, width, kBarHeight});
     setContentSize({width, kBarHeight});
     // Lay the titles out now: at the first build the content view is not in the bar yet, so the
@@ -151,16 +152,7 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title)
     contentView_->addSubview(button);
     std::shared_ptr<kit::Button> previous = buttonArray_.empty() ? nullptr : buttonArray_.back();
     buttonArray_.push_back(button);
-    auto content = contentView_;
-    double piece = pieceWidth_;
-    kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
-        make.size().equalTo(kit::Size{piece, kBarHeight});
-        make.centerY().equalTo(content);
-        if (previous)
-            make.centerX().equalTo(kit::centerXAnchor(previous)).offset(piece);
-        else
-            make.left().equalTo(content);
-    });
+    constrainPiece(button, previous, laidPieceWidth_, false);
     if (index + 1 == titleArray_.size())
         return;
     auto line = kit::View::create();
@@ -173,6 +165,64 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title)
         make.left().equalTo(kit::rightAnchor(button));
         make.centerY().equalTo(kit::centerYAnchor(button));
     });
+}
+
+void VCTitleScrollView::constrainPiece(const std::shared_ptr<kit::Button>& button,
+                                       const std::shared_ptr<kit::Button>& previous, double piece, bool again)
+{
+    auto content = contentView_;
+    auto place = [&](kit::ConstraintMaker& make) {
+        make.size().equalTo(kit::Size{piece, kBarHeight});
+        make.centerY().equalTo(content);
+        if (previous)
+            make.centerX().equalTo(kit::centerXAnchor(previous)).offset(piece);
+        else
+            make.left().equalTo(content);
+    };
+    if (again)
+        kit::remakeConstraints(button, place);
+    else
+        kit::makeConstraints(button, place);
+}
+
+double VCTitleScrollView::fittedPieceWidth() const
+{
+    double width = bounds().size.width;
+    if (isScrollEnabled() || width <= 0 || titleArray_.empty())
+        return pieceWidth_;
+    // The set width as long as every title, drawn at its largest, shows whole inside the strip.
+    const double largest = scaleWhenMove_ ? kSelectedScale : 1.0;
+    bool whole = true;
+    for (size_t i = 0; i < buttonArray_.size(); ++i) {
+        double text = buttonArray_[i]->titleLabel()->intrinsicContentSize().width * largest;
+        if ((static_cast<double>(i) + 0.5) * pieceWidth_ + text / 2 > width)
+            whole = false;
+    }
+    if (whole)
+        return pieceWidth_;
+    return std::min(pieceWidth_, width / static_cast<double>(titleArray_.size()));
+}
+
+void VCTitleScrollView::layoutSubviews()
+{
+    kit::ScrollView::layoutSubviews();
+    if (contentView_ && fittedPieceWidth() != laidPieceWidth_)
+        placePieces(fittedPieceWidth());
+}
+
+void VCTitleScrollView::placePieces(double piece)
+{
+    laidPieceWidth_ = piece;
+    std::shared_ptr<kit::Button> previous;
+    for (const auto& button : buttonArray_) {
+        constrainPiece(button, previous, piece, true);
+        previous = button;
+    }
+    double width = static_cast<double>(buttonArray_.size()) * piece;
+    contentView_->setFrame({0, 0, width, kBarHeight});
+    setContentSize({width, kBarHeight});
+    contentView_->setNeedsLayout();
+    contentView_->layoutIfNeeded();
 }
 
 void VCTitleScrollView::updateTitles(const std::vector<std::string>& titles)

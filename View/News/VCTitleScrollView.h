@@ -87,10 +87,21 @@ protected:
                                std::optional<double> pieceWidth = std::nullopt);
     // Builds the titles.
     void setup() override;
+    // A strip that does not scroll shows every title whole: where its bar narrows it so that a
+    // title would be cut, the pieces share the width it has.
+    void layoutSubviews() override;
 
 private:
     std::shared_ptr<kit::Button> buttonWithTag(int64_t tag) const;
     void addTitle(size_t index, const std::string& title);
+    // The width a piece is laid out at: the set width, or less where a strip that does not scroll
+    // is narrower than its pieces.
+    double fittedPieceWidth() const;
+    void placePieces(double piece);
+    // A piece `piece` wide beside the one before it (the first at the left); `again` replaces
+    // what was set before.
+    void constrainPiece(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::Button>& previous,
+                        double piece, bool again);
     static double screenWidth();
     static double pageWidthOf(const kit::ScrollView& pager);
 
@@ -103,6 +114,7 @@ private:
     uint32_t colorNormalValue_ = XQTheme::rgbOf(XQTheme::lightGrayText);
     std::vector<std::shared_ptr<kit::View>> verticalLineArray_;
     double pieceWidth_ = 70;
+    double laidPieceWidth_ = 0; // what the pieces are laid out at now
     bool scaleWhenMove_ = true;
     kit::Font titleFont_ = kit::Font::boldSystemFont(15);
     bool isVerticalLineHidden_ = true;

@@ -7,6 +7,7 @@
 // text, the edit, the counter and the hint. Target: p99 within 1 ms.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,16 +27,10 @@ void BM_WantedListScrollFrame(benchmark::State& state)
     member.userId = 10001;
     auto list = XQGoodsListViewController::init(member, XQGoodsListViewController::ListType::want);
     app.show(list);
-    auto rows = [&] { return list->dataSource()->modelArray().size(); };
-    if (!app.runUntil([&] { return rows() >= 20 && !list->isRequestFirstPage(); }, 120)) {
+    std::function<size_t()> rows = [&] { return list->dataSource()->modelArray().size(); };
+    if (!trends_bench::pageIn(app, *list, rows, 45)) {
         state.SkipWithError("the wanted list did not arrive");
         return;
-    }
-    while (list->hasNextPage()) {
-        const size_t before = rows();
-        list->requestNextPage();
-        if (!app.runUntil([&] { return !list->isRequestNextPage(); }, 120) || rows() == before)
-            break;
     }
     if (rows() < 45) {
         state.SkipWithError("the wanted list holds fewer than 45 rows");

@@ -69,18 +69,8 @@ void BM_IdentifyPushToDrawnDetail(benchmark::State& state)
         o.detailHanded = millisSince(start);
         drawn = drawn && app.runUntil([&] { return detail->contentHeight() > 0; }, 30);
         o.pageDrawn = millisSince(start);
-        // A picture already under way may predate the drawing; the second one asked for cannot.
-        size_t pictures = 0;
-        auto web = detail->webView();
-        web->onSnapshot = [&] { ++pictures; };
-        web->setNeedsSnapshot();
-        web->setNeedsSnapshot();
-        drawn = drawn && app.runUntil([&] { return pictures >= 2; }, 30);
-        window.layoutIfNeeded();
-        surface.render(window, kit::Color::whiteColor());
+        drawn = drawn && trends_bench::drawnPagePicture(app, *detail->webView(), surface);
         o.picture = millisSince(start);
-        web->onSnapshot = nullptr;
-        benchmark::DoNotOptimize(surface.data());
         if (!drawn) {
             state.SkipWithError("the detail page was not drawn within 30 s");
             return;

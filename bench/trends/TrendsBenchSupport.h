@@ -48,6 +48,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
 #include "sandbox/SampleVideos.h"
@@ -205,6 +206,39 @@ private:
     std::shared_ptr<kit::NavigationController> nav_;
     std::shared_ptr<kit::Window> window_;
 };
+
+// A paged list's rows: its first page (20 rows at least), then its next pages until it holds
+// `atLeast` rows or has no more. False when the first page did not come.
+template <class List>
+bool pageIn(SandboxApp& app, List& list, const std::function<size_t()>& rows, size_t atLeast)
+{
+    if (!app.runUntil([&] { return rows() >= 20 && !list.isRequestFirstPage(); }, 120))
+        return false;
+    while (rows() < atLeast && list.hasNextPage()) {
+        const size_t before = rows();
+        list.requestNextPage();
+        if (!app.runUntil([&] { return !list.isRequestNextPage(); }, 120) || rows() == before)
+            break;
+    }
+    return true;
+}
+
+// Waits for a picture of the web page begun after what it has drawn (a picture already under way
+// may predate the drawing; the second one asked for cannot), then lays the window out and draws
+// it. False when no such picture came within `seconds`.
+inline bool drawnPagePicture(SandboxApp& app, kit::WebView& web, kit::RenderSurface& surface, double seconds = 30)
+{
+    size_t pictures = 0;
+    web.onSnapshot = [&] { ++pictures; };
+    web.setNeedsSnapshot();
+    web.setNeedsSnapshot();
+    const bool drawn = app.runUntil([&] { return pictures >= 2; }, seconds);
+    app.window().layoutIfNeeded();
+    surface.render(app.window(), kit::Color::whiteColor());
+    web.onSnapshot = nullptr;
+    benchmark::DoNotOptimize(surface.data());
+    return drawn;
+}
 
 // One drawing step of the plain drawing: a fill, a text or a picture, in window points.
 struct PlainOp {

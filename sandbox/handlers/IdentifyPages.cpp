@@ -247,9 +247,15 @@ function replyNode(r){
     '<div class="body"><div class="name">' + esc(r.userInfo && r.userInfo.userName) + '</div>' +
     '<div class="text">' + esc(r.content) + '</div><div class="pics"></div>' +
     '<div class="ops"><span>' + esc(r.formatTime) + '</span><span class="zan">赞 <b>' + (Number(r.zan) || 0) + '</b></span>' +
-    '<span class="re">回复</span></div></div></div>');
+    '<span class="re">回复</span><span class="del">删除</span></div></div></div>');
   n.querySelector('.av').src = (r.userInfo && r.userInfo.icon) || '';
   n.querySelector('.av').onclick = function(){ Vantle.call('gotoUserInfo', {userId: r.userInfo && r.userInfo.userId}); };
+  n.querySelector('.del').onclick = function(){
+    Vantle.call('deleteReply', {replyId: r.newsReplyId}, function(answer){
+      document.body.setAttribute('data-delete', answer ? String(answer.status) : '');
+      if (answer && answer.status == 200 && n.parentNode) n.parentNode.removeChild(n);
+    });
+  };
   var pics = n.querySelector('.pics'), list = (r.images || []).filter(function(u){ return typeof u === 'string'; });
   list.forEach(function(u, i){
     var p = el('<img alt="">'); p.src = u;

@@ -108,8 +108,11 @@ Reply replyList(Context& context)
     } else {
         kit::Json article = findById(news(context.store), "newsId", context.intParam("newsId"));
         if (!article.is_null()) {
-            for (const auto& reply : kit::json::list(article, "replies"))
-                rows.push_back(newsReplyView(reply, context.userId));
+            for (const auto& reply : kit::json::list(article, "replies")) {
+                kit::Json row = newsReplyView(reply, context.userId);
+                row["newsId"] = kit::json::integer(article, "newsId");
+                rows.push_back(std::move(row));
+            }
         } else {
             rows = nullptr;
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "ui/XQRootNavViewController.h"
@@ -190,7 +191,10 @@ TEST_F(AppDelegateTest, AFreshStartSendsAPictureReplyOnATrendPage)
     picture->image = kit::Image::withColor(kit::Color::fromRGB255(90, 60, 30), {48, 36}, 1);
     composer->addTagImages({picture});
     composer->inputTextView()->setText("配图回复");
-    composer->replyMessageTaped();
+    // As the member does: a cover bar, where there is one, brings up the field; then the send button.
+    if (auto cover = composer->inputContainerBottomView(); cover && cover->window() && !cover->isHidden())
+        ASSERT_TRUE(kiv_test::tapView(cover)) << "the cover bar is covered";
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton())) << "the send button is covered or hidden";
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !composer->doingReply(); }, 180));
 
     auto stored = sandbox_->requestLog("/storage/upload");

@@ -14,10 +14,12 @@
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Controller/Identify/XQIdentifyReplyController.h"
 #include "Controller/Identify/XQMyIdentifyViewController.h"
+#include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
 #include "kit/base/Json.h"
+#include "kit/testing/Finder.h"
 #include "kit/net/HttpSession.h"
 #include "kit/ui/NavigationBar.h"
 #include "shell/KivAppDelegate.h"
@@ -47,6 +49,10 @@ TEST_F(BackItemsTest, EveryScreenOpenedByNameLeavesByItsBackItem)
         bool presented = false; // shown in a navigation of its own over the opener, closed by its item
         // Makes the screen where no feature opens it by name.
         std::function<std::shared_ptr<kit::ViewController>()> make = nullptr;
+        // The button of the alert the close item asks first, tapped to confirm.
+        const char* confirm = nullptr;
+        // Seconds the member waits before the tap (a hint shown over the screen at its opening).
+        double wait = 0;
     };
     const std::vector<Case> cases = {
         // Trends and trend detail.
@@ -68,6 +74,8 @@ TEST_F(BackItemsTest, EveryScreenOpenedByNameLeavesByItsBackItem)
         {"XQIdentifyDetailViewController", {{"identifyId", 8101}}},
         {"XQMyIdentifyViewController", {}, false, [] { return XQMyIdentifyViewController::init(); }},
         {"XQIdentifyReplyController", {}, false, [] { return XQIdentifyReplyController::initWithIdentiyfId(8101); }},
+        {"XQRequestIdentifyViewController", {}, true,
+         [] { return XQRequestIdentifyViewController::initWithIdentifyType(0); }, "放弃", 5},
         {"XQTrendsHotSuperStarViewController", {}, false,
          [] { return XQTrendsHotSuperStarViewController::initWithTitle("球星"); }},
         // Publish, goods and the short-video tools.
@@ -115,8 +123,18 @@ TEST_F(BackItemsTest, EveryScreenOpenedByNameLeavesByItsBackItem)
                     EXPECT_GE(title->frame().x(), back->frame().maxX()) << "the title view covers the back item";
             }
             ASSERT_TRUE(back);
+            if (c.wait > 0) {
+                advance(c.wait);
+                settle();
+            }
             EXPECT_TRUE(kiv_test::tapView(back)) << "the back item is covered";
             settle();
+            if (c.confirm) {
+                auto button = kit::testing::findViewByText(c.confirm);
+                ASSERT_TRUE(button) << "no alert asked first";
+                EXPECT_TRUE(kiv_test::tapView(button));
+                settle();
+            }
             EXPECT_EQ(nav_->topViewController(), root_) << "the back item did not leave";
             EXPECT_FALSE(nav_->presentedViewController()) << "the close item did not close";
             nav_->popToRootViewControllerAnimated(false);

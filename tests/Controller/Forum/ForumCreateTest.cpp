@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
@@ -625,9 +626,7 @@ TEST_F(ForumCreateTest, SearchFollowsTheCommittedTextOnly)
 TEST_F(ForumCreateTest, Screenshots)
 {
     sandbox(10001);
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
+    kiv_test::forEachScreenWidth([&](double w) {
         openHostWindow();
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";
         setMobile(10001, "");
@@ -654,8 +653,7 @@ TEST_F(ForumCreateTest, Screenshots)
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/Controller/Forum/TopicShareFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -297,8 +298,7 @@ TEST_F(ForumHeaderTest, Screenshots)
     leaveReviewMode();
     std::string cover = sandbox_->server().baseUrl() + "/storage/samples/sample18.jpg";
     std::string avatar = sandbox_->server().baseUrl() + "/storage/samples/sample07.jpg";
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
+    kiv_test::forEachScreenWidth([&](double) {
         std::string suffix = "-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)) +
                              ".png";
         struct Shot {
@@ -317,7 +317,7 @@ TEST_F(ForumHeaderTest, Screenshots)
             EXPECT_TRUE(kit::testing::screenshot(host_, path));
             EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
         }
-    }
+    });
 }
 
 } // namespace

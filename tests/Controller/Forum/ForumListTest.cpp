@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQForumHotListController.h"
@@ -21,6 +22,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
+#include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/FittingSizeCache.h"
@@ -381,17 +383,14 @@ TEST_F(ForumListTest, RowHeightsAreKeptByContentAndFollowAChangedTopic)
 
 TEST_F(ForumListTest, Screenshots)
 {
-    auto saved = XQMarginManager::sharedInstance();
     sandbox(10001);
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         openHostWindow();
         home_ = XQThredsViewController::init();
         push(home_);
         auto list = home_->topicListController()->newestController();
-        home_->titleDidSelected(2);
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(home_->titleScrollView(), "话题")));
+        advance(1); // the pager's scroll animation ends
         ASSERT_TRUE(waitForPage(*list));
         ASSERT_TRUE(letPicturesArrive(window_));
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";
@@ -411,9 +410,7 @@ TEST_F(ForumListTest, Screenshots)
         nav_->popToRootViewControllerAnimated(false);
         home_.reset();
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
-    XQMarginManager::sharedInstance() = saved;
+    });
 }
 
 } // namespace

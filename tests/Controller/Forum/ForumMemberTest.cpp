@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Base/XQDotService.h"
@@ -325,9 +326,7 @@ TEST_F(ForumMemberTest, TopicCellShowsReviewStatesAndPosts)
 TEST_F(ForumMemberTest, Screenshots)
 {
     sandbox(10001);
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
+    kiv_test::forEachScreenWidth([&](double w) {
         openHostWindow();
         auto page = showTopicsOf(10001);
         std::string path = std::string(FORUM_SHOTS_DIR) + "/member-topics-" + std::to_string(static_cast<int>(w)) +
@@ -336,8 +335,7 @@ TEST_F(ForumMemberTest, Screenshots)
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    });
 }
 
 } // namespace

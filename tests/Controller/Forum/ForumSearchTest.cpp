@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/Discover/XQSearchContainerController.h"
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
@@ -298,9 +299,7 @@ TEST_F(ForumSearchTest, TheBarShowsTheSearchFieldWithItsPlaceholderTextAndBorder
 TEST_F(ForumSearchTest, Screenshots)
 {
     sandbox(10001);
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
+    kiv_test::forEachScreenWidth([&](double w) {
         openHostWindow();
         auto screen = XQSearchTopicViewController::init();
         push(screen);
@@ -315,8 +314,7 @@ TEST_F(ForumSearchTest, Screenshots)
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    });
 }
 
 } // namespace

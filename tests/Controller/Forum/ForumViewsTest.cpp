@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQForumListHeaderview.h"
@@ -185,9 +186,7 @@ TEST_F(ForumViewsTest, RowCountsAndActivityBadge)
 
 TEST_F(ForumViewsTest, RowHeightFollowsTheTitleLinesAtEveryWidth)
 {
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        SCOPED_TRACE(kit::Screen::mainScreen().bounds().size.width);
+    kiv_test::forEachScreenWidth([&](double) {
         auto prototype = XQForumMainTableViewCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
                                                                  "XQForumMainTableViewCell");
         auto heightOf = [&](const std::string& title) {
@@ -206,8 +205,7 @@ TEST_F(ForumViewsTest, RowHeightFollowsTheTitleLinesAtEveryWidth)
         auto row = XQForumMainTableViewCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQForumMainCell");
         row->fillModel(forumRow(0, "篮球实战装备交流与评测，篮球实战装备交流与评测"));
         EXPECT_DOUBLE_EQ(fittedHeight(*row), two);
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    });
 }
 
 // --- Section header ---------------------------------------------------------------------------------

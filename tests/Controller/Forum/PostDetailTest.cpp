@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/NavigationHost.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "tests/support/ShownRows.h"
@@ -1115,11 +1116,7 @@ TEST_F(PostDetailTest, ReplyCellTextReadsPrefixMentionsThenContent)
 TEST_F(PostDetailTest, ContentCellHeightsAreTheSumsOfTheirPartsAtEveryWidth)
 {
     auto saved = XQMarginManager::sharedInstance();
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
-        SCOPED_TRACE(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         double side = w - 30;
         auto cell = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "m");
         auto textOnly = post("夏天到了，白鞋清洁全攻略", 0, 0);
@@ -1155,8 +1152,7 @@ TEST_F(PostDetailTest, ContentCellHeightsAreTheSumsOfTheirPartsAtEveryWidth)
         // A picture of unknown width shows square.
         ATImageModel unknown;
         EXPECT_EQ(XQPostsContentCell::pictureHeight(unknown, side), side);
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    });
 
     // Measuring lays a tagged picture out at the same height without placing its tags; showing
     // places them.
@@ -1212,7 +1208,6 @@ TEST_F(PostDetailTest, ContentCellMentionsAreNamesTopicLineAndHeart)
 
 TEST_F(PostDetailTest, Screenshots)
 {
-    auto saved = XQMarginManager::sharedInstance();
     std::string dir = FORUM_SHOTS_DIR;
     auto shoot = [&](const std::shared_ptr<kit::Window>& window, const std::string& name) {
         std::string path = dir + "/" + name + ".png";
@@ -1220,10 +1215,7 @@ TEST_F(PostDetailTest, Screenshots)
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << name;
     };
     sandbox(kReader);
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         std::string suffix = "-" + std::to_string(static_cast<int>(w));
         openHostWindow();
 
@@ -1255,9 +1247,7 @@ TEST_F(PostDetailTest, Screenshots)
         shoot(window_, "likers-list" + suffix);
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
-    XQMarginManager::sharedInstance() = saved;
+    });
 }
 
 } // namespace

@@ -546,10 +546,7 @@ TEST_F(TopicPageTest, Screenshots)
         EXPECT_TRUE(kit::testing::screenshot(view, path)) << path;
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;
     };
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        SCOPED_TRACE(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         openHostWindow();
         // Visited before: the headers stay folded until tapped; the guide is shown on its own below.
         for (const char* key : {"kFirstEnterForum4001", "kFirstEnterForum4002", "kFirstEnterForumShowFirstGuide"})
@@ -600,8 +597,7 @@ TEST_F(TopicPageTest, Screenshots)
         settle();
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    });
 }
 
 } // namespace

@@ -666,10 +666,7 @@ TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
 {
     if (!kit::WebEngine::isAvailable())
         FAIL() << "no display: run under scripts/with-display";
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double width = kit::Screen::mainScreen().bounds().size.width;
-        SCOPED_TRACE(width);
+    kiv_test::forEachScreenWidth([&](double width) {
         window_->setFrame(kit::Screen::mainScreen().bounds());
         open(model(8103, 2, 10004), kOtherMember);
         ASSERT_TRUE(waitFor([&] {
@@ -688,7 +685,7 @@ TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
         nav_->popToRootViewControllerAnimated(false);
         settle();
         screen_.reset();
-    }
+    });
 }
 
 TEST(IdentifyDetailOrigins, BridgeCallsComeOnlyFromTheTemplatesSecureOrLoopbackOrigin)

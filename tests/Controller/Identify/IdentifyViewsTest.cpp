@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "View/Identify/XQIdentifyEnterButton.h"
 #include "View/Identify/XQIdentifyRequestCell.h"
@@ -82,9 +83,7 @@ TEST_F(IdentifyViewsTest, TileShowsEachStateItsCountsAndTheSharedMarkOnlyToExper
 
 TEST_F(IdentifyViewsTest, TileLaysItsPhotoAndSeparatorsOutBySideAndScreenWidth)
 {
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double screen = kit::Screen::mainScreen().bounds().size.width;
+    kiv_test::forEachScreenWidth([&](double screen) {
         double half = screen / 2;
         for (uint64_t type : {0u, 1u}) {
             SCOPED_TRACE(std::to_string(screen) + " type " + std::to_string(type));
@@ -105,7 +104,7 @@ TEST_F(IdentifyViewsTest, TileLaysItsPhotoAndSeparatorsOutBySideAndScreenWidth)
             kit::Rect shared = tile->sharedLabel()->frame();
             EXPECT_EQ(shared, (kit::Rect{width - 5 - 33, 135 - 5 - 12, 33, 12}));
         }
-    }
+    });
 }
 
 TEST_F(IdentifyViewsTest, RowShowsTwoRequestsAndAnEmptyHalfTakesNoTaps)

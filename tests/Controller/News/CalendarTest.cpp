@@ -23,6 +23,7 @@
 #include "core/XQDefaultModel.h"
 #include "kit/base/Date.h"
 #include "kit/base/Files.h"
+#include "kit/base/Json.h"
 #include "kit/services/EventStore.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -30,6 +31,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "sandbox/Server.h"
+#include "sandbox/Store.h"
 #include "ui/XQEnlargeEdgeButton.h"
 
 namespace {
@@ -82,13 +84,14 @@ TEST_F(CalendarTest, OpensOnTheCurrentMonthAndKeepsPickerPagesAndYearBarInStep)
     std::snprintf(text, sizeof text, "%04d%02d", now.year, now.month);
     EXPECT_EQ(sent.back()["sellTime"], text);
 
-    // The strip moved to the next month's piece comes to rest, the picker reports, the pages follow.
+    // A tap on the next month's piece: the strip scrolls there and comes to rest, the picker
+    // reports, the pages follow.
     auto picker = calendar->monthPickerView();
     int next = now.month < calendar->eMonth() ? now.month + 1 : now.month - 1;
-    picker->scrollView()->setContentOffset({picker->pieceForMonth(next)->frame().origin.x, 0});
-    // The strip at rest there reports the month, as the picker tells its delegate.
-    calendar->monthDidChanged(next);
-    picker->endUpdatePresent();
+    advance(1.0); // the opening's page motion has ended: the member taps a screen at rest
+    settle();
+    ASSERT_TRUE(tapView(picker->pieceForMonth(next)));
+    advance(0.5);
     settle();
     advance(1.0);
     settle();
@@ -118,13 +121,22 @@ TEST_F(CalendarTest, OpensOnTheCurrentMonthAndKeepsPickerPagesAndYearBarInStep)
         ASSERT_TRUE(before);
         EXPECT_EQ(before->enLabel()->text(), "暂无信息");
     }
-    // A report of the shown year changes nothing; a jump past the range's start neither.
+    // The year bar dragged a little and let go comes back to rest on the shown year and reports
+    // it: that changes nothing; a tap on its left arrow at the range's start neither.
     auto lists = calendar->controllerArray();
-    calendar->yearUpdate(now.year - 1);
-    EXPECT_EQ(calendar->controllerArray(), lists);
-    calendar->jumpYear(false);
+    const kit::Point barCentre = bar->scrollView()->convertPoint(bar->scrollView()->bounds().center(), nullptr);
+    kit::testing::drag(window(), barCentre, {barCentre.x - 12, barCentre.y}, 0.3);
+    advance(1.0);
+    settle();
+    EXPECT_EQ(bar->scrollView()->contentOffset().x, 0);
     EXPECT_EQ(calendar->currentYear(), now.year - 1);
+    EXPECT_EQ(calendar->controllerArray(), lists);
     EXPECT_FALSE(bar->leftButton()->isEnabled());
+    tapView(bar->leftButton());
+    advance(0.5);
+    settle();
+    EXPECT_EQ(calendar->currentYear(), now.year - 1);
+    EXPECT_EQ(calendar->controllerArray(), lists);
 }
 
 TEST_F(CalendarTest, MonthListsDrawTheTimelineKeepARecordPerMonthAndShowTheEmptyNotice)
@@ -283,9 +295,28 @@ TEST_F(CalendarTest, TheReminderOpensTheDialogAndWritesOneCalendarEvent)
     ASSERT_TRUE(waitFor([&] { return js("window.__a") == "201"; }));
     EXPECT_EQ(requestParams("/sell/status").size(), statuses);
 
-    // A refused status: its message, no dialog, no answer.
-    sandbox_->server().setFault("/sell/status", sandbox::Fault{.kind = sandbox::Fault::Kind::loginExpired});
-    (void)statuses;
+    // A refused status (the release was taken off meanwhile): the server's message, no dialog, no
+    // answer, and the page keeps its reminder off.
+    kit::EventStore::setAccessGranted(std::nullopt);
+    sandbox_->server().store().update("sell", [&](kit::Json& d) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& item : d["sells"])
+            if (kit::json::integer(item, "sellId") != 9651)
+                kept.push_back(item);
+        d["sells"] = std::move(kept);
+    });
+    js("document.body.removeAttribute('data-remind'); document.getElementById('remind').textContent = '开启发售提醒'; 0");
+    KQUtil::clearRecentToasts();
+    js("document.getElementById('remind').click(); 0");
+    ASSERT_TRUE(waitFor([&] { return requestParams("/sell/status").size() == statuses + 1; }));
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "内容不存在或已被删除");
+    runUntilIdle();
+    settle();
+    EXPECT_FALSE(detail->isDialogShown());
+    EXPECT_EQ(js("document.body.getAttribute('data-remind') || 'none'"), "none") << "the page was answered";
+    EXPECT_EQ(js("document.getElementById('remind').textContent"), "开启发售提醒");
+    EXPECT_EQ(icsCount(), 1u);
 }
 
 TEST_F(CalendarTest, ReleasesWithoutAReadableTimeSaveNothing)

@@ -87,8 +87,7 @@ TEST_F(NewsTabTest, TheTabShowsOneListPerCategoryAndItsTitlesRecordByIndex)
 
     // The title bar's taps record the page's value by index; the eighth and later nothing.
     publishCategories({1, 2, 3, 4, 5, 6, 7, 8}, "分类");
-    root->titleDidSelected(0);
-    for (int64_t i = 1; i < 8; ++i) {
+    for (int64_t i = 0; i < 8; ++i) {
         auto button = root->titleScrollView()->buttonArray()[static_cast<size_t>(i)];
         root->titleScrollView()->adjustScrollViewContentX(button); // the member scrolls the bar to it
         settle();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/Publish/KQPostReplyViewController.h"
 #include "Controller/Publish/XQAtViewController.h"
@@ -72,7 +73,22 @@ protected:
     void send(const std::shared_ptr<KQPostReplyViewController>& composer, const std::string& text)
     {
         composer->inputTextView()->setText(text);
-        composer->replyMessageTaped();
+        tapSend(composer);
+    }
+
+    // The send button tapped where the member taps it: once a toast of an earlier tap has gone
+    // (unless `quick`), and behind a cover bar after a tap on the bar, which brings up the field
+    // and its button.
+    void tapSend(const std::shared_ptr<KQPostReplyViewController>& composer, bool quick = false)
+    {
+        if (!quick) {
+            advance(3);
+            settle();
+        }
+        auto cover = composer->inputContainerBottomView();
+        if (cover && cover->window() && !cover->isHidden())
+            EXPECT_TRUE(kiv_test::tapView(cover)) << "the cover bar is covered";
+        EXPECT_TRUE(kiv_test::tapView(composer->sendButton())) << "the send button is covered or hidden";
     }
 
     void releaseScreens() override
@@ -174,7 +190,7 @@ TEST_F(ComposerTest, TheSendButtonChecksTheTextAndSendsOnce)
         size_t before = sentParams("/trend/addReply").size();
         send(composer, c.text);
         if (c.sends)
-            composer->replyMessageTaped(); // a second quick tap sends nothing more
+            tapSend(composer, true); // a second quick tap sends nothing more
         if (c.toast)
             EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
         if (c.alert) {
@@ -276,7 +292,7 @@ TEST_F(ComposerTest, AnExpiredLoginEndsTheWaitForTheReply)
 
     sandbox_->server().clearFaults();
     login(10001);
-    composer->replyMessageTaped();
+    tapSend(composer);
     ASSERT_TRUE(waitFor([&] { return sentParams("/trend/addReply").size() == before + 2 && !composer->doingReply(); }));
     EXPECT_EQ(sentParams("/trend/addReply").back()["content"], "过期前的评论");
 }

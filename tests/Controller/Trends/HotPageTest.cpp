@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Login/XQGuestViewController.h"
@@ -744,12 +745,8 @@ TEST_F(HotPageTest, TheGuestHomeShowsHottestTopicsAndRecommendedTrendRows)
 // The hot page and the hottest category's list at the three widths.
 TEST_F(HotPageTest, Screenshots)
 {
-    auto saved = XQMarginManager::sharedInstance();
     sandbox(10001);
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         openHostWindow();
         home_ = XQThredsViewController::init();
         push(home_);
@@ -787,9 +784,7 @@ TEST_F(HotPageTest, Screenshots)
         nav_->popToRootViewControllerAnimated(false);
         home_.reset();
         settle();
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
-    XQMarginManager::sharedInstance() = saved;
+    });
 }
 
 } // namespace

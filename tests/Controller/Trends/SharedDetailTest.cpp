@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/ClockIn/ClockInFeature.h"
@@ -990,17 +991,13 @@ namespace {
 // The page in the swipe container, a post and a trend, at the three widths.
 TEST_F(SharedDetailTest, Screenshots)
 {
-    auto saved = XQMarginManager::sharedInstance();
     sandbox();
     struct Shot {
         const char* name;
         int32_t type;
         int32_t id;
     };
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         for (Shot shot : {Shot{"shared-detail-post", 3, kRepliedPost}, Shot{"shared-detail-trend", 0, 2002}}) {
             openHostWindow();
             auto list = std::make_shared<XQTrendCoterieList>();
@@ -1019,8 +1016,7 @@ TEST_F(SharedDetailTest, Screenshots)
             nav_->popToRootViewControllerAnimated(false);
             settle();
         }
-    }
-    XQMarginManager::sharedInstance() = saved;
+    });
 }
 
 } // namespace

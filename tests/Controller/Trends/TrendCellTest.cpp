@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "ui/XQActionSheetView.h"
@@ -82,15 +83,10 @@ protected:
 // 15 above the bottom line.
 TEST_F(TrendCellTest, ListRowHeightFollowsTextGoodsAndReplyLinesAtEveryWidth)
 {
-    auto saved = XQMarginManager::sharedInstance();
     std::string longText;
     for (int i = 0; i < 40; ++i)
         longText += "今天入手的新鞋，上脚很舒服。";
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        SCOPED_TRACE(w);
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
+    kiv_test::forEachScreenWidth([&](double w) {
         auto cell = listCell();
         auto measure = [&](const std::string& text, size_t goods, size_t replies, int32_t replyCount) {
             auto row = std::make_shared<ATTrendCoterieModel>();
@@ -130,8 +126,7 @@ TEST_F(TrendCellTest, ListRowHeightFollowsTextGoodsAndReplyLinesAtEveryWidth)
         trend->content = longText;
         detail->fillModelForHeight2(trend);
         EXPECT_GT(detail->cellHeight() - (40 + 0.5), three);
-    }
-    XQMarginManager::sharedInstance() = saved;
+    });
 }
 
 // The bar's like control changes the trend before the host hears of it; a guest changes nothing (the

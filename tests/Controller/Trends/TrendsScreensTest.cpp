@@ -7,18 +7,23 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "kit/base/Text.h"
 #include "Controller/Publish/XQUploadController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
+#include "View/News/VCTitleScrollView.h"
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/client/ATInitModel.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQStandInScreen.h"
+#include "kit/testing/Finder.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Screen.h"
 #include "Controller/Forum/XQForumMainViewController.h"
@@ -344,6 +349,48 @@ TEST_F(ScreensTest, TheConfigurationPicksTheFirstPageWithoutAnEvent)
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }
+}
+
+// The title strip sits between the bar's items and shows each title whole at every width, the
+// narrow bar of the topics page at 320 (search on the left, "创建话题" on the right) too: the pieces
+// share the room the bar leaves the strip.
+TEST_F(ScreensTest, TheTitleStripShowsEveryTitleWholeBetweenTheBarItems)
+{
+    sandbox(10001);
+    registerFeatures();
+    kiv_test::forEachScreenWidth([&](double) {
+        openHostWindow();
+        auto home = XQThredsViewController::init();
+        push(home);
+        auto strip = home->titleScrollView();
+        auto topics = std::dynamic_pointer_cast<kit::Button>(kit::testing::findViewByText(strip, "话题"));
+        ASSERT_TRUE(topics);
+        ASSERT_TRUE(kiv_test::tapView(topics)) << "the topics title is covered";
+        advance(1); // the pager's scroll animation ends
+        settle();
+        ASSERT_EQ(home->selectedIndex(), 2);
+        ASSERT_EQ(home->navigationItem().rightBarButtonItems().back(), home->createTopicItem());
+        auto bar = nav_->navigationBar();
+        bar->layoutIfNeeded();
+        const kit::Rect place = strip->frame();
+        EXPECT_GE(place.x(), bar->leftItemViews().back()->frame().maxX());
+        EXPECT_LE(place.maxX(), bar->rightItemViews().back()->frame().x());
+        const kit::Rect shown{strip->contentOffset().x, 0, strip->bounds().size.width, strip->bounds().size.height};
+        for (const char* title : {"关注", "热门", "话题"}) {
+            SCOPED_TRACE(title);
+            auto piece = std::dynamic_pointer_cast<kit::Button>(kit::testing::findViewByText(strip, title));
+            ASSERT_TRUE(piece);
+            // The title as drawn: its text at the piece's scale (the chosen one is drawn larger).
+            const double scale = piece->transform().a;
+            const double text = piece->titleLabel()->intrinsicContentSize().width * scale;
+            const kit::Rect inStrip = piece->convertRect(piece->bounds(), strip.get());
+            const double centre = inStrip.x() + inStrip.width() / 2;
+            EXPECT_GE(centre - text / 2, shown.x()) << "cut at the strip's left";
+            EXPECT_LE(centre + text / 2, shown.maxX()) << "cut at the strip's right";
+        }
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    });
 }
 
 } // namespace
