@@ -115,24 +115,30 @@ Reply detailInfo(Context& context)
     case 4: fill("postsList", posts, "postsId"); break;
     case 5: fill("identifyList", identify, "identifyId"); break;
     default: {
+        // The kinds taken in turn, one of each while they last, as a mixed feed (pages go by
+        // descending id, so the ids count down).
+        const std::pair<const char*, const kit::Json*> kinds[] = {
+            {"score", &scores}, {"trends", &trends}, {"news", &news}, {"posts", &posts}, {"identify", &identify}};
         kit::Json rows = kit::Json::array();
-        int64_t id = goodsId * 100;
-        auto add = [&](int kind, const char* key, const kit::Json& items) {
-            for (const auto& item : items)
-                rows.push_back({{"goodsLabelId", ++id},
-                                {"type", kind},
-                                {"news", kit::Json::object()},
-                                {"trends", kit::Json::object()},
-                                {"posts", kit::Json::object()},
-                                {"identify", kit::Json::object()},
-                                {"score", kit::Json::object()},
-                                {key, item}});
-        };
-        add(1, "score", scores);
-        add(2, "trends", trends);
-        add(3, "news", news);
-        add(4, "posts", posts);
-        add(5, "identify", identify);
+        int64_t id = goodsId * 1000;
+        for (size_t index = 0, added = 1; added > 0; ++index) {
+            added = 0;
+            for (int kind = 1; kind <= 5; ++kind) {
+                const auto& [key, items] = kinds[kind - 1];
+                if (index >= items->size())
+                    continue;
+                ++added;
+                kit::Json row = {{"goodsLabelId", id--},
+                                 {"type", kind},
+                                 {"news", kit::Json::object()},
+                                 {"trends", kit::Json::object()},
+                                 {"posts", kit::Json::object()},
+                                 {"identify", kit::Json::object()},
+                                 {"score", kit::Json::object()}};
+                row[key] = (*items)[index]; // replaces the empty record of its kind
+                rows.push_back(std::move(row));
+            }
+        }
         fill("list", rows, "goodsLabelId");
     }
     }
