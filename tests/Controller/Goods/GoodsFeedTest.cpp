@@ -286,6 +286,26 @@ TEST_F(GoodsFeedTest, ARefusedLikeShowsTheServersMessage)
     EXPECT_FALSE(cell->favReplyView()->faved());
 }
 
+TEST_F(GoodsFeedTest, ATrendLinkedOnlyToTheItemIsLikedAndCollectedToo)
+{
+    auto all = openEverything(3009); // its trends and news are linked to it alone
+    ASSERT_TRUE(all);
+    for (int32_t type : {2, 3}) {
+        SCOPED_TRACE(type);
+        auto cell = shownCell<XQGAllBaseCell>(*all, firstRowOfType(*all, type));
+        ASSERT_TRUE(cell);
+        auto bar = cell->favReplyView();
+        ASSERT_FALSE(bar->faved());
+        const size_t before = sandbox().requestLog(type == 2 ? "/trend/addFav" : "/users/addCollect").size();
+        ASSERT_TRUE(tapView(bar->favButton()));
+        ASSERT_TRUE(waitFor([&] {
+            return sandbox().requestLog(type == 2 ? "/trend/addFav" : "/users/addCollect").size() > before;
+        }));
+        waitForList(*all);
+        EXPECT_TRUE(bar->faved()) << "accepted, not put back";
+    }
+}
+
 TEST_F(GoodsFeedTest, AGuestsLikeOpensOnlyTheLoginBox)
 {
     auto all = openEverything(kFeedMixedGoods);
