@@ -106,7 +106,7 @@ TEST_F(TilesTest, HotGoodsRowSendsTheTappedSide)
     cell->goodsTaped(*cell->rightView());
     cell->goodsTaped(*cell->leftView());
     EXPECT_EQ(taps->ids, (std::vector<int32_t>{4, 3}));
-    EXPECT_EQ(cell->leftView()->nameLabel()->text(), "Adidas Boost 3");
+    EXPECT_EQ(cell->leftView()->titleLabel()->text(), "Adidas Boost 3");
     ASSERT_TRUE(cell->rightView()->subTitleLabel()->attributedText());
     EXPECT_EQ(cell->rightView()->subTitleLabel()->attributedText()->string(), "5 人标识");
 }
