@@ -3,6 +3,7 @@
 #include "Controller/Goods/XQAppraiseViewController.h"
 #include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
 #include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "Controller/Goods/XQGoodsDetailViewController.h"
 #include "Controller/Goods/XQGoodsListViewController.h"
 #include "Controller/Goods/XQGoodsReplyDetailController.h"
 #include "Controller/Goods/XQHotGoodsListViewController.h"
@@ -26,6 +27,10 @@ void registerGoodsFeature()
     router.registerRoute<XQHotGoodsListRoute>([](const XQHotGoodsListRoute&) { return XQHotGoodsListViewController::init(); });
     router.registerRoute<XQFollowedGoodsUpdateRoute>(
         [](const XQFollowedGoodsUpdateRoute&) { return XQFollowedGoodsUpdateViewController::init(); });
+    // The goods page as web content; no screen opens it.
+    router.registerRoute<XQGoodsDetailWebRoute>([](const XQGoodsDetailWebRoute& route) {
+        return XQGoodsDetailViewController::initWithGoodsId(route.goodsId, route.goodsTitle);
+    });
     router.registerRoute<XQAppraiseRoute>(
         [](const XQAppraiseRoute& route) { return XQAppraiseViewController::initWithGoodsId(route.goodsId); });
 }

@@ -86,3 +86,15 @@ public:
     virtual ~XQGoodsListDelegateTarget() = default;
     virtual void setDelegate(std::weak_ptr<XQGoodsListViewControllerDelegate> delegate) = 0;
 };
+
+// The goods page served as web content: the configuration's goods-detail template for one id.
+struct XQGoodsDetailWebRoute {
+    static constexpr const char* className = "XQGoodsDetailViewController";
+    int64_t goodsId = 0;
+    std::string goodsTitle;
+    template <class V> void fields(V& v)
+    {
+        v("goodsId", goodsId);
+        v("goodsTitle", goodsTitle);
+    }
+};

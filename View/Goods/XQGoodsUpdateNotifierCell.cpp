@@ -1,11 +1,17 @@
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtilImageProcessing.h"
-#include "core/KQUtilImages.h"
+#include "core/KQUtilPictures.h"
+#include "core/XQTheme.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "core/XQTheme.h"
+
+namespace {
+constexpr double kNoticeIconSide = 38;
+constexpr double kNoticeDotSide = 7;
+} // namespace
 
 std::shared_ptr<XQGoodsUpdateNotifierCell> XQGoodsUpdateNotifierCell::initWithStyle(kit::TableViewCellStyle style,
                                                                                     std::string reuseIdentifier)
@@ -17,50 +23,87 @@ XQGoodsUpdateNotifierCell::XQGoodsUpdateNotifierCell(kit::TableViewCellStyle sty
     : XQTableViewCell(style, std::move(reuseIdentifier))
 {}
 
+const std::shared_ptr<kit::ImageView>& XQGoodsUpdateNotifierCell::arrowView()
+{
+    if (!arrowView_)
+        arrowView_ = kit::ImageView::createWithImage(kit::Image::named("superStarCountArrow"));
+    return arrowView_;
+}
+
 void XQGoodsUpdateNotifierCell::setup()
 {
     XQTableViewCell::setup();
-    setSelectionStyle(kit::TableViewCellSelectionStyle::none);
-    coverImageView_ = genImageView();
-    coverImageView_->layer().setCornerRadius(3);
+    auto cv = contentView();
+    goodsImageView_ = genImageView();
+    goodsImageView_->setImage(kit::Image::named("25_icon_goods_noti"));
     titleLabel_ = genLabel();
-    titleLabel_->setFont(kit::Font::systemFont(15));
-    titleLabel_->setTextColor(XQTheme::black);
-    titleLabel_->setText("你关注的物品有更新");
+    titleLabel_->setNumberOfLines(1);
+    titleLabel_->setTextColor(kit::Color::blackColor());
+    titleLabel_->setFont(kit::Font::systemFont(17));
+    titleLabel_->setText("关注的物品");
     contentLabel_ = genLittleLabel();
-    redDot_ = kit::View::create();
-    redDot_->setBackgroundColor(XQTheme::red);
-    redDot_->layer().setCornerRadius(4);
+    contentLabel_->setNumberOfLines(1);
+    redDotView_ = kit::View::create();
+    redDotView_->setBackgroundColor(XQTheme::red);
+    redDotView_->layer().setCornerRadius(kNoticeDotSide / 2);
+    redDotView_->setClipsToBounds(true);
+    redDotView_->setHidden(true);
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
+    auto icon = std::static_pointer_cast<kit::View>(goodsImageView_);
+    auto arrow = std::static_pointer_cast<kit::View>(arrowView());
     for (const auto& view :
-         std::initializer_list<std::shared_ptr<kit::View>>{coverImageView_, titleLabel_, contentLabel_, redDot_, line_})
-        contentView()->addSubview(view);
+         std::initializer_list<std::shared_ptr<kit::View>>{icon, titleLabel_, contentLabel_, arrow, redDotView_, line_})
+        cv->addSubview(view);
+    kit::makeConstraints(icon, [&](kit::ConstraintMaker& make) {
+        make.width().equalTo(kNoticeIconSide);
+        make.height().equalTo(kNoticeIconSide);
+        make.top().equalTo(cv).offset(16);
+        make.left().equalTo(cv).offset(10);
+    });
+    kit::makeConstraints(titleLabel_, [&](kit::ConstraintMaker& make) {
+        make.top().equalTo(kit::topAnchor(icon)).offset(3);
+        make.left().equalTo(kit::rightAnchor(icon)).offset(9);
+        make.height().equalTo(15.0);
+    });
+    kit::makeConstraints(contentLabel_, [&](kit::ConstraintMaker& make) {
+        make.bottom().equalTo(kit::bottomAnchor(icon)).offset(-2);
+        make.left().equalTo(kit::leftAnchor(titleLabel_));
+        make.right().equalTo(cv).offset(-10);
+        make.height().equalTo(12.0);
+    });
+    kit::makeConstraints(arrow, [&](kit::ConstraintMaker& make) {
+        make.right().equalTo(cv).offset(-15);
+        make.centerY().equalTo(kit::centerYAnchor(icon));
+    });
+    kit::makeConstraints(redDotView_, [&](kit::ConstraintMaker& make) {
+        make.width().equalTo(kNoticeDotSide);
+        make.height().equalTo(kNoticeDotSide);
+        make.centerY().equalTo(kit::centerYAnchor(icon));
+        make.right().equalTo(cv).offset(-32);
+    });
+    kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
+        make.bottom().equalTo(cv);
+        make.left().equalTo(cv);
+        make.width().equalTo(kScreenSize().width);
+        make.height().equalTo(0.5);
+    });
 }
 
-void XQGoodsUpdateNotifierCell::layoutSubviews()
+void XQGoodsUpdateNotifierCell::fillModel(const kit::Object& model)
 {
-    XQTableViewCell::layoutSubviews();
-    double w = bounds().size.width;
-    coverImageView_->setFrame({10, 11, 48, 48});
-    titleLabel_->setFrame({68, 14, w - 110, 20});
-    contentLabel_->setFrame({68, 38, w - 110, 16});
-    redDot_->setFrame({w - 25, 31, 8, 8});
-    line_->setFrame({0, kHeight - 0.5, w, 0.5});
+    if (auto follow = model.as<ATGoodsFollowModel>())
+        fillModel(*follow);
 }
 
 void XQGoodsUpdateNotifierCell::fillModel(const ATGoodsFollowModel& model)
 {
-    contentLabel_->setText(model.content);
-    redDot_->setHidden(model.unread == 0);
-    KQUtil::ImageLoadOptions options;
-    options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
-    options.scaleSize = {48, 48};
-    options.placeHolderContentMode = 2;
-    KQUtil::loadImage(coverImageView_, KQUtil::matchUrl(model.goods.cover, {48, 48}), options);
+    ATGoodsModel goods = model.goods; // the name is made on a copy: the list's record keeps its title
+    contentLabel_->setText(KQUtil::goodsNameFromModel(goods));
+    redDotView_->setHidden(model.unread < 1);
 }
 
 void XQGoodsUpdateNotifierCell::dismissRedDot()
 {
-    redDot_->setHidden(true);
+    redDotView_->setHidden(true);
 }

@@ -1,13 +1,14 @@
 #include "View/Goods/XQHotGoodsView.h"
 
-#include <algorithm>
 #include <string>
 
 #include "Util/VexorConstants.h"
+#include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilPictures.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/AttributedString.h"
+#include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
@@ -26,36 +27,41 @@ void XQHotGoodsView::setup()
 {
     kit::View::setup();
     setBackgroundColor(kit::Color::whiteColor());
-    coverView_ = kit::ImageView::create();
-    coverView_->setContentMode(kit::ContentMode::scaleAspectFill);
-    coverView_->setClipsToBounds(true);
-    addSubview(coverView_);
-    nameLabel_ = kit::Label::create();
-    nameLabel_->setFont(XQTheme::fontRegular(13));
-    nameLabel_->setTextColor(XQTheme::black);
-    nameLabel_->setNumberOfLines(1);
-    addSubview(nameLabel_);
-    countLabel_ = kit::Label::create();
-    countLabel_->setNumberOfLines(1);
-    addSubview(countLabel_);
-}
-
-void XQHotGoodsView::layoutSubviews()
-{
-    kit::View::layoutSubviews();
-    double w = bounds().width();
-    double textLeft = 10 + kHotGoodsCover + 10;
-    coverView_->setFrame({10, 10, kHotGoodsCover, kHotGoodsCover});
-    nameLabel_->setFrame({textLeft, 10, std::max(0.0, w - textLeft - 10), 20});
-    countLabel_->setFrame({textLeft, 32, std::max(0.0, w - textLeft - 10), 18});
+    imageView_ = kit::ImageView::create();
+    imageView_->setContentMode(kit::ContentMode::scaleAspectFill);
+    imageView_->setClipsToBounds(true);
+    titleLabel_ = kit::Label::create();
+    titleLabel_->setFont(XQTheme::fontLight(kIsIPhone6Plus() ? 16.8 : 14));
+    titleLabel_->setTextColor(XQTheme::black);
+    titleLabel_->setNumberOfLines(1);
+    subTitleLabel_ = kit::Label::create();
+    subTitleLabel_->setNumberOfLines(1);
+    addSubview(imageView_);
+    addSubview(titleLabel_);
+    addSubview(subTitleLabel_);
+    auto self = shared_from_this();
+    auto cover = std::static_pointer_cast<kit::View>(imageView_);
+    kit::makeConstraints(cover, [&](kit::ConstraintMaker& make) {
+        make.left().equalTo(self).offset(10);
+        make.top().equalTo(self).offset(10);
+        make.width().equalTo(kHotGoodsCover);
+        make.height().equalTo(kHotGoodsCover);
+    });
+    kit::makeConstraints(titleLabel_, [&](kit::ConstraintMaker& make) {
+        make.left().equalTo(kit::rightAnchor(cover)).offset(5);
+        make.top().equalTo(kit::topAnchor(cover));
+        make.right().equalTo(self);
+    });
+    kit::makeConstraints(subTitleLabel_, [&](kit::ConstraintMaker& make) {
+        make.left().equalTo(kit::leftAnchor(titleLabel_));
+        make.bottom().equalTo(kit::bottomAnchor(cover));
+    });
 }
 
 void XQHotGoodsView::fillModel(const ATGoodsModel& goods)
 {
-    KQUtil::loadImage(coverView_, KQUtil::matchUrl(goods.cover, {kHotGoodsCover, kHotGoodsCover}), kPlaceholderImage(),
-                      {kHotGoodsCover, kHotGoodsCover});
-    ATGoodsModel named = goods;
-    nameLabel_->setText(KQUtil::goodsNameFromModel(named));
+    ATGoodsModel named = goods; // named on a copy: the caller's record keeps its title
+    titleLabel_->setText(KQUtil::goodsNameFromModel(named));
     kit::TextAttributes count;
     count.font = XQTheme::fontMedium(12);
     count.foregroundColor = XQTheme::grayText;
@@ -64,5 +70,7 @@ void XQHotGoodsView::fillModel(const ATGoodsModel& goods)
     tail.foregroundColor = XQTheme::lightGrayText;
     kit::AttributedString line(std::to_string(goods.labelCount), count);
     line.append(kit::AttributedString(" 人标识", tail));
-    countLabel_->setAttributedText(line);
+    subTitleLabel_->setAttributedText(line);
+    KQUtil::loadImage(imageView_, KQUtil::matchUrl(goods.cover, {kHotGoodsCover, kHotGoodsCover}),
+                      KQUtil::createImageWithColor(XQTheme::line));
 }

@@ -3,11 +3,25 @@
 #include "core/KQUtilPictures.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 
 namespace {
-constexpr double kDeleteSide = 20;
+constexpr double kLinkGoodsDeleteSide = 17;
+
+std::shared_ptr<kit::Label> cardLabel(double size, const char* placeholder)
+{
+    auto label = kit::Label::create();
+    label->setFont(kit::Font::systemFont(size));
+    label->setTextColor(XQTheme::black);
+    label->setNumberOfLines(1);
+    label->setTextAlignment(kit::TextAlignment::left);
+    label->setBackgroundColor(XQTheme::background);
+    label->setClipsToBounds(true);
+    label->setText(placeholder);
+    return label;
 }
+} // namespace
 
 std::shared_ptr<XQLinkGoodsButton> XQLinkGoodsButton::init()
 {
@@ -20,62 +34,75 @@ void XQLinkGoodsButton::setup()
 {
     kit::Button::setup();
     setBackgroundColor(kit::Color::whiteColor());
-    layer().setBorderWidth(0.5);
-    layer().setBorderColor(XQTheme::line);
-    nameLabel_ = kit::Label::create();
-    nameLabel_->setFont(XQTheme::fontRegular(13));
-    nameLabel_->setTextColor(XQTheme::black);
-    nameLabel_->setNumberOfLines(1);
-    nameLabel_->setUserInteractionEnabled(false);
-    addSubview(nameLabel_);
-    priceLabel_ = kit::Label::create();
-    priceLabel_->setFont(XQTheme::fontMedium(12));
-    priceLabel_->setTextColor(XQTheme::theme);
-    priceLabel_->setUserInteractionEnabled(false);
-    addSubview(priceLabel_);
-    deleteButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
-    deleteButton_->setImage(kit::Image::named("icon_at_delete"), kit::ControlState::normal);
+    auto self = shared_from_this();
+    goodsButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
+    goodsButton_->setUserInteractionEnabled(false);
+    goodsButton_->setBackgroundColor(XQTheme::background);
+    goodsButton_->layer().setCornerRadius(1.5);
+    goodsButton_->setClipsToBounds(true);
+    addSubview(goodsButton_);
+    auto card = std::static_pointer_cast<kit::View>(goodsButton_);
+    kit::makeConstraints(card, [&](kit::ConstraintMaker& make) {
+        make.top().equalTo(self).offset(5);
+        make.bottom().equalTo(self).offset(-5);
+        make.left().equalTo(self).offset(5);
+        make.right().equalTo(self).offset(-5);
+    });
+    nameLabel_ = cardLabel(15, "相关物品");
+    priceLabel_ = cardLabel(12, "¥ -");
+    goodsButton_->addSubview(nameLabel_);
+    goodsButton_->addSubview(priceLabel_);
+    kit::makeConstraints(nameLabel_, [&](kit::ConstraintMaker& make) {
+        make.top().equalTo(card).offset(7);
+        make.left().equalTo(card).offset(10);
+        make.right().equalTo(card).offset(-5);
+    });
+    kit::makeConstraints(priceLabel_, [&](kit::ConstraintMaker& make) {
+        make.top().equalTo(kit::bottomAnchor(nameLabel_)).offset(2);
+        make.left().equalTo(kit::leftAnchor(nameLabel_));
+        make.right().equalTo(kit::rightAnchor(nameLabel_));
+    });
+    delButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
+    delButton_->setImage(kit::Image::named("icon_at_delete"), kit::ControlState::normal);
+    delButton_->setHidden(true);
     std::weak_ptr<View> weak = weak_from_this();
-    deleteButton_->addTarget(
+    delButton_->addTarget(
         [weak] {
             if (auto button = std::static_pointer_cast<XQLinkGoodsButton>(weak.lock()))
-                button->deleteTaped();
+                button->deleteClick();
         },
         kit::ControlEvents::touchUpInside);
-    addSubview(deleteButton_);
-}
-
-void XQLinkGoodsButton::layoutSubviews()
-{
-    kit::Button::layoutSubviews();
-    kit::Rect b = bounds();
-    double inner = b.size.width - 20 - (hiddenDelete_ ? 0 : kDeleteSide);
-    nameLabel_->setFrame({10, b.size.height / 2 - 19, inner, 18});
-    priceLabel_->setFrame({10, b.size.height / 2 + 1, inner, 18});
-    deleteButton_->setFrame({b.size.width - kDeleteSide, 0, kDeleteSide, kDeleteSide});
+    addSubview(delButton_);
+    auto corner = std::static_pointer_cast<kit::View>(delButton_);
+    kit::makeConstraints(corner, [&](kit::ConstraintMaker& make) {
+        make.width().equalTo(kLinkGoodsDeleteSide);
+        make.height().equalTo(kLinkGoodsDeleteSide);
+        make.right().equalTo(self);
+        make.top().equalTo(self).offset(-5);
+    });
 }
 
 void XQLinkGoodsButton::setGoodsModel(std::optional<ATGoodsModel> model)
 {
     goodsModel_ = std::move(model);
-    if (!goodsModel_) {
-        nameLabel_->setText("");
-        priceLabel_->setText("");
-        return;
-    }
-    ATGoodsModel shown = *goodsModel_;
-    nameLabel_->setText(KQUtil::goodsNameFromModel(shown));
-    priceLabel_->setText("¥ " + goodsModel_->userPrice);
+    ATGoodsModel shown = goodsModel_.value_or(ATGoodsModel{}); // named on a copy: the caller's record keeps its title
+    nameLabel_->setText(goodsModel_ ? KQUtil::goodsNameFromModel(shown) : std::string(" "));
+    const bool hasPrice = goodsModel_ && !goodsModel_->userPrice.empty();
+    priceLabel_->setText(hasPrice ? "¥ " + goodsModel_->userPrice : std::string("¥ -"));
 }
 
 void XQLinkGoodsButton::setHiddenDelete(bool hidden)
 {
     hiddenDelete_ = hidden;
-    deleteButton_->setHidden(hidden);
-    setNeedsLayout();
+    delButton_->setHidden(hidden);
+    auto self = shared_from_this();
+    kit::updateConstraints(goodsButton_, [&](kit::ConstraintMaker& make) {
+        make.left().equalTo(self).offset(2.5);
+        make.right().equalTo(self).offset(-2.5);
+    });
 }
 
-void XQLinkGoodsButton::deleteTaped()
+void XQLinkGoodsButton::deleteClick()
 {
     auto self = kit::sharedFrom(this);
     removeFromSuperview();

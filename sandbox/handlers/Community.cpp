@@ -180,6 +180,28 @@ bool changeById(Store& store, const std::string& document, const std::string& li
     return found;
 }
 
+bool changeLinkedById(Store& store, const std::string& listName, const char* key, int64_t id,
+                      const std::function<void(kit::Json&)>& change)
+{
+    bool found = false;
+    store.update("goods", [&](kit::Json& doc) {
+        if (!doc.is_object() || !doc.contains("linked") || !doc["linked"].is_object())
+            return;
+        for (auto& [goodsId, lists] : doc["linked"].items()) {
+            if (!lists.is_object() || !lists.contains(listName) || !lists[listName].is_array())
+                continue;
+            for (auto& item : lists[listName]) {
+                if (item.is_object() && idOf(item, key) == id) {
+                    change(item);
+                    found = true;
+                    return;
+                }
+            }
+        }
+    });
+    return found;
+}
+
 int64_t nextId(const kit::Json& list, const char* key)
 {
     int64_t highest = 0;

@@ -46,6 +46,10 @@ kit::Json findById(const kit::Json& list, const char* key, int64_t id);
 // Runs `change` on the element of `document[listName]` whose `key` equals `id`; false when none.
 bool changeById(Store& store, const std::string& document, const std::string& listName, const char* key, int64_t id,
                 const std::function<void(kit::Json&)>& change);
+// The same for an item kept only under one goods item (the goods document's "linked" lists of
+// `listName`: "trends", "news", "requests"), by id, whichever goods item holds it.
+bool changeLinkedById(Store& store, const std::string& listName, const char* key, int64_t id,
+                      const std::function<void(kit::Json&)>& change);
 // A new id one above every id under `key` in the list.
 int64_t nextId(const kit::Json& list, const char* key);
 

@@ -5,6 +5,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/Handlers.h"
 #include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
@@ -115,24 +116,30 @@ Reply detailInfo(Context& context)
     case 4: fill("postsList", posts, "postsId"); break;
     case 5: fill("identifyList", identify, "identifyId"); break;
     default: {
+        // The kinds taken in turn, one of each while they last, as a mixed feed (pages go by
+        // descending id, so the ids count down).
+        const std::pair<const char*, const kit::Json*> kinds[] = {
+            {"score", &scores}, {"trends", &trends}, {"news", &news}, {"posts", &posts}, {"identify", &identify}};
         kit::Json rows = kit::Json::array();
-        int64_t id = goodsId * 100;
-        auto add = [&](int kind, const char* key, const kit::Json& items) {
-            for (const auto& item : items)
-                rows.push_back({{"goodsLabelId", ++id},
-                                {"type", kind},
-                                {"news", kit::Json::object()},
-                                {"trends", kit::Json::object()},
-                                {"posts", kit::Json::object()},
-                                {"identify", kit::Json::object()},
-                                {"score", kit::Json::object()},
-                                {key, item}});
-        };
-        add(1, "score", scores);
-        add(2, "trends", trends);
-        add(3, "news", news);
-        add(4, "posts", posts);
-        add(5, "identify", identify);
+        int64_t id = goodsId * 1000;
+        for (size_t index = 0, added = 1; added > 0; ++index) {
+            added = 0;
+            for (int kind = 1; kind <= 5; ++kind) {
+                const auto& [key, items] = kinds[kind - 1];
+                if (index >= items->size())
+                    continue;
+                ++added;
+                kit::Json row = {{"goodsLabelId", id--},
+                                 {"type", kind},
+                                 {"news", kit::Json::object()},
+                                 {"trends", kit::Json::object()},
+                                 {"posts", kit::Json::object()},
+                                 {"identify", kit::Json::object()},
+                                 {"score", kit::Json::object()}};
+                row[key] = (*items)[index]; // replaces the empty record of its kind
+                rows.push_back(std::move(row));
+            }
+        }
         fill("list", rows, "goodsLabelId");
     }
     }
@@ -305,10 +312,71 @@ Reply addScoreReply(Context& context)
         scoreReplyView);
 }
 
+// The goods-detail template (configured as ".../web/goods.html?goodsId=" with the id appended):
+// links that open the app's trend, news, post and identify pages through the page side of the
+// bridge, a few lines of text to scroll, and an outside link.
+const char* const kGoodsPageHead = R"PAGE(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width,initial-scale=1,user-scalable=no">
+<title>物品详情</title>
+<style>
+body{margin:0;background:#f5f5f9;color:#15151a;font:15px/1.6 sans-serif;-webkit-text-size-adjust:none}
+.cover{height:240px;background:linear-gradient(160deg,#1c6a6f,#01c2c3);color:#fff;display:flex;align-items:flex-end;padding:0 15px 16px;box-sizing:border-box}
+.cover h1{font-size:22px;margin:0}
+.card{background:#fff;margin:8px 0;padding:12px 15px}
+.card h2{font-size:15px;margin:0 0 8px;color:#5a5b6c}
+.row{display:flex;justify-content:space-between;padding:10px 0;border-top:1px solid #ebebf0;color:#15151a}
+.row span{color:#aaaabb;font-size:13px}
+a.out{color:#01c2c3;font-size:13px}
+p{margin:6px 0;color:#54565e}
+</style></head>
+<body>
+<div class="cover"><h1 id="title">物品</h1></div>
+<div class="card"><h2>相关内容</h2>
+<div class="row" id="trend" onclick="go('trend', 5)">动态 · 开箱晒图<span>查看</span></div>
+<div class="row" id="news" onclick="go('news', 4001)">资讯 · 本周发售汇总<span>查看</span></div>
+<div class="row" id="forum" onclick="go('forum', '12')">话题 · 上脚体验<span>查看</span></div>
+<div class="row" id="identify" onclick="go('identify', 8107)">鉴定 · 求鉴定真假<span>查看</span></div>
+</div>
+<div class="card"><h2>物品介绍</h2>
+<p>经典配色，日常百搭。鞋面皮革质感细腻，中底缓震舒适。</p>
+<p>发售信息与尺码建议以官方为准。</p>
+<p>更多上脚图与点评请在应用内查看。</p>
+</div>
+<div class="card" style="height:600px"><a class="out" id="outside" href="https://www.example.com/goods/guide">选购指南</a></div>
+<script>
+)PAGE";
+
+const char* const kGoodsPageTail = R"PAGE(
+function go(type, id){ Vantle.call('gotoDetail', {id: id, type: type}, function(a){ window.__answer = JSON.stringify(a); }); }
+var m = /goodsId=(-?\d+)/.exec(location.search);
+document.getElementById('title').textContent = '物品 ' + (m ? m[1] : '');
+</script>
+</body></html>
+)PAGE";
+
+// A frame of the template's own origin that asks the app for a page as soon as it loads.
+const char* const kGoodsFramePage = R"PAGE(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>相关物品</title></head>
+<body style="margin:0;font:13px sans-serif;color:#7f7f8e">相关物品
+<script>
+location.href = 'vantle://event?' + encodeURIComponent(JSON.stringify(
+  {id: 'frame1', type: 'gotoDetail', payload: {id: 5, type: 'trend'}}));
+setTimeout(function(){ document.body.setAttribute('data-asked', '1'); }, 0);
+</script>
+</body></html>
+)PAGE";
+
 } // namespace
 
 void registerGoodsHandlers(Router& router)
 {
+    router.get("/web/goods.html", Access::open, [](Context&) {
+        return Reply::bytes(std::string(kGoodsPageHead) + templatePageBridge() + kGoodsPageTail,
+                            "text/html; charset=utf-8");
+    });
+    router.get("/web/goodsFrame.html", Access::open,
+               [](Context&) { return Reply::bytes(kGoodsFramePage, "text/html; charset=utf-8"); });
     router.get("/goods/detailInfo", Access::signed_, detailInfo);
     router.get("/goods/my", Access::signed_, myGoods);
     router.get("/goods/hotList", Access::signed_, [](Context& c) {

@@ -168,8 +168,10 @@ Reply addTrend(Context& context)
 
 Reply setTrendFav(Context& context, bool add)
 {
-    bool found = changeById(context.store, "trend", "trends", "trendId", context.intParam("trendId"),
-                            [&](kit::Json& trend) { toggleMember(trend, "favUsers", context.userId, add); });
+    auto toggle = [&](kit::Json& trend) { toggleMember(trend, "favUsers", context.userId, add); };
+    const int64_t trendId = context.intParam("trendId");
+    bool found = changeById(context.store, "trend", "trends", "trendId", trendId, toggle) ||
+                 changeLinkedById(context.store, "trends", "trendId", trendId, toggle);
     if (!found)
         return notFound();
     return Reply::ok("", add ? "点赞成功" : "已取消点赞");

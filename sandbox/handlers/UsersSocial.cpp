@@ -159,7 +159,9 @@ Reply collect(Context& context, bool add)
     if (context.intParam("type") != 1)
         return badRequest("不支持的收藏类型");
     int64_t articleId = context.intParam("articleId");
-    if (findById(kit::json::list(context.store.get("news"), "news"), "newsId", articleId).is_null())
+    // An article of the news list, or one linked only to a goods item.
+    if (findById(kit::json::list(context.store.get("news"), "news"), "newsId", articleId).is_null() &&
+        !changeLinkedById(context.store, "news", "newsId", articleId, [](kit::Json&) {}))
         return notFound();
     context.store.update("members", [&](kit::Json& d) {
         if (!d["collects"].is_object())

@@ -22,6 +22,7 @@
 #include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
+#include "kit/base/UserDefaults.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BlurView.h"
@@ -152,11 +153,12 @@ TEST_F(GoodsPageTest, HeaderAndTabBarFollowAScrolledListUntilTheTabBarRestsUnder
     }
     EXPECT_EQ(page->tabView()->convertRect(page->tabView()->bounds(), nullptr).origin.y, 235);
 
-    // Back on the everything tab (rows of no height yet: a short list), the header stays where the
-    // reviews left it; and a scrolled list shown again slides it to its own offset in 0.25 s.
+    // On the topic tab (no posts linked: a short list), the header stays where the reviews left
+    // it; and a scrolled list shown again slides it to its own offset in 0.25 s.
     scrollTo(*table, 80);
     settle();
-    tapTab(*page, "全部");
+    tapTab(*page, "话题");
+    ASSERT_TRUE(waitForList(*tab<XQGoodsTopicViewController>(*page, 4)));
     EXPECT_DOUBLE_EQ(page->topContainerView()->frame().origin.y, -80) << "a short list never moves the header";
     tapTab(*page, "点评");
     EXPECT_DOUBLE_EQ(page->topContainerView()->frame().origin.y, -80);
@@ -499,9 +501,12 @@ TEST_F(ReviewDetailTest, DeletingTheReviewAsksFirstThenLeavesThePage)
 TEST_F(GoodsPageTest, Screenshots)
 {
     forEachScreenWidth([&](int width) {
+        // Each width as a fresh install: the hint shows on its first goods page.
+        kit::UserDefaults::standard().removeObjectForKey(XQGoodsDetailFrameViewController::kHintKey);
         auto page = openById(kRichGoods);
         ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
         letPicturesArrive();
+        ASSERT_TRUE(kit::testing::findViewByText(kit::Window::keyWindow(), "可以对物品点评啦"));
         EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("goods-hint", width)));
         dismissGoodsHint();
         tapTab(*page, "点评");
@@ -530,6 +535,16 @@ TEST_F(GoodsPageTest, Screenshots)
         ASSERT_TRUE(detail && waitForList(*detail));
         letPicturesArrive();
         EXPECT_TRUE(kit::testing::screenshot(window_, shotPath("review-detail", width)));
+        auto table = detail->tableView();
+        table->layoutIfNeeded();
+        auto reply = std::dynamic_pointer_cast<XQScoreReplyCell>(table->cellForRowAtIndexPath({1, 0}));
+        ASSERT_TRUE(reply && tapView(reply->moreButton()));
+        advance(0.5); // the sheet rises
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(kit::Window::keyWindow(), shotPath("review-reply-sheet", width)));
+        ASSERT_TRUE(tapView(kit::testing::findViewByText("取消")));
+        advance(0.5);
+        settle();
     });
 }
 

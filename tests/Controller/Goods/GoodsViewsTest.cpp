@@ -6,6 +6,9 @@
 
 #include "View/Goods/XQFollowedGoodsUpdateCell.h"
 #include "View/Goods/XQGoodsListCell.h"
+#include "View/Goods/XQGoodsUpdateNotifierCell.h"
+#include "View/Goods/XQHotGoodsView.h"
+#include "View/Goods/XQLinkGoodsButton.h"
 #include "View/Goods/XQStarBarView.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -263,6 +266,107 @@ TEST_F(GoodsViewsTest, FollowedGoodsCellBadgeAndTagFollowTheUpdate)
     EXPECT_FALSE(cell->dotLabel()->isHidden());
     cell->fillModel(kit::Object(std::make_shared<ATGoodsModel>()));
     EXPECT_EQ(cell->dotLabel()->text(), "5");
+}
+
+TEST_F(GoodsViewsTest, UpdateNoticeRowNamesTheGoodsAndShowsTheDotWhileUnread)
+{
+    auto cell = XQGoodsUpdateNotifierCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                         XQGoodsUpdateNotifierCell::kReuseIdentifier);
+    EXPECT_EQ(cell->titleLabel()->text(), "关注的物品");
+    EXPECT_EQ(cell->arrowView()->image(), kit::Image::named("superStarCountArrow"));
+    ATGoodsFollowModel follow;
+    follow.goods = goods(0, 0, 0, "AJ1 芝加哥");
+    const std::pair<int32_t, bool> cases[] = {{0, false}, {3, true}, {-1, false}, {1, true}};
+    for (const auto& [unread, dot] : cases) {
+        follow.unread = unread;
+        cell->fillModel(kit::Object(follow));
+        EXPECT_EQ(!cell->redDot()->isHidden(), dot) << unread;
+    }
+    EXPECT_EQ(cell->contentLabel()->text(), "Air Jordan AJ1 芝加哥");
+    EXPECT_EQ(follow.goods.title, "AJ1 芝加哥") << "the caller's record keeps its title";
+    // Another kind of object, or nothing, leaves the row as it was; the dot comes back on a fill.
+    cell->fillModel(kit::Object(goods(0, 0, 0, "Other")));
+    cell->fillModel(kit::Object());
+    EXPECT_EQ(cell->contentLabel()->text(), "Air Jordan AJ1 芝加哥");
+    cell->dismissRedDot();
+    EXPECT_TRUE(cell->redDot()->isHidden());
+    follow.unread = 2;
+    cell->fillModel(kit::Object(follow));
+    EXPECT_FALSE(cell->redDot()->isHidden());
+    follow.goods = ATGoodsModel{};
+    cell->fillModel(kit::Object(follow));
+    EXPECT_EQ(cell->contentLabel()->text(), " ");
+
+    // Placed on the 70 pt row: the 38 pt icon centred, the dot left of the arrow.
+    cell->setFrame({0, 0, 375, XQGoodsUpdateNotifierCell::kHeight});
+    cell->layoutIfNeeded();
+    std::shared_ptr<kit::View> icon;
+    for (const auto& view : cell->contentView()->subviews())
+        if (auto image = std::dynamic_pointer_cast<kit::ImageView>(view);
+            image && image->image() == kit::Image::named("25_icon_goods_noti"))
+            icon = image;
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->frame(), (kit::Rect{10, 16, 38, 38}));
+    EXPECT_DOUBLE_EQ(cell->redDot()->frame().maxX(), 375 - 32);
+    EXPECT_DOUBLE_EQ(cell->redDot()->frame().midY(), 35);
+}
+
+TEST_F(GoodsViewsTest, LinkedGoodsCardShowsNameAndPriceAndItsCorner)
+{
+    auto card = XQLinkGoodsButton::init();
+    EXPECT_EQ(card->nameLabel()->text(), "相关物品");
+    EXPECT_EQ(card->priceLabel()->text(), "¥ -");
+    EXPECT_TRUE(card->delButton()->isHidden());
+    card->setFrame({0, 0, 160, 60});
+    card->layoutIfNeeded();
+    EXPECT_EQ(card->goodsButton()->frame(), (kit::Rect{5, 5, 150, 50})) << "5 pt all round until the corner is set";
+    card->setHiddenDelete(false);
+    card->layoutIfNeeded();
+    EXPECT_EQ(card->goodsButton()->frame(), (kit::Rect{2.5, 5, 155, 50}));
+    EXPECT_FALSE(card->delButton()->isHidden());
+
+    ATGoodsModel nike;
+    nike.brandName = "Nike";
+    nike.title = "Air Max 1";
+    nike.userPrice = "899";
+    card->setGoodsModel(nike);
+    EXPECT_EQ(card->nameLabel()->text(), "Nike Air Max 1");
+    EXPECT_EQ(card->priceLabel()->text(), "¥ 899");
+    nike.userPrice.clear();
+    card->setGoodsModel(nike);
+    EXPECT_EQ(card->priceLabel()->text(), "¥ -");
+    card->setGoodsModel(std::nullopt);
+    EXPECT_EQ(card->nameLabel()->text(), " ");
+    EXPECT_EQ(card->priceLabel()->text(), "¥ -");
+    EXPECT_FALSE(card->goodsButton()->isUserInteractionEnabled()) << "a tap on the card reaches the tile";
+
+    // The corner of a card without a model takes the card away and tells nobody.
+    root_->view()->addSubview(card);
+    card->deleteClick();
+    EXPECT_FALSE(card->superview());
+}
+
+TEST_F(GoodsViewsTest, HotGoodsTileNamesTheGoodsBesideItsCover)
+{
+    auto tile = XQHotGoodsView::init();
+    tile->setFrame({0, 0, 187, 60});
+    ATGoodsModel model = goods(0, 0, 0, "AJ1 芝加哥");
+    model.brandName.clear();
+    tile->fillModel(model);
+    tile->layoutIfNeeded();
+    EXPECT_EQ(tile->titleLabel()->text(), "AJ1 芝加哥");
+    EXPECT_EQ(tile->subTitleLabel()->attributedText()->string(), "0 人标识");
+    EXPECT_EQ(tile->imageView()->frame(), (kit::Rect{10, 10, 40, 40}));
+    EXPECT_DOUBLE_EQ(tile->titleLabel()->frame().minX(), 55);
+    EXPECT_DOUBLE_EQ(tile->titleLabel()->frame().maxX(), 187);
+    EXPECT_DOUBLE_EQ(tile->subTitleLabel()->frame().maxY(), 50);
+    EXPECT_EQ(tile->titleLabel()->font(), XQTheme::fontLight(14));
+    model.labelCount = 12;
+    model.brandName = "Nike";
+    model.title = "Dunk";
+    tile->fillModel(model);
+    EXPECT_EQ(tile->titleLabel()->text(), "Nike Dunk");
+    EXPECT_EQ(tile->subTitleLabel()->attributedText()->string(), "12 人标识");
 }
 
 } // namespace

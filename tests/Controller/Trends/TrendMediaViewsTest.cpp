@@ -315,7 +315,7 @@ TEST_F(MediaViewsTest, GoodsGroupInDisplayMode)
             const auto& button = group->goodsButtonArray()[i];
             EXPECT_EQ(button, group->displayGoodsArray()[i]) << "pooled buttons only";
             expectRect(button->frame(), {static_cast<double>(i % 2) * w, static_cast<double>(i / 2) * 60, w + 2.5, 60});
-            EXPECT_TRUE(button->deleteButton()->isHidden());
+            EXPECT_TRUE(button->delButton()->isHidden());
             EXPECT_EQ(button->priceLabel()->text(), "¥ " + goods[i].userPrice);
         }
     }
@@ -348,14 +348,14 @@ TEST_F(MediaViewsTest, GoodsGroupInEditMode)
     EXPECT_EQ(shown.cover, "");
     EXPECT_EQ(shown.title, "Air 2");
     EXPECT_EQ(shown.goodsBrandId, 3);
-    EXPECT_FALSE(group->goodsButtonArray()[0]->deleteButton()->isHidden());
+    EXPECT_FALSE(group->goodsButtonArray()[0]->delButton()->isHidden());
 
     // A tap on the body does nothing in edit mode.
     group->goodsButtonArray()[0]->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     EXPECT_TRUE(sink->opened.empty());
 
     auto second = group->goodsButtonArray()[1];
-    group->goodsButtonArray()[0]->deleteTaped();
+    group->goodsButtonArray()[0]->deleteClick();
     EXPECT_EQ(sink->counts, (std::vector<int64_t>{1, 2, 1}));
     ASSERT_EQ(group->goodsButtonArray().size(), 1u);
     EXPECT_EQ(group->goodsButtonArray()[0], second);

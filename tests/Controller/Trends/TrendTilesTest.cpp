@@ -106,9 +106,9 @@ TEST_F(TilesTest, HotGoodsRowSendsTheTappedSide)
     cell->goodsTaped(*cell->rightView());
     cell->goodsTaped(*cell->leftView());
     EXPECT_EQ(taps->ids, (std::vector<int32_t>{4, 3}));
-    EXPECT_EQ(cell->leftView()->nameLabel()->text(), "Adidas Boost 3");
-    ASSERT_TRUE(cell->rightView()->countLabel()->attributedText());
-    EXPECT_EQ(cell->rightView()->countLabel()->attributedText()->string(), "5 人标识");
+    EXPECT_EQ(cell->leftView()->titleLabel()->text(), "Adidas Boost 3");
+    ASSERT_TRUE(cell->rightView()->subTitleLabel()->attributedText());
+    EXPECT_EQ(cell->rightView()->subTitleLabel()->attributedText()->string(), "5 人标识");
 }
 
 TEST_F(TilesTest, EntryButtonDrawsOnlyItsOwnCaptionAndPicture)
