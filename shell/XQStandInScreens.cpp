@@ -18,8 +18,13 @@ void XQMessageViewController::viewDidLoad()
         return;
     if (auto page = std::dynamic_pointer_cast<XQPageableViewController>(chatPage_))
         page->setTopViewController(kit::sharedFrom(this));
+    setTitle("私信");
     addChildViewController(chatPage_);
-    chatPage_->view()->setFrame(view()->bounds());
+    // Below the navigation bar, as the centre's pager would place its pages.
+    kit::Rect page = view()->bounds();
+    page.origin.y = 64;
+    page.size.height -= 64;
+    chatPage_->view()->setFrame(page);
     chatPage_->view()->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     view()->addSubview(chatPage_->view());
 }

@@ -126,7 +126,8 @@ void XQChatConversListCell::layoutSubviews()
     kit::Rect avatar{15, 10, kAvatarSide, kAvatarSide};
     leftImageView_->setFrame(avatar);
     dotBackView_->setFrame({avatar.midX() + 21 - dotWidth_ / 2, avatar.midY() - 21 - 7.5, dotWidth_, 15});
-    dotLabel_->setFrame({(dotWidth_ - 15) / 2, 0, 15, 15});
+    // The count spans the badge, so that a wide one (120) shows whole.
+    dotLabel_->setFrame({0, 0, dotWidth_, 15});
     const double textWidth = std::max(0.0, width - kTextLeft - 15);
     kit::Size name = labelSize(nameLabel_, 1);
     nameLabel_->setFrame({kTextLeft, 10, textWidth, name.height});

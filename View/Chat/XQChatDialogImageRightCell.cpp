@@ -122,6 +122,8 @@ void XQChatDialogImageRightCell::layoutSubviews()
     progressView_->setFrame({picture.midX() - kProgressSide / 2, picture.midY() - kProgressSide / 2, kProgressSide,
                              kProgressSide});
     circleView_->setFrame({-kRingOutset, -kRingOutset, kProgressSide + 2 * kRingOutset, kProgressSide + 2 * kRingOutset});
-    kit::Size mark = errorButton_->intrinsicContentSize();
+    // The mark takes its picture's size.
+    auto markImage = errorButton_->backgroundImageForState(kit::ControlState::normal);
+    kit::Size mark = markImage ? markImage->size() : kit::Size{};
     errorButton_->setFrame({picture.x() - 10 - mark.width, picture.midY() - mark.height / 2, mark.width, mark.height});
 }

@@ -150,6 +150,8 @@ void XQChatDialogTextRightCell::layoutSubviews()
 {
     XQChatDialogTextCell::layoutSubviews();
     kit::Rect bubble = bubbleFrame();
-    kit::Size mark = errorButton_->intrinsicContentSize();
+    // The mark takes its picture's size.
+    auto picture = errorButton_->backgroundImageForState(kit::ControlState::normal);
+    kit::Size mark = picture ? picture->size() : kit::Size{};
     errorButton_->setFrame({bubble.x() - 10 - mark.width, bubble.midY() - mark.height / 2, mark.width, mark.height});
 }
