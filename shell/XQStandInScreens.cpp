@@ -20,7 +20,7 @@ void XQMessageViewController::viewDidLoad()
         page->setTopViewController(kit::sharedFrom(this));
     setTitle("私信");
     addChildViewController(chatPage_);
-    // Below the navigation bar, as the centre's pager would place its pages.
+    // Below the navigation bar, as the centre's pager places its pages.
     kit::Rect page = view()->bounds();
     page.origin.y = 64;
     page.size.height -= 64;

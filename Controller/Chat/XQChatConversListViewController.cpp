@@ -31,6 +31,7 @@ void XQChatConversListViewController::viewDidLoad()
         return XQChatConversListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, ident);
     });
     KQUtil::change(table, kit::EdgeInsets{0, 0, 64 + 44, 0});
+    table->setContentOffset({0, 0}); // the host places the page below its own bars
     std::weak_ptr<XQChatConversListViewController> weak = kit::sharedFrom(this);
     newMessageToken_ = kit::NotificationCenter::defaultCenter().addObserver(
         XQNewConversationNotification, [weak](const kit::Notification& notification) {
@@ -179,8 +180,10 @@ void XQChatConversListViewController::willDisplayCell(kit::TableView&, kit::Tabl
                                                       const kit::IndexPath& path)
 {
     auto* row = dynamic_cast<XQChatConversListCell*>(&cell);
-    if (row && path.row >= 0 && path.row < static_cast<int64_t>(conversArray_.size()))
-        row->fillModel(conversArray_[static_cast<size_t>(path.row)]);
+    if (!row || path.row < 0 || path.row >= static_cast<int64_t>(conversArray_.size()))
+        return;
+    row->fillModel(conversArray_[static_cast<size_t>(path.row)]);
+    row->layoutIfNeeded();
 }
 
 bool XQChatConversListViewController::canEditRowAtIndexPath(kit::TableView&, const kit::IndexPath&)

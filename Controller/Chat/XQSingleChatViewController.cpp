@@ -126,6 +126,16 @@ void XQSingleChatViewController::viewWillAppear(bool animated)
     loadNewestPage();
 }
 
+void XQSingleChatViewController::viewDidAppear(bool animated)
+{
+    XQTableViewController::viewDidAppear(animated);
+    if (!scrollToFootOnAppear_ || dialogArray_.empty())
+        return;
+    scrollToFootOnAppear_ = false;
+    tableView()->scrollToRowAtIndexPath({0, static_cast<int64_t>(dialogArray_.size()) - 1},
+                                        kit::TableViewScrollPosition::bottom, false);
+}
+
 void XQSingleChatViewController::viewWillDisappear(bool animated)
 {
     replyController_->ownerWillDisappear();
@@ -156,6 +166,7 @@ void XQSingleChatViewController::loadNewestPage()
         table->reloadData();
         table->scrollToRowAtIndexPath({0, static_cast<int64_t>(self->dialogArray_.size()) - 1},
                                       kit::TableViewScrollPosition::bottom, true);
+        self->scrollToFootOnAppear_ = true; // again once the table has its place on screen
     });
 }
 
@@ -260,8 +271,11 @@ std::shared_ptr<kit::TableViewCell> XQSingleChatViewController::cellForRowAtInde
 
 void XQSingleChatViewController::willDisplayCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath& path)
 {
-    if (auto* bubble = dynamic_cast<XQChatDialogBaseCell*>(&cell))
-        bubble->fillDialog(modelAt(path.row), modelAt(path.row - 1));
+    auto* bubble = dynamic_cast<XQChatDialogBaseCell*>(&cell);
+    if (!bubble)
+        return;
+    bubble->fillDialog(modelAt(path.row), modelAt(path.row - 1));
+    bubble->layoutIfNeeded(); // the row is placed by now; its views follow the message at once
 }
 
 void XQSingleChatViewController::scrollViewDidScroll(kit::ScrollView& scrollView)

@@ -109,6 +109,7 @@ protected:
     XQSingleChatViewController(ATUsersModel targetUser, std::shared_ptr<kit::IMConversation> conversation);
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
@@ -135,6 +136,7 @@ private:
     std::shared_ptr<XQActionSheetView> actionSheet2_;
     kit::ObserverToken newMessageToken_;
     int bonus_ = 1;
+    bool scrollToFootOnAppear_ = false;
     double keyboardHeight_ = 0;
     double inputHeight_ = kInputHeight;
 };

@@ -17,6 +17,14 @@ XQChatReplyViewController::XQChatReplyViewController(std::string placeHolder, bo
     placeholderString_ = std::move(placeHolder);
 }
 
+void XQChatReplyViewController::viewDidLoad()
+{
+    KQPostReplyViewController::viewDidLoad();
+    // A chat sends a picked picture at once: the comment's picture strip under the line has no part.
+    imagesContainerScrollView()->setHidden(true);
+    maxDescLabel()->setHidden(true);
+}
+
 void XQChatReplyViewController::showLimit()
 {
     if (auto top = topViewController())

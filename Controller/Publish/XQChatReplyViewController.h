@@ -53,6 +53,7 @@ public:
 protected:
     friend class kit::Creation;
     XQChatReplyViewController(std::string placeHolder, bool sendImage);
+    void viewDidLoad() override;
 
 private:
     void showLimit();

@@ -72,6 +72,8 @@ std::shared_ptr<XQChatMessageModel> XQChatMessageModel::initWithMessage(const ki
     }
     model->time = static_cast<kit::Date>(message.sendTimestamp() / 1000);
     model->isMyself = !ownClientId.empty() && message.clientId() == ownClientId;
+    // An own message the service refused stays marked, so that it can be sent again.
+    model->error = model->isMyself && message.status() == kit::IMMessageStatus::failed;
     if (model->type == static_cast<int64_t>(XQChatMessageType::blacklistNotice))
         model->content = kBlacklistNoticeText;
     return model;

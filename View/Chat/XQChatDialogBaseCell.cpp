@@ -16,6 +16,8 @@ void XQChatDialogBaseCell::setup()
 {
     XQTableViewCell::setup();
     setSelectionStyle(kit::TableViewCellSelectionStyle::none);
+    setBackgroundColor(kit::Color::clearColor());
+    contentView()->setBackgroundColor(kit::Color::clearColor());
     timeLabel_ = kit::Label::create();
     timeLabel_->setFont(XQTheme::fontRegular(11));
     timeLabel_->setTextColor(XQTheme::lightGrayText);

@@ -124,6 +124,19 @@ protected:
         XQChatManager::sharedInstance().waitForCache();
     }
 
+    // The peer sends a picture of the given size.
+    void sayPicture(Peer& p, const std::string& url, int width, int height)
+    {
+        kit::Json attributes{{"userid_from", std::stoi(p.id)}, {"username_from", p.name}, {"avatar_from", p.avatar},
+                             {"userid_to", 10001},             {"type", 1},
+                             {"image_width", width},          {"image_height", height}};
+        bool sent = false;
+        p.conversation->sendMessage(kit::IMTextMessage::create(url, attributes),
+                                    [&](bool ok, std::optional<kit::Error>) { sent = ok; });
+        EXPECT_TRUE(advanceUntil([&] { return sent; }, 30));
+        settle();
+    }
+
     // The chat with the member as the member page opens it: the conversation made (or found) by the
     // manager, the screen by its route, pushed.
     std::shared_ptr<XQSingleChatViewController> openChat(int32_t id, const std::string& name)

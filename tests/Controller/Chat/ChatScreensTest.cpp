@@ -87,7 +87,7 @@ TEST_F(ChatTest, ListShots)
     for (int i = 1; i <= 120; ++i)
         many.push_back("上新提醒：第" + std::to_string(i) + "双已到店");
     say(shop, many, 0.06);
-    say(grey, {"周末一起去球场？", "下午三点老地方\n带上你的新鞋", "👌👌"});
+    say(grey, {"周末一起去球场？", "下午三点老地方\n带上你的新鞋", "好的 👌👌"});
     say(white, {"这双鞋还有42码吗，我想要黑白配色的那一双，最好今天能发货，谢谢老板！"});
     kiv_test::forEachScreenWidth([&](double width) {
         openRoot();
@@ -281,12 +281,13 @@ TEST_F(ChatTest, APictureIsUploadedUnderItsIdAndSent)
 // stays, "确定" leaves. The shot shows the failed picture with its ring and mark and a failed text.
 TEST_F(ChatTest, AFailedUploadIsMarkedAndLeavingAsks)
 {
-    auto& white = peer(10002, "小白", 6);
-    say(white, {"在吗？", "发张图看看"});
     sandbox().server().store().put("upload_switches", kit::Json{{"tokenRefused", "上传凭证已过期"}});
+    int32_t peerId = 10002; // a conversation of its own at each width
     kiv_test::forEachScreenWidth([&](double width) {
         openRoot();
-        auto chat = openChat(10002, "小白");
+        auto& white = peer(peerId, "小白", 6);
+        say(white, {"在吗？", "发张图看看"});
+        auto chat = openChat(peerId++, "小白");
         ASSERT_TRUE(chat);
         kit::IMService::shared().setReachable(false);
         auto bar = chat->replyController();
@@ -335,6 +336,8 @@ TEST_F(ChatTest, ChatShots)
     auto& white = peer(10002, "小白", 6);
     say(white, {"这双鞋还有42码吗", "有的，今天刚到货 👟"}, 400);
     say(white, {"出来了，是正品，放心穿 ✅\n有问题随时找我\n周末见"}, 30);
+    sayPicture(white, avatar(4), 300, 600);
+    sayPicture(white, avatar(5), 50, 50);
     auto& black = peer(10008, "阿黑", 2);
     say(black, {"你好"});
     kiv_test::forEachScreenWidth([&](double width) {
