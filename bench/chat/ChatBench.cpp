@@ -21,6 +21,7 @@
 #include "Util/IM/XQIMParser.h"
 #include "Util/IM/XQLiveMsgModels.h"
 #include "kit/services/IMClient.h"
+#include "kit/ui/RefreshControl.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/TableView.h"
 
@@ -105,7 +106,7 @@ std::shared_ptr<kit::IMConversation> sixtyMessages(trends_bench::SandboxApp& app
         }
         if (!ChatWorld::send(app, conversation, text, attributes))
             return nullptr;
-        // Once in a while a gap past five minutes (the clock is the real one: nothing waits).
+        app.runUntil([] { return false; }, 0.06); // the service takes 20 sends a second
     }
     kit::RunLoop::main().runUntilIdle();
     return conversation;
@@ -137,12 +138,13 @@ void BM_ChatFirstFrame(benchmark::State& state)
         const double cpuStart = threadCpuMillis();
         auto chat = makeChat();
         app.nav()->pushViewController(chat, false);
+        kit::RunLoop::main().runUntilIdle(); // the push's appearance: the newest page read
         app.window().layoutIfNeeded();
         surface.render(app.window(), kit::Color::whiteColor());
         frames.push_back(millisSince(start));
         cpus.push_back(threadCpuMillis() - cpuStart);
         if (!chat || chat->dialogArray().size() != 20) {
-            state.SkipWithError("the chat did not show its newest 20");
+            state.SkipWithError(("the chat did not show its newest 20: " + std::to_string(chat ? chat->dialogArray().size() : 0)).c_str());
             return;
         }
         app.runUntil([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }, 30);
@@ -200,6 +202,7 @@ void BM_ChatListScrollFrame(benchmark::State& state)
             state.SkipWithError("a conversation could not be made");
             return;
         }
+        app.runUntil([] { return false; }, 0.06);
     }
     kit::RunLoop::main().runUntilIdle();
     XQChatManager::sharedInstance().waitForCache();
