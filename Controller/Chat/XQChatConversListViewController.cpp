@@ -54,8 +54,11 @@ void XQChatConversListViewController::cacheLoaded(std::vector<std::shared_ptr<XQ
     // conversation is the older one.
     std::vector<std::shared_ptr<XQChatConversListModel>> merged = conversArray_;
     for (auto& row : rows) {
-        if (indexOf(row->conversationId) >= 0 && !row->conversationId.empty())
+        if (const int64_t arrived = indexOf(row->conversationId); arrived >= 0 && !row->conversationId.empty()) {
+            // The cached count is from before the messages that brought the row.
+            conversArray_[static_cast<size_t>(arrived)]->unread += row->unread;
             continue;
+        }
         row->attachConversation();
         merged.push_back(std::move(row));
     }

@@ -47,6 +47,11 @@ bool isOwnClientId(const std::string& clientId)
 
 } // namespace
 
+bool XQChatIsWebAddress(const std::string& address)
+{
+    return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+}
+
 XQChatMessageModel::XQChatMessageModel() : time(kit::date::now()) {}
 
 std::shared_ptr<XQChatMessageModel> XQChatMessageModel::initWithMessage(const kit::IMTextMessage& message)

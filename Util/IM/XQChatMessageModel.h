@@ -31,6 +31,9 @@ inline constexpr const char* chatKeyType = "type";
 inline constexpr const char* chatKeyUniqueId = "UniqueId";
 inline constexpr const char* chatReplyFailedNotificationName = "ChatReplyFailedNotification";
 
+// Whether a picture or avatar address that a peer sent may be loaded: http(s) only.
+bool XQChatIsWebAddress(const std::string& address);
+
 // The private message types (attribute "type").
 enum class XQChatMessageType : int64_t { text = 0, picture = 1, blacklistNotice = 1001 };
 inline constexpr const char* kBlacklistNoticeText = "你已被我加入黑名单";

@@ -83,7 +83,8 @@ void XQChatConversListCell::fillModel(const std::shared_ptr<XQChatConversListMod
 {
     if (!model)
         return;
-    KQUtil::loadImage(leftImageView_, KQUtil::matchUrl(model->avatarUrl, {kAvatarSide, kAvatarSide}));
+    const bool web = XQChatIsWebAddress(model->avatarUrl); // an attribute anybody may fill
+    KQUtil::loadImage(leftImageView_, web ? KQUtil::matchUrl(model->avatarUrl, {kAvatarSide, kAvatarSide}) : std::string());
     nameLabel_->setText(model->userName);
     setUnread(model->unread);
     dotWidth_ = model->unread < 10 ? 15 : 20;

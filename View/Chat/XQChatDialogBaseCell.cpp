@@ -52,7 +52,9 @@ void XQChatDialogBaseCell::fillDialog(const std::shared_ptr<XQChatMessageModel>&
     if (!model)
         return;
     messageModel_ = model;
-    KQUtil::loadImage(avatarImageView_, model->userInfo.icon, kDefaultAvatarImage());
+    // Addresses come from the peer: only web ones are loaded.
+    const std::string& icon = model->userInfo.icon;
+    KQUtil::loadImage(avatarImageView_, XQChatIsWebAddress(icon) ? icon : std::string(), kDefaultAvatarImage());
     timeLabel_->setText(timeText(model->time));
     fillDialogForHeight(model, lastModel);
 }

@@ -62,13 +62,15 @@ void XQChatDialogImageCell::fillDialog(const std::shared_ptr<XQChatMessageModel>
     KQUtil::ImageLoadOptions options;
     options.defaultImage = kPlaceholderImage();
     options.placeHolderContentMode = 0;
-    KQUtil::loadImage(contentImageView_, KQUtil::matchUrl(model->content, boxSize_, false, false), options);
+    const bool web = XQChatIsWebAddress(model->content); // the peer's text: only web addresses load
+    KQUtil::loadImage(contentImageView_, web ? KQUtil::matchUrl(model->content, boxSize_, false, false) : std::string(),
+                      options);
 }
 
 void XQChatDialogImageCell::contentImageViewTaped()
 {
     auto delegate = this->delegate();
-    if (messageModel_ && !messageModel_->content.empty() && delegate)
+    if (messageModel_ && XQChatIsWebAddress(messageModel_->content) && delegate)
         delegate->chatDialogCellShowImage(messageModel_);
 }
 

@@ -179,6 +179,35 @@ TEST_F(ChatCellsTest, TheOwnPictureRowFollowsItsUploadsNotices)
     EXPECT_TRUE(text->errorButton()->isHidden());
 }
 
+// A picture's address is the peer's text: only a web address is loaded or opened.
+TEST_F(ChatCellsTest, OnlyWebPictureAddressesOpen)
+{
+    struct Opener : XQChatDialogBaseCellDelegate {
+        std::vector<std::string> opened;
+        void chatDialogCellShowImage(const std::shared_ptr<XQChatMessageModel>& model) override
+        {
+            opened.push_back(model->content);
+        }
+    };
+    auto opener = std::make_shared<Opener>();
+    auto cell = XQChatDialogImageCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQChatDialogImageLeftCell");
+    cell->setDelegate(opener);
+    for (const char* address : {"file:///etc/passwd", "", "javascript:alert(1)"}) {
+        auto picture = message(address, 1'700'000'000);
+        picture->type = 1;
+        cell->fillDialog(picture, nullptr);
+        cell->contentImageViewTaped();
+    }
+    runUntilIdle();
+    EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), 0u); // nothing read from elsewhere
+    auto stored = message("https://img.example/p.jpg", 1'700'000'000);
+    stored->type = 1;
+    stored->tempImage = kit::Image::withColor(kit::Color::whiteColor(), {140, 105}); // shown, not loaded
+    cell->fillDialog(stored, nullptr);
+    cell->contentImageViewTaped();
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://img.example/p.jpg"});
+}
+
 // The list row: the badge hidden at 0, 15 wide to 9, 20 wide from 10 with the whole number; the
 // last message's words by type.
 TEST_F(ChatCellsTest, ListRowsShowTheirBadgeAndLastMessage)
