@@ -104,9 +104,9 @@ void ImService::seed()
             continue;
         const kit::Json peer = memberRecord(peerId);
         int index = 0;
-        // The chat's latest `unread` lines (the peer's) reach the member as deliveries waiting for
-        // its login, so the program's conversation list has them and their count; tests, which
-        // run without the audience, get the archive only.
+        // The chat's latest `unread` lines (the peer's) are also sent to the member as deliveries,
+        // for the program's conversation list and its counts; tests, which run without the
+        // audience, get the archive only.
         const int64_t total = static_cast<int64_t>(at(chat, "messages").size());
         const int64_t unread = audience_ ? chat.value("unread", int64_t{0}) : 0;
         for (const auto& line : at(chat, "messages")) {
@@ -127,7 +127,7 @@ void ImService::seed()
             const int64_t ms = now - static_cast<int64_t>(line.value("minutesAgo", 0.0) * 60000.0) + index++;
             kit::Json request{{"op", "chat"}, {"from", std::to_string(from["userId"].get<int64_t>())},
                               {"to", std::to_string(to["userId"].get<int64_t>())}, {"body", text}, {"attrs", attributes},
-                              {"ms", ms}, {"archive", index > total - unread ? false : true}};
+                              {"ms", ms}, {"archive", true}};
             const std::string fromId = request["from"].get<std::string>(), toId = request["to"].get<std::string>();
             const std::string low = std::min(fromId, toId), high = std::max(fromId, toId);
             request["conv"] = "p_" + low + "_" + high;
@@ -138,6 +138,13 @@ void ImService::seed()
                                 {"avatar_to", peer.value("icon", std::string())}, {"userid_from", me["userId"]},
                                 {"username_from", me.value("userName", std::string())}, {"avatar_from", me.value("icon", std::string())}};
             request["convattrs"] = convattrs;
+            if (index > total - unread) {
+                kit::Json delivery = request; // the same message id: the client keeps it once
+                delivery["archive"] = false;
+                server_.control(std::move(request));
+                server_.control(std::move(delivery));
+                continue;
+            }
             server_.control(std::move(request));
         }
     }
