@@ -104,6 +104,11 @@ void ImService::seed()
             continue;
         const kit::Json peer = memberRecord(peerId);
         int index = 0;
+        // The chat's latest `unread` lines (the peer's) are also sent to the member as deliveries,
+        // for the program's conversation list and its counts; tests, which run without the
+        // audience, get the archive only.
+        const int64_t total = static_cast<int64_t>(at(chat, "messages").size());
+        const int64_t unread = audience_ ? chat.value("unread", int64_t{0}) : 0;
         for (const auto& line : at(chat, "messages")) {
             const bool mine = line.value("from", std::string("peer")) == "me";
             const kit::Json& from = mine ? me : peer;
@@ -133,6 +138,13 @@ void ImService::seed()
                                 {"avatar_to", peer.value("icon", std::string())}, {"userid_from", me["userId"]},
                                 {"username_from", me.value("userName", std::string())}, {"avatar_from", me.value("icon", std::string())}};
             request["convattrs"] = convattrs;
+            if (index > total - unread) {
+                kit::Json delivery = request; // the same message id: the client keeps it once
+                delivery["archive"] = false;
+                server_.control(std::move(request));
+                server_.control(std::move(delivery));
+                continue;
+            }
             server_.control(std::move(request));
         }
     }

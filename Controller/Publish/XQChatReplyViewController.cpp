@@ -1,5 +1,9 @@
 #include "Controller/Publish/XQChatReplyViewController.h"
 
+#include "core/KQUtilToast.h"
+#include "core/XQAnalytics.h"
+#include "kit/ui/View.h"
+
 std::shared_ptr<XQChatReplyViewController> XQChatReplyViewController::init(const std::string& placeHolder,
                                                                            bool sendImage)
 {
@@ -13,9 +17,28 @@ XQChatReplyViewController::XQChatReplyViewController(std::string placeHolder, bo
     placeholderString_ = std::move(placeHolder);
 }
 
+void XQChatReplyViewController::viewDidLoad()
+{
+    KQPostReplyViewController::viewDidLoad();
+    // A chat sends a picked picture at once: the comment's picture strip under the line has no part.
+    imagesContainerScrollView()->setHidden(true);
+    maxDescLabel()->setHidden(true);
+}
+
+void XQChatReplyViewController::showLimit()
+{
+    if (auto top = topViewController())
+        KQUtil::showText(limitMsg_, top->view());
+}
+
 void XQChatReplyViewController::readyForSendContent(const std::string& text)
 {
+    XQAnalytics::recordEventVersion2Value("message", "send");
     resetDoingreply();
+    if (blackListType_ != XQChatBlacklistType::outList) {
+        showLimit(); // the text stays for a later try
+        return;
+    }
     clearText();
     updateHeight();
     if (auto owner = chatDelegate_.lock())
@@ -26,6 +49,10 @@ void XQChatReplyViewController::imagePickerButtonTaped()
 {
     if (!canSendImage_)
         return;
+    if (blackListType_ != XQChatBlacklistType::outList) {
+        showLimit();
+        return;
+    }
     auto picker = ZPKImagePickerController::initPickerWithChat();
     picker->setMediaTypes({kUTTypeImage});
     std::shared_ptr<ZPKImagePickerControllerDelegate> self = kit::sharedFrom(this);
@@ -37,11 +64,12 @@ void XQChatReplyViewController::imagePickerButtonTaped()
 bool XQChatReplyViewController::imagePickerControllerDidFinishPickingMediaWithInfo(
     ZPKImagePickerController& picker, const std::vector<ZPKPickedInfo>& info)
 {
+    XQAnalytics::recordEventVersion2Value("message", "picture");
     picker.dismissViewController(true);
+    if (info.empty())
+        return true;
     auto owner = chatDelegate_.lock();
-    for (const auto& picked : info) {
-        if (owner && picked.originalImage)
-            owner->chatReplyViewControllerDidChooseImage(picked.originalImage);
-    }
+    if (owner && info.front().originalImage)
+        owner->chatReplyViewControllerDidChooseImage(info.front().originalImage);
     return true;
 }

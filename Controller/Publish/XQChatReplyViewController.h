@@ -12,15 +12,20 @@ public:
     virtual ~XQChatReplyViewControllerDelegate() = default;
     // An accepted text, after the bar has cleared its field.
     virtual void chatReplyViewControllerDidSendText(const std::string& text) { (void)text; }
-    // A picked picture, one call per picture in pick order.
+    // The picked picture (the first of the pick), full size.
     virtual void chatReplyViewControllerDidChooseImage(const kit::ImagePtr& image) { (void)image; }
 };
 
-// The input bar of private chat: the comment composer in its chat kind (the send key and a line
-// break send, no @ button, no cover bar, no request of its own). An accepted text and the picked
-// pictures go to the chat screen, which sends them.
+// The input bar of every chat screen: the comment composer in its chat kind (the send key and a
+// line break send, no @ button, no cover bar, no request of its own). An accepted text and the
+// picked picture go to the chat screen, which sends them. While the host says the member may not
+// send (not connected, on the other member's blacklist, banned), a send or a picture tap shows
+// `limitMsg` instead; the bar starts that way until its host says otherwise.
 class XQChatReplyViewController final : public KQPostReplyViewController {
 public:
+    // The numbers are the wire's; only outList lets a message or a picture through.
+    enum class XQChatBlacklistType : uint8_t { outList = 0, inList = 1, forbidSpeaking = 2, otherLimit = 3, failed = 4 };
+
     // `sendImage`: whether the picture button shows.
     static std::shared_ptr<XQChatReplyViewController> init(const std::string& placeHolder, bool sendImage);
 
@@ -28,6 +33,14 @@ public:
     void setChatDelegate(std::weak_ptr<XQChatReplyViewControllerDelegate> delegate)
     {
         chatDelegate_ = std::move(delegate);
+    }
+
+    XQChatBlacklistType blackListType() const { return blackListType_; }
+    const std::string& limitMsg() const { return limitMsg_; }
+    void setBlackListType(XQChatBlacklistType type, std::string limitMsg)
+    {
+        blackListType_ = type;
+        limitMsg_ = std::move(limitMsg);
     }
 
     // Hands the text to the chat screen in place of sending a comment.
@@ -40,7 +53,12 @@ public:
 protected:
     friend class kit::Creation;
     XQChatReplyViewController(std::string placeHolder, bool sendImage);
+    void viewDidLoad() override;
 
 private:
+    void showLimit();
+
+    XQChatBlacklistType blackListType_ = XQChatBlacklistType::failed;
+    std::string limitMsg_ = "连接服务器失败，请退出重试";
     std::weak_ptr<XQChatReplyViewControllerDelegate> chatDelegate_;
 };

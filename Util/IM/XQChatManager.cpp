@@ -1,7 +1,11 @@
 #include "Util/IM/XQChatManager.h"
 
+#include <charconv>
 #include <future>
 
+#include "Util/IM/XQChatConversListModel.h"
+#include "Util/IM/XQChatMessageModel.h"
+#include "api/users/ATUsersModel.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Dispatch.h"
@@ -345,7 +349,7 @@ void XQChatManager::deleteConversCache(const std::string& conversationId)
     saveLocked();
 }
 
-void XQChatManager::fetchConversCache(std::function<void(std::vector<XQChatConversCacheModel> rows)> completion)
+void XQChatManager::fetchConversCacheRows(std::function<void(std::vector<XQChatConversCacheModel> rows)> completion)
 {
     onCacheQueue([this, completion = std::move(completion)] {
         std::vector<XQChatConversCacheModel> rows;
@@ -359,4 +363,116 @@ void XQChatManager::fetchConversCache(std::function<void(std::vector<XQChatConve
         if (completion)
             completion(std::move(rows));
     });
+}
+
+void XQChatManager::fetchConversCache(
+    std::function<void(std::vector<std::shared_ptr<XQChatConversListModel>> rows)> completion)
+{
+    const std::string self = defaultClient_->clientId();
+    fetchConversCacheRows([self, completion = std::move(completion)](std::vector<XQChatConversCacheModel> rows) {
+        std::vector<std::shared_ptr<XQChatConversListModel>> list;
+        list.reserve(rows.size());
+        for (const auto& row : rows) {
+            auto model = std::make_shared<XQChatConversListModel>(row.convers, self);
+            if (row.lastMessage)
+                model->updateLastMessage(*row.lastMessage);
+            model->unread = row.unread;
+            list.push_back(std::move(model));
+        }
+        if (completion)
+            completion(std::move(list));
+    });
+}
+
+// --- Private conversations and messages -------------------------------------------------------------
+
+void XQChatManager::createConversationWithTargetUser(const ATUsersModel& targetUser, ConversationFinished finished)
+{
+    auto user = KQUserManager::sharedInstance().loginUser();
+    if (!user || user->userId.empty() || targetUser.userId == 0) {
+        kit::dispatch::main([finished] {
+            if (finished)
+                finished(nullptr, kit::Error{kit::kIMErrorDomain, kit::IMClient::errorNotConnected, "nobody logged in"});
+        });
+        return;
+    }
+    kit::Json attributes = kit::Json::object();
+    auto text = [&](const char* key, const std::string& value) {
+        if (!value.empty())
+            attributes[key] = value;
+    };
+    attributes[chatKeyUserIdTo] = static_cast<int64_t>(targetUser.userId);
+    text(chatKeyUserNameTo, targetUser.userName);
+    text(chatKeyAvatarTo, targetUser.icon);
+    int64_t ownId = 0;
+    auto [end, ec] = std::from_chars(user->userId.data(), user->userId.data() + user->userId.size(), ownId);
+    if (ec == std::errc() && end == user->userId.data() + user->userId.size())
+        attributes[chatKeyUserIdFrom] = ownId;
+    text(chatKeyUserNameFrom, user->userName);
+    text(chatKeyAvatarFrom, user->icon);
+    defaultClient_->createConversation("", {std::to_string(targetUser.userId)}, attributes,
+                                       kit::IMConversationOptions{true, false},
+                                       [finished](std::shared_ptr<kit::IMConversation> conversation,
+                                                  std::optional<kit::Error> error) {
+                                           if (finished)
+                                               finished(std::move(conversation), std::move(error));
+                                       });
+}
+
+void XQChatManager::sendDialog(const std::shared_ptr<kit::IMConversation>& conversation,
+                               const std::shared_ptr<kit::IMTextMessage>& message,
+                               std::function<void(bool, std::optional<kit::Error>)> callback)
+{
+    if (!conversation || !message) {
+        if (callback)
+            callback(false, kit::Error{kit::kIMErrorDomain, kit::IMClient::errorInvalidMessage, "no message"});
+        return;
+    }
+    std::weak_ptr<XQChatManager> weak = weak_from_this();
+    conversation->sendMessage(message, [weak, conversation, message, callback](bool ok, std::optional<kit::Error> error) {
+        if (auto self = weak.lock()) {
+            if (ok)
+                self->updateLastMessage(conversation, message);
+            else
+                kit::NotificationCenter::defaultCenter().post(chatReplyFailedNotificationName, self,
+                                                             kit::Json{{chatKeyUniqueId, message->messageId()}});
+        }
+        if (callback)
+            callback(ok, std::move(error));
+    });
+}
+
+void XQChatManager::fetchMessage(const std::shared_ptr<kit::IMConversation>& conversation, size_t limit,
+                                 MessagesFinished finished)
+{
+    std::optional<std::vector<std::shared_ptr<kit::IMTextMessage>>> messages;
+    if (conversation) {
+        auto cached = conversation->queryMessagesFromCacheWithLimit(limit);
+        if (!cached.empty())
+            messages = std::move(cached);
+    }
+    if (finished)
+        finished(std::move(messages), std::nullopt);
+}
+
+void XQChatManager::fetchHistoryMessages(const std::shared_ptr<kit::IMConversation>& conversation, size_t limit,
+                                         int64_t timestamp, const std::string& beforeId, MessagesFinished finished)
+{
+    if (!conversation) {
+        if (finished)
+            finished(std::nullopt, kit::Error{kit::kIMErrorDomain, kit::IMClient::errorNotFound, "no conversation"});
+        return;
+    }
+    conversation->queryMessagesBeforeId(beforeId, timestamp, limit,
+                                        [finished](std::optional<kit::IMConversation::Messages> messages,
+                                                   std::optional<kit::Error> error) {
+                                            if (finished)
+                                                finished(std::move(messages), std::move(error));
+                                        });
+}
+
+bool XQChatManager::isBlacklistNotice(const kit::IMTextMessage& message)
+{
+    return XQChatMessageModel::initWithMessage(message, std::string())->type ==
+           static_cast<int64_t>(XQChatMessageType::blacklistNotice);
 }

@@ -13,6 +13,8 @@
 #include "kit/services/IMClient.h"
 
 class RZAutoCodingWarp;
+class XQChatConversListModel;
+struct ATUsersModel;
 namespace kit::dispatch {
 class SerialQueue;
 }
@@ -69,6 +71,25 @@ public:
     void newMessageReceive(const std::shared_ptr<kit::IMConversation>& conversation,
                            const std::shared_ptr<kit::IMTextMessage>& message);
 
+    // --- Private conversations and messages ---
+    using ConversationFinished = std::function<void(std::shared_ptr<kit::IMConversation>, std::optional<kit::Error>)>;
+    using MessagesFinished = std::function<void(std::optional<std::vector<std::shared_ptr<kit::IMTextMessage>>>,
+                                                std::optional<kit::Error>)>;
+    // The one-to-one conversation with the member (the existing one when there is one), carrying
+    // both members' ids, names and avatars. Nobody logged in: errorNotConnected.
+    void createConversationWithTargetUser(const ATUsersModel& targetUser, ConversationFinished finished);
+    // Sends the message; success records it as the last message, failure posts
+    // "ChatReplyFailedNotification" with the message's id under "UniqueId".
+    void sendDialog(const std::shared_ptr<kit::IMConversation>& conversation,
+                    const std::shared_ptr<kit::IMTextMessage>& message,
+                    std::function<void(bool succeeded, std::optional<kit::Error> error)> callback);
+    // The latest `limit` messages of the local store, at once (none when there are none).
+    void fetchMessage(const std::shared_ptr<kit::IMConversation>& conversation, size_t limit, MessagesFinished finished);
+    // Up to `limit` messages older than `beforeId` sent at `timestamp` (ms), from the service.
+    void fetchHistoryMessages(const std::shared_ptr<kit::IMConversation>& conversation, size_t limit, int64_t timestamp,
+                              const std::string& beforeId, MessagesFinished finished);
+    static bool isBlacklistNotice(const kit::IMTextMessage& message);
+
     // --- Conversation cache ---
     void saveCache();
     // An own or fetched message becomes its conversation's last message (count unchanged; a new
@@ -80,8 +101,11 @@ public:
     void clearConversUnread(const std::string& conversationId);
     // Removes the row at once and saves.
     void deleteConversCache(const std::string& conversationId);
-    // The rows, on the cache queue.
-    void fetchConversCache(std::function<void(std::vector<XQChatConversCacheModel> rows)> completion);
+    // The stored rows, on the cache queue.
+    void fetchConversCacheRows(std::function<void(std::vector<XQChatConversCacheModel> rows)> completion);
+    // One list row per stored conversation, with its last message and count, on the cache queue
+    // (the rows' live conversations are attached on the main thread: attachConversation).
+    void fetchConversCache(std::function<void(std::vector<std::shared_ptr<XQChatConversListModel>> rows)> completion);
     // Tests: returns once every cache change asked for so far has run.
     void waitForCache();
 

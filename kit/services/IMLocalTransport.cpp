@@ -326,6 +326,7 @@ void resetLocal()
     h.openDelay = 0;
     h.rooms.clear();
     h.archives.clear();
+    h.lastStamp = 0; // a test's stamps follow its own clock, not an earlier test's
 }
 
 void makeLocalRoom(const std::string& roomId, const std::vector<std::string>& owners)

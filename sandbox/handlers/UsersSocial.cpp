@@ -242,6 +242,8 @@ void registerSocialHandlers(Router& router)
         kit::Json info = member(c.store, target);
         if (info.is_null())
             return notFound();
+        if (containsId(kit::json::list(c.store.get("members"), "imRefused"), target))
+            return Reply::fail(403, "对方暂不接收私信");
         return Reply::ok({{"isFollow", followState(c.store, c.userId, target)},
                           {"isBlacklist", isBlacklisted(c.store, target, c.userId) ? 1 : 0},
                           {"isMobile", kit::json::text(info, "mobile").empty() ? 0 : 1}});

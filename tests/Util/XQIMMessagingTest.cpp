@@ -433,7 +433,7 @@ TEST_F(XQIMMessagingTest, CountsShowUpTo99AndFollowReceiveOpenAndDelete)
     chat.clearConversUnread("p_never"); // no row: none made
     std::vector<XQChatConversCacheModel> rows;
     bool fetched = false;
-    chat.fetchConversCache([&](std::vector<XQChatConversCacheModel> list) {
+    chat.fetchConversCacheRows([&](std::vector<XQChatConversCacheModel> list) {
         rows = std::move(list);
         fetched = true;
     });

@@ -297,9 +297,10 @@ TEST_F(ComposerTest, AnExpiredLoginEndsTheWaitForTheReply)
     EXPECT_EQ(sentParams("/trend/addReply").back()["content"], "过期前的评论");
 }
 
-// The chat bar hands an accepted text to its chat screen after clearing its field and sends no
-// request itself; blanks still say "请输入内容"; its picture button opens the chat picker, whose
-// pictures reach the chat screen in pick order.
+// The chat bar refuses with its limit text until its host lets it send (the text stays), then
+// hands an accepted text to its chat screen after clearing its field and sends no request itself;
+// blanks still say "请输入内容"; its picture button opens the chat picker, whose first picture
+// reaches the chat screen.
 TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
 {
     struct ChatScreen : XQChatReplyViewControllerDelegate {
@@ -316,6 +317,18 @@ TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
     auto chat = std::make_shared<ChatScreen>();
     bar->setChatDelegate(chat);
 
+    KQUtil::clearRecentToasts();
+    send(composer, "没连上");
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"连接服务器失败，请退出重试"});
+    EXPECT_EQ(composer->inputTextView()->text(), "没连上");
+    EXPECT_TRUE(chat->texts.empty());
+    bar->setBlackListType(XQChatReplyViewController::XQChatBlacklistType::inList, "你已被加入黑名单");
+    bar->imagePickerButtonTaped();
+    settle();
+    EXPECT_EQ(KQUtil::recentToasts().back(), "你已被加入黑名单");
+    EXPECT_FALSE(owner_->presentedViewController());
+    bar->setBlackListType(XQChatReplyViewController::XQChatBlacklistType::outList, "");
+    composer->inputTextView()->setText("");
     KQUtil::clearRecentToasts();
     send(composer, "  ");
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"请输入内容"});
@@ -346,7 +359,7 @@ TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
     picked[1].originalImage = second;
     EXPECT_TRUE(bar->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, picked));
     settle();
-    EXPECT_EQ(chat->images, (std::vector<kit::ImagePtr>{first, second}));
+    EXPECT_EQ(chat->images, (std::vector<kit::ImagePtr>{first}));
     EXPECT_FALSE(presented());
 }
 
@@ -475,6 +488,7 @@ TEST_F(ComposerTest, TheChatBarTakesAtAsTextAndSendsOnItsReturnKey)
     auto composer = host(bar);
     auto chat = std::make_shared<ChatScreen>();
     bar->setChatDelegate(chat);
+    bar->setBlackListType(XQChatReplyViewController::XQChatBlacklistType::outList, "");
     EXPECT_TRUE(composer->atButton()->isHidden());
     composer->showKeyboard();
     settle();

@@ -1,0 +1,373 @@
+#include "tests/Controller/Chat/ChatFixture.h"
+
+#include "Controller/Me/XQMyPageViewController.h"
+#include "Util/XQAlertWindow.h"
+#include "View/Chat/XQChatConversListCell.h"
+#include "View/Chat/XQChatDialogImageRightCell.h"
+#include "View/Chat/XQChatDialogTextCell.h"
+#include "core/KQUtilToast.h"
+#include "kit/testing/TypeText.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/RefreshControl.h"
+#include "kit/ui/TextView.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
+#include "kit/ui/CircularProgressView.h"
+
+namespace chat_test {
+namespace {
+
+std::vector<std::string> texts(const std::shared_ptr<XQSingleChatViewController>& chat)
+{
+    std::vector<std::string> out;
+    for (const auto& row : chat->dialogArray())
+        out.push_back(row->content);
+    return out;
+}
+
+} // namespace
+
+// Push pt 8 opens the message centre on its private-message page: the cached rows newest first
+// with their badges; a message moves its row to the top and counts; a row opens its chat, which
+// clears the badge, shows the conversation, and an avatar there opens the member page.
+TEST_F(ChatTest, PushEightOpensTheListWhoseRowsOpenTheirChats)
+{
+    auto& white = peer(10002, "小白", 6);
+    auto& grey = peer(10003, "阿灰", 1);
+    say(white, {"在吗？", "这双鞋还有42码吗", "有的，今天刚到货 👟"});
+    say(grey, {"周末一起去球场？"});
+    auto list = openListByPush();
+    ASSERT_TRUE(list) << "page 2 of the message centre is the list, not a stand-in";
+    auto& table = *list->tableView();
+    ASSERT_EQ(list->numberOfRowsInSection(table, 0), 2);
+    EXPECT_EQ(list->conversArray()[0]->userName, "阿灰");
+    EXPECT_EQ(list->conversArray()[1]->userName, "小白");
+    EXPECT_EQ(list->conversArray()[1]->userId, 10002);
+    auto second = cellAt<XQChatConversListCell>(table, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->dotLabel()->text(), "3");
+    EXPECT_EQ(second->messageLabel()->text(), "有的，今天刚到货 👟");
+
+    say(white, {"还在吗"});
+    EXPECT_EQ(list->conversArray()[0]->userName, "小白");
+    EXPECT_EQ(list->conversArray()[0]->unread, 4);
+    EXPECT_EQ(XQChatManager::sharedInstance().getConversUnreadNum(white.conversation->conversationId()), 4);
+
+    auto first = cellAt<XQChatConversListCell>(table, 0);
+    ASSERT_TRUE(kiv_test::tapView(first));
+    settle();
+    auto chat = std::dynamic_pointer_cast<XQSingleChatViewController>(nav()->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->title(), "小白");
+    EXPECT_EQ(texts(chat), (std::vector<std::string>{"在吗？", "这双鞋还有42码吗", "有的，今天刚到货 👟", "还在吗"}));
+    EXPECT_EQ(list->conversArray()[0]->unread, 0);
+    XQChatManager::sharedInstance().waitForCache();
+    EXPECT_EQ(XQChatManager::sharedInstance().getConversUnreadNum(white.conversation->conversationId()), 0);
+
+    // While the chat shows, its messages land at its foot and the row stays at 0.
+    say(white, {"我到店里了"});
+    EXPECT_EQ(chat->dialogArray().back()->content, "我到店里了");
+    EXPECT_EQ(list->conversArray()[0]->unread, 0);
+
+    auto bubble = cellAt<XQChatDialogTextCell>(*chat->tableView(), 0);
+    ASSERT_TRUE(bubble);
+    ASSERT_TRUE(kiv_test::tapView(bubble->avatarImageView()));
+    settle();
+    auto page = std::dynamic_pointer_cast<XQMyPageViewController>(nav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->userId(), 10002);
+}
+
+// The list's rows at three widths: badges 1, 3 and 120, a picture, today's and older times.
+TEST_F(ChatTest, ListShots)
+{
+    auto& white = peer(10002, "小白", 6);
+    auto& grey = peer(10003, "阿灰", 1);
+    auto& shop = peer(10101, "潮鞋小铺", 3);
+    std::vector<std::string> many;
+    for (int i = 1; i <= 120; ++i)
+        many.push_back("上新提醒：第" + std::to_string(i) + "双已到店");
+    say(shop, many, 0.06);
+    say(grey, {"周末一起去球场？", "下午三点老地方\n带上你的新鞋", "好的 👌👌"});
+    say(white, {"这双鞋还有42码吗，我想要黑白配色的那一双，最好今天能发货，谢谢老板！"});
+    kiv_test::forEachScreenWidth([&](double width) {
+        openRoot();
+        auto list = openListByPush();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->conversArray().size(), 3u);
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("chat-list", width)));
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+    });
+}
+
+// 60 messages: the chat shows the newest 20, each pull down adds the 20 before, the last pull
+// adds none and lets go.
+TEST_F(ChatTest, AChatLoadsTwentyThenOlderPagesByPulling)
+{
+    auto& white = peer(10002, "小白", 6);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.push_back("第" + std::to_string(i) + "句");
+    say(white, lines, 61);
+    auto chat = openChat(10002, "小白");
+    ASSERT_TRUE(chat);
+    ASSERT_EQ(chat->dialogArray().size(), 20u);
+    EXPECT_EQ(chat->dialogArray().front()->content, "第41句");
+    auto& table = *chat->tableView();
+    auto pull = [&] {
+        table.setContentOffset({0, -table.contentInset().top}, false);
+        window_->layoutIfNeeded();
+        kit::Point from = table.convertPoint({table.bounds().midX(), table.bounds().minY() + 120}, nullptr);
+        kit::testing::drag(window_, from, {from.x, from.y + 260}, 0.3);
+        settle();
+        EXPECT_TRUE(advanceUntil([&] { return !chat->refreshControl()->isRefreshing(); }, 30));
+        settle();
+    };
+    pull();
+    ASSERT_EQ(chat->dialogArray().size(), 40u);
+    EXPECT_EQ(chat->dialogArray().front()->content, "第21句");
+    pull();
+    ASSERT_EQ(chat->dialogArray().size(), 60u);
+    EXPECT_EQ(chat->dialogArray().front()->content, "第1句");
+    pull();
+    EXPECT_EQ(chat->dialogArray().size(), 60u);
+    EXPECT_FALSE(chat->refreshControl()->isRefreshing());
+}
+
+// A text goes out under its bubble's id and reaches the peer; with the service gone the send
+// fails within its time-out and marks the bubble; its mark asks "重发该消息?" and "确定" sends it
+// again as a new last row.
+TEST_F(ChatTest, TextsAreSentAndAFailedOneIsResent)
+{
+    auto& white = peer(10002, "小白", 6);
+    say(white, {"在吗？"});
+    auto chat = openChat(10002, "小白");
+    ASSERT_TRUE(chat);
+    auto bar = chat->replyController();
+    EXPECT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::outList);
+    bar->showKeyboard();
+    settle();
+    ASSERT_TRUE(kit::testing::typeText("在的"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    ASSERT_EQ(chat->dialogArray().size(), 2u);
+    EXPECT_TRUE(chat->dialogArray().back()->isMyself);
+    const std::string bubbleId = chat->dialogArray().back()->messageId;
+    ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage() &&
+                                          white.conversation->lastMessage()->text() == "在的"; }, 30));
+    EXPECT_EQ(white.conversation->lastMessage()->messageId(), bubbleId);
+
+    kit::IMService::shared().setReachable(false);
+    ASSERT_TRUE(kit::testing::typeText("掉线了"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    ASSERT_TRUE(advanceUntil([&] { return chat->dialogArray().back()->error; }, 20)) << "failed within the time-out";
+    kit::IMService::shared().setReachable(true);
+    ASSERT_TRUE(advanceUntil([&] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
+    bar->cancelEdit();
+    settle();
+    auto failed = cellAt<XQChatDialogTextRightCell>(*chat->tableView(), 2);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->errorButton()->isHidden());
+    ASSERT_TRUE(kiv_test::tapView(failed->errorButton()));
+    settle();
+    ASSERT_TRUE(chat->alertWindow());
+    EXPECT_TRUE(kit::testing::findViewByText(chat->alertWindow()->window(), "重发该消息?"));
+    ASSERT_TRUE(kiv_test::tapView(chat->alertWindow()->rightButton()));
+    settle();
+    EXPECT_EQ(texts(chat), (std::vector<std::string>{"在吗？", "在的", "掉线了"}));
+    EXPECT_FALSE(chat->dialogArray().back()->error);
+    ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage()->text() == "掉线了"; }, 30));
+}
+
+// Until /users/isIm answers the bar refuses with "连接服务器失败，请退出重试"; a peer who
+// blacklisted the member blocks with "你已被加入黑名单", a refused answer with the server's words.
+TEST_F(ChatTest, TheBarIsBlockedUntilAndUnlessTheMemberMayWrite)
+{
+    struct Case {
+        int32_t peer;
+        const char* name;
+        const char* toast;
+    };
+    for (const auto& c : {Case{10008, "阿黑", "你已被加入黑名单"}, Case{10102, "小蓝", "对方暂不接收私信"}}) {
+        SCOPED_TRACE(c.name);
+        peer(c.peer, c.name, 2);
+        auto chat = openChat(c.peer, c.name);
+        ASSERT_TRUE(chat);
+        auto bar = chat->replyController();
+        bar->showKeyboard();
+        settle();
+        ASSERT_TRUE(kit::testing::typeText("你好"));
+        KQUtil::clearRecentToasts();
+        ASSERT_TRUE(kit::testing::pressReturn());
+        settle();
+        EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
+        EXPECT_TRUE(chat->dialogArray().empty());
+        EXPECT_EQ(bar->inputTextView()->text(), "你好");
+        bar->cancelEdit();
+        nav()->popViewControllerAnimated(false);
+        settle();
+    }
+    // Nothing answered yet: not connected.
+    auto blank = XQChatReplyViewController::init("", true);
+    EXPECT_EQ(blank->limitMsg(), "连接服务器失败，请退出重试");
+}
+
+} // namespace chat_test
+
+namespace chat_test {
+namespace {
+
+// The bar's picture button, the chat picker it presents, and a 1440 × 1080 picture picked in it.
+void pickPicture(ChatTest& test, const std::shared_ptr<XQSingleChatViewController>& chat,
+                 const std::shared_ptr<kit::Window>& window, kit::Size size = {1440, 1080})
+{
+    auto bar = chat->replyController();
+    ASSERT_TRUE(kiv_test::tapView(bar->imagePickerButton()));
+    kiv_test::settleScreens();
+    auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(chat->navigationController()->presentedViewController());
+    ASSERT_TRUE(picker);
+    std::vector<ZPKPickedInfo> picked(1);
+    picked[0].mediaType = kUTTypeImage;
+    picked[0].originalImage = kit::Image::withColor(kit::Color::fromRGB255(200, 60, 60), size);
+    bar->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, picked);
+    kiv_test::settleScreens();
+    (void)test;
+    (void)window;
+}
+
+} // namespace
+
+// A picture: one token, the bytes under the key = the bubble's id with progress for that id (the
+// ring's own test is the cells'), the address domain/key sent to the peer, whose bubble boxes it
+// 140 × 105.
+TEST_F(ChatTest, APictureIsUploadedUnderItsIdAndSent)
+{
+    auto& white = peer(10002, "小白", 6);
+    say(white, {"发张图看看"});
+    auto chat = openChat(10002, "小白");
+    ASSERT_TRUE(chat);
+    std::vector<std::pair<std::string, double>> progress;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        chatImageUploadProgressNotificationName, [&](const kit::Notification& n) {
+            progress.emplace_back(n.userInfo["UniqueId"].get<std::string>(), n.userInfo["Progress"].get<double>());
+        });
+    pickPicture(*this, chat, window_);
+    ASSERT_EQ(chat->dialogArray().size(), 2u);
+    auto model = chat->dialogArray().back();
+    EXPECT_EQ(model->type, 1);
+    EXPECT_TRUE(model->tempImage);
+    ASSERT_TRUE(cellAt<XQChatDialogImageRightCell>(*chat->tableView(), 1));
+    ASSERT_TRUE(waitFor([&] { return !model->content.empty(); }));
+    settle();
+    EXPECT_EQ(requestParams("/client/qiNiuToken").size(), 1u);
+    EXPECT_EQ(model->content.substr(model->content.size() - model->messageId.size() - 1), "/" + model->messageId);
+    EXPECT_EQ(model->content.rfind("http", 0), 0u);
+    ASSERT_FALSE(progress.empty());
+    for (const auto& [id, fraction] : progress)
+        EXPECT_EQ(id, model->messageId);
+    EXPECT_TRUE(chat->imageUploaderDict().empty());
+    ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage() &&
+                                          white.conversation->lastMessage()->text() == model->content; }, 30));
+    auto atPeer = XQChatMessageModel::initWithMessage(*white.conversation->lastMessage(), "10002");
+    EXPECT_EQ(atPeer->type, 1);
+    EXPECT_EQ(XQChatDialogImageCell::boxSize(atPeer->imageModel), (kit::Size{140, 105}));
+}
+
+// A refused token (729) marks the picture and keeps its upload, so leaving asks first: "取消"
+// stays, "确定" leaves. The shot shows the failed picture with its ring and mark and a failed text.
+TEST_F(ChatTest, AFailedUploadIsMarkedAndLeavingAsks)
+{
+    sandbox().server().store().put("upload_switches", kit::Json{{"tokenRefused", "上传凭证已过期"}});
+    int32_t peerId = 10002; // a conversation of its own at each width
+    kiv_test::forEachScreenWidth([&](double width) {
+        openRoot();
+        auto& white = peer(peerId, "小白", 6);
+        say(white, {"在吗？", "发张图看看"});
+        auto chat = openChat(peerId++, "小白");
+        ASSERT_TRUE(chat);
+        kit::IMService::shared().setReachable(false);
+        auto bar = chat->replyController();
+        bar->showKeyboard();
+        settle();
+        ASSERT_TRUE(kit::testing::typeText("图片发不出去？"));
+        ASSERT_TRUE(kit::testing::pressReturn());
+        settle();
+        bar->cancelEdit();
+        settle();
+        ASSERT_TRUE(advanceUntil([&] { return chat->dialogArray().back()->error; }, 20));
+        kit::IMService::shared().setReachable(true);
+        ASSERT_TRUE(advanceUntil([&] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
+        pickPicture(*this, chat, window_);
+        auto picture = chat->dialogArray().back();
+        ASSERT_TRUE(waitFor([&] { return picture->error; }));
+        settle();
+        EXPECT_TRUE(picture->content.empty());
+        EXPECT_EQ(chat->imageUploaderDict().size(), 1u);
+        auto row = cellAt<XQChatDialogImageRightCell>(*chat->tableView(), static_cast<int64_t>(chat->dialogArray().size()) - 1);
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(row->errorButton()->isHidden());
+        EXPECT_FALSE(row->progressView()->isHidden());
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("chat-sending", width)));
+
+        ASSERT_TRUE(kiv_test::tapBackItem(chat));
+        settle();
+        ASSERT_TRUE(chat->alertWindow());
+        EXPECT_TRUE(kit::testing::findViewByText(chat->alertWindow()->window(), "尚有图片未发送成功"));
+        ASSERT_TRUE(kiv_test::tapView(chat->alertWindow()->leftButton()));
+        settle();
+        EXPECT_EQ(nav()->topViewController(), chat);
+        ASSERT_TRUE(kiv_test::tapBackItem(chat));
+        settle();
+        ASSERT_TRUE(kiv_test::tapView(chat->alertWindow()->rightButton()));
+        settle();
+        EXPECT_NE(nav()->topViewController(), chat);
+    });
+}
+
+// The chat at three widths: texts of one to three lines and emoji, pictures wide, tall and tiny,
+// times of today, yesterday and months ago; then with the keyboard up; then blocked.
+TEST_F(ChatTest, ChatShots)
+{
+    auto& white = peer(10002, "小白", 6);
+    say(white, {"这双鞋还有42码吗", "有的，今天刚到货 👟"}, 400);
+    say(white, {"出来了，是正品，放心穿 ✅\n有问题随时找我\n周末见"}, 30);
+    sayPicture(white, avatar(4), 300, 600);
+    sayPicture(white, avatar(5), 50, 50);
+    auto& black = peer(10008, "阿黑", 2);
+    say(black, {"你好"});
+    kiv_test::forEachScreenWidth([&](double width) {
+        openRoot();
+        auto chat = openChat(10002, "小白");
+        ASSERT_TRUE(chat);
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("chat-single", width)));
+        auto bar = chat->replyController();
+        bar->showKeyboard();
+        settle();
+        ASSERT_TRUE(kit::testing::typeText("好的，我晚点下单"));
+        settle();
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("chat-keyboard", width)));
+        bar->cancelEdit();
+        settle();
+        nav()->popViewControllerAnimated(false);
+        settle();
+
+        auto blocked = openChat(10008, "阿黑");
+        ASSERT_TRUE(blocked);
+        blocked->replyController()->showKeyboard();
+        settle();
+        ASSERT_TRUE(kit::testing::typeText("在吗"));
+        ASSERT_TRUE(kit::testing::pressReturn());
+        settle();
+        letPicturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("chat-blocked", width)));
+        blocked->replyController()->cancelEdit();
+        settle();
+    });
+}
+
+} // namespace chat_test
