@@ -9,7 +9,7 @@
 
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Account/XQUserInfoViewController.h"
-#include "Controller/Me/XQFansListViewController.h"
+#include "Controller/MessageCenter/XQFansListViewController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
