@@ -24,6 +24,8 @@ void XQMessageListPage::viewDidLoad()
 
 void XQMessageListPage::viewWillAppear(bool animated)
 {
+    // An opener may start the loading before the page's view is in (its list is registered there).
+    loadViewIfNeeded();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false);
     XQTableViewController::viewWillAppear(animated);

@@ -127,17 +127,22 @@ std::shared_ptr<kit::Button> XQQuickReplyViewController::addImageButton()
     return addImageButton_;
 }
 
+std::shared_ptr<kit::Button> XQQuickReplyViewController::sendButton() const
+{
+    return navTool_ ? navTool_->rightButton() : nullptr;
+}
+
 void XQQuickReplyViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     setTitle("回复");
     view()->setBackgroundColor(XQTheme::background);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    auto tool = XQNavItemTool::makeWithTarget(weak, [weak] {
+    navTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
         if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))
             self->sendReply();
     });
-    navigationItem().setRightBarButtonItems(tool->registorRightItem("发送", XQTheme::theme));
+    navigationItem().setRightBarButtonItems(navTool_->registorRightItem("发送", XQTheme::theme));
     auto tap = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
         if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))
             self->cancelInput();

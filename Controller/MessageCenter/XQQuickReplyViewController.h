@@ -17,6 +17,7 @@ class Button;
 class ImageView;
 class Label;
 } // namespace kit
+class XQNavItemTool;
 
 enum class XQQuickReplyType { Trends, Posts, Sell, News, Identify, GoodsComment };
 
@@ -49,6 +50,8 @@ public:
     const std::shared_ptr<kit::View>& atContainerView() const { return atRow_.view; }
     std::shared_ptr<kit::View> imagesContainerView();
     std::shared_ptr<kit::Button> addImageButton();
+    // The "发送" button of the navigation bar (none before the view loads).
+    std::shared_ptr<kit::Button> sendButton() const;
 
     void sendReply();
     void addImageTaped();
@@ -90,6 +93,7 @@ private:
     // The uploads of the pictures attached now; kept across tries so a retry re-uses what the
     // storage confirmed, dropped when the pictures change.
     std::shared_ptr<XQQuickReplyUploads> uploads_;
+    std::shared_ptr<XQNavItemTool> navTool_;
     std::shared_ptr<void> pickerLink_;
     std::shared_ptr<void> viewerLink_;
 };

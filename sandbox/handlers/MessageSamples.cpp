@@ -95,7 +95,7 @@ kit::Json replies(Store& store)
                          {"trendsId", kTrendIds[i % std::size(kTrendIds)]},
                          {"trendsReplyId", 300000 + i},
                          {"formatTime", timeText(i)},
-                         {"isDel", i % 9 == 5 ? 1 : 0},
+                         {"isDel", i % 6 == 1 ? 1 : 0},
                          {"content", kReplyTexts[i % std::size(kReplyTexts)]},
                          {"userInfo", sender(store, i)},
                          {"type", kind},
