@@ -199,6 +199,10 @@ void XQMessageViewController::selectPage(int64_t index)
 
 void XQMessageViewController::titleDidSelected(int64_t index)
 {
+    // A page brought on screen by its title loads as it does when an opener shows it.
+    if (index != shownPage())
+        if (auto page = pageAt(index))
+            XQPageAppearance::willAppear(*page, true);
     selectPage(index);
 }
 

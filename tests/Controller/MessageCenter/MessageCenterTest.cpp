@@ -19,6 +19,7 @@
 #include "View/MessageCenter/XQFansListCell.h"
 #include "api/AppSettings.h"
 #include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/graphics/Image.h"
@@ -603,9 +604,17 @@ TEST_P(MessageCenterShotsTest, TheCentreItsComposerAndTheFansList)
     shot("quick-reply");
     discoverNavigation()->popToRootViewControllerAnimated(false);
     settle();
+    // The likes page is a child page: a host places it under the navigation bar, as the centre does.
     auto likes = XQMessageFavViewController::init();
-    likes->setTitle("喜欢我的");
-    discoverNavigation()->pushViewController(likes, false);
+    auto host = kit::create<XQViewController>();
+    host->setTitle("喜欢我的");
+    host->addChildViewController(likes);
+    const double hostWidth = kit::Screen::mainScreen().bounds().size.width;
+    likes->view()->setFrame({0, XQTheme::navigationBarHeight, hostWidth,
+                             kit::Screen::mainScreen().bounds().size.height - XQTheme::navigationBarHeight});
+    host->view()->addSubview(likes->view());
+    discoverNavigation()->pushViewController(host, false);
+    ASSERT_TRUE(waitFor([&] { return !likes->dataSource()->modelArray().empty() && !likes->isRequestFirstPage(); }));
     answersIn();
     shot("likes");
     discoverNavigation()->popToRootViewControllerAnimated(false);
