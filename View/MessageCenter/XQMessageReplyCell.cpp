@@ -136,9 +136,12 @@ void XQMessageReplyCell::setupConstraints()
         make.left().equalTo(kit::leftAnchor(titleLabel_));
         make.top().equalTo(kit::bottomAnchor(titleLabel_)).offset(1);
     });
+    // Below the labels' compression resistance: a list that gives rows less than their least height (the likes page's
+    // 80 points) lets the line overlap the content by the same half point every time, instead of the
+    // solver giving way somewhere else.
     kit::makeConstraints(bottomLine_, [&](kit::ConstraintMaker& make) {
-        make.top().greaterThanOrEqualTo(kit::bottomAnchor(timeLabel_)).offset(10);
-        make.top().greaterThanOrEqualTo(kit::bottomAnchor(rightImgView_)).offset(10);
+        make.top().greaterThanOrEqualTo(kit::bottomAnchor(timeLabel_)).offset(10).priority(700);
+        make.top().greaterThanOrEqualTo(kit::bottomAnchor(rightImgView_)).offset(10).priority(700);
         make.right().equalTo(cv);
         make.bottom().equalTo(cv);
         make.width().equalTo(replyCellWidth() - 15);
