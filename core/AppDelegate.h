@@ -50,4 +50,6 @@ public:
     // A newly registered member finished the post-registration screen: the trends home shows its
     // first-registration guide. Nothing without a trends home.
     virtual void showFirstRegistGuide() {}
+    // Shows (false) or removes (true) the message dot over the tab bar's second tab.
+    virtual void messageRedDotHidden(bool hidden) { (void)hidden; }
 };

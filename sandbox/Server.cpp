@@ -1,4 +1,5 @@
 #include "sandbox/Server.h"
+#include "sandbox/handlers/MessageSamples.h"
 
 #include <algorithm>
 #include <cctype>
@@ -756,7 +757,7 @@ Reply Server::dispatch(Context& context)
     Reply reply = route->handler(context);
     // A signed-in member's answers carry the unread counts, as the real server's do.
     if (context.userId != 0 && !reply.raw && reply.envelope.is_object() && !reply.envelope.contains("notice"))
-        reply.withNotice(kit::json::dictionary(*store_->view("notice"), "counts"));
+        reply.withNotice(community::noticeCountsFor(*store_, context.userId));
     return reply;
 }
 

@@ -56,6 +56,7 @@
 #include "Controller/Login/XQQuickLoginViewController.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 #include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
@@ -719,10 +720,8 @@ void KivAppDelegate::processRemoteNotification(const kit::Json& payload)
 
 void KivAppDelegate::showMessageCenter(int page)
 {
-    auto center = kit::create<XQMessageViewController>();
-    center->selectPage(page);
-    center->isSweepBackDisabled = true;
-    rootNavController()->pushViewController(center, true);
+    if (auto centre = ScreenRouter::shared().make(XQMessageCenterRoute{.page = page, .fromPush = true}))
+        rootNavController()->pushViewController(centre, true);
 }
 
 KivAppDelegate::PushRoute KivAppDelegate::pushRouteFor(const kit::Json& payload)

@@ -114,7 +114,7 @@ public:
     // NO while their tab is not selected, removed by any other call.
     std::shared_ptr<kit::View> genRedDot();
     std::shared_ptr<kit::View> genRedDotMy();
-    void messageRedDotHidden(bool hidden);
+    void messageRedDotHidden(bool hidden) override;
     void myRedDotHidden(bool hidden);
     void processRemoteNotification(const kit::Json& payload);
     void pushWithInfoDict(const kit::Json& payload);

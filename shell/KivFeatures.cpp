@@ -12,6 +12,7 @@
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/MeFeature.h"
 #include "Controller/Account/XQAccountSecurityController.h"
+#include "Controller/MessageCenter/MessageCenterFeature.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQThredsListViewController.h"
@@ -27,7 +28,6 @@
 #include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
-#include "Controller/Me/XQFansListViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishClockInViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
@@ -47,6 +47,7 @@
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
 #include "shell/XQMemberTrendsContainer.h"
+#include "shell/KivMessageCenterServices.h"
 #include "ui/XQIndicator.h"
 #include "ui/XQNavigationController.h"
 
@@ -71,8 +72,7 @@ void registerFeatures()
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();
-    // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
-    XQFansListViewController::registerScreens();
+    MessageCenterFeature::registerFeature(messageCenterServices());
     registerGoodsFeature();
     ChatFeature::registerFeature();
     MeFeature::registerFeature({.showPublishWindow = [] {
@@ -115,15 +115,6 @@ void registerFeatures()
                  return waiting;
              },
          .cancelClockInReminder = [](const std::string& id) { XQLocalNotiManager::shareInstance().deleteClockInNotify(id); }});
-    // The message centre on one of its pages ("page": 0 notices, 1 replies, 2 private chats).
-    ScreenRouter::shared().registerScreen("XQMessageViewController", [](const kit::Json& parameters) {
-        auto center = kit::create<XQMessageViewController>();
-        int page = parameters.is_object() && parameters.contains("page") && parameters["page"].is_number_integer()
-                       ? parameters["page"].get<int>()
-                       : 0;
-        center->selectPage(page < 0 || page > 2 ? 0 : page);
-        return std::static_pointer_cast<kit::ViewController>(center);
-    });
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

@@ -11,24 +11,6 @@
 // open, each with the operations those call. Each one is a titled blank screen until its own
 // folder brings the real class (which then replaces the one here).
 
-// The message centre on one of its three pages (0 notices, 1 replies, 2 private chats). Its third
-// page is the private-message list, hosted with the centre as its topViewController.
-class XQMessageViewController : public XQStandInScreen {
-public:
-    void selectPage(int page) { selectedPage = page; }
-    int selectedPage = 0;
-    bool isSweepBackDisabled = false;
-    // The hosted private-message page (page 2), once loaded.
-    const std::shared_ptr<kit::ViewController>& chatPage() const { return chatPage_; }
-
-protected:
-    friend class kit::Creation;
-    XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
-    void viewDidLoad() override;
-
-private:
-    std::shared_ptr<kit::ViewController> chatPage_;
-};
 class XQLiveRoomTempViewController : public XQStandInScreen {
 public:
     int64_t roomId;

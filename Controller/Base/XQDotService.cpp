@@ -71,6 +71,7 @@ void XQDotService::setUp()
 {
     chatInnerDot_.reset();
     dotViewDict_.clear();
+    earlierDots_.clear();
     commonKeysDotViewDict_.clear();
     keysAndCommKeysDict_.clear();
     commKeyFocusDict_.clear();
@@ -143,6 +144,10 @@ std::shared_ptr<kit::View> XQDotService::makeDot(double width) const
 std::shared_ptr<kit::View> XQDotService::registerDot(const std::string& key, double width)
 {
     auto dot = makeDot(width);
+    // The dot it replaces may still show (a second message centre over the first): it keeps
+    // following the counts while someone holds it.
+    if (auto earlier = dotViewDict_.find(key); earlier != dotViewDict_.end() && earlier->second)
+        earlierDots_[key].push_back(earlier->second);
     dotViewDict_[key] = dot;
     return dot;
 }
@@ -244,6 +249,16 @@ void XQDotService::refreshNotice(const NoticeDict& notice)
         if (it == notice.end() || !dot)
             continue;
         dot->setHidden(it->second < 1);
+    }
+    for (auto entry = earlierDots_.begin(); entry != earlierDots_.end();) {
+        auto& dots = entry->second;
+        std::erase_if(dots, [](const std::weak_ptr<kit::View>& dot) { return dot.expired(); });
+        if (auto it = notice.find(entry->first); it != notice.end()) {
+            for (const auto& weak : dots)
+                if (auto dot = weak.lock())
+                    dot->setHidden(it->second < 1);
+        }
+        entry = dots.empty() ? earlierDots_.erase(entry) : std::next(entry);
     }
     auto last = lastNoticeDict();
     if (last) {

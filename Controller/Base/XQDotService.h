@@ -122,6 +122,8 @@ private:
     std::shared_ptr<kit::View> chatInnerDot_;
     std::shared_ptr<RZAutoCodingWarp> dataSourceWarp_;
     DotMap dotViewDict_;
+    // Dots replaced under their key, held weakly, kept in step with the key's count.
+    std::map<std::string, std::vector<std::weak_ptr<kit::View>>> earlierDots_;
     DotMap commonKeysDotViewDict_;
     std::map<std::string, std::vector<std::string>> keysAndCommKeysDict_;
     std::map<std::string, bool> commKeyFocusDict_;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Controller/Base/XQDotService.h"
-#include "Controller/Me/XQFansListViewController.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Util/VexorConstants.h"
@@ -501,11 +501,11 @@ void XQMineViewController::headerButtonTaped(uint64_t tag)
     switch (tag) {
     case XQMyHeaderView::kFollowTag:
         XQAnalytics::recordEventValue("myHome", "follow");
-        push(XQFansListViewController::initWithTypeId(1, user.userId));
+        push(ScreenRouter::shared().make(XQFansListRoute{.typeId = 1, .userId = user.userId}));
         break;
     case XQMyHeaderView::kFansTag:
         XQAnalytics::recordEventValue("myHome", "fans");
-        push(XQFansListViewController::initWithTypeId(2, user.userId));
+        push(ScreenRouter::shared().make(XQFansListRoute{.typeId = 2, .userId = user.userId}));
         break;
     case XQMyHeaderView::kLikeTag:
         if (!userTotalInfo_)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Controller/Base/XQScreenParameters.h"
-#include "Controller/Me/XQFansListViewController.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Util/IM/XQChatManager.h"
@@ -299,11 +299,11 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
     switch (tag) {
     case XQMyHeaderView::kFollowTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "follow"}});
-        push(XQFansListViewController::initWithTypeId(1, member.userId));
+        push(router.make(XQFansListRoute{1, member.userId}));
         break;
     case XQMyHeaderView::kFansTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "fans"}});
-        push(XQFansListViewController::initWithTypeId(2, member.userId));
+        push(router.make(XQFansListRoute{2, member.userId}));
         break;
     case XQMyHeaderView::kLikeTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "favor"}});

@@ -1,7 +1,7 @@
 #include "Controller/Me/XQRestrictionsViewController.h"
 
 #include "Controller/Me/XQMyPageViewController.h"
-#include "View/Me/XQFansListCell.h"
+#include "View/Base/XQFansListCell.h"
 #include "api/users/ATUsersRestrictionFacade.h"
 #include "api/users/ATUsersStatusModel.h"
 #include "core/KQUserManager.h"
@@ -69,7 +69,7 @@ int64_t XQRestrictionsViewController::numberOfRowsInSection(kit::TableView&, int
 
 std::optional<double> XQRestrictionsViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&)
 {
-    return XQFansListCell::kHeight;
+    return XQFansListCell::kRowHeight;
 }
 
 std::optional<double> XQRestrictionsViewController::heightForHeaderInSection(kit::TableView&, int64_t)
@@ -87,8 +87,7 @@ std::shared_ptr<kit::TableViewCell> XQRestrictionsViewController::cellForRowAtIn
     }
     const auto& rows = dataSource()->modelArray();
     if (path.row >= 0 && path.row < static_cast<int64_t>(rows.size()))
-        if (auto member = rows[static_cast<size_t>(path.row)].as<ATUsersStatusModel>())
-            cell->fillModel(*member);
+        cell->fillModel(rows[static_cast<size_t>(path.row)]);
     return cell;
 }
 

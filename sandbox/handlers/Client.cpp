@@ -30,6 +30,12 @@ void registerClientHandlers(Router& router)
         const kit::Json& switches = *switchesView;
         if (switches.is_object() && switches.contains("tokenRefused") && switches["tokenRefused"].is_string())
             return Reply::fail(729, switches["tokenRefused"].get<std::string>());
+        // {"tokenWithoutData": true} answers 200 with no "data".
+        if (switches.is_object() && switches.value("tokenWithoutData", false)) {
+            Reply empty = Reply::ok();
+            empty.envelope.erase("data");
+            return empty;
+        }
         kit::Json data = {
             {"qiNiuToken", context.store.issueUploadToken()},
             {"domain", context.server.baseUrl() + "/storage"},

@@ -1,11 +1,16 @@
+#include <set>
+
 #include "kit/base/Text.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/MessageSamples.h"
 
 namespace sandbox::community {
 
 namespace {
+
+constexpr int64_t kSampleMemberId = 10001;
 
 kit::Json firstOf(const kit::Json& list)
 {
@@ -16,6 +21,11 @@ kit::Json firstOf(const kit::Json& list)
 kit::Json noticeView(Store& store, const kit::Json& notice, int64_t viewer)
 {
     kit::Json view = notice;
+    // A notice without its item (the item was deleted) carries no detail records.
+    if (notice.value("detached", false)) {
+        view.erase("detached");
+        return view;
+    }
     kit::Json trend = findById(communityPartOf(*store.view("trend"), "trends", true), "trendId",
                                kit::json::integer(notice, "trendsId"));
     view["trendsDetail"] = trend.is_null() ? kit::Json::object() : trendView(store, trend, viewer);
@@ -53,11 +63,28 @@ kit::Json noticeView(Store& store, const kit::Json& notice, int64_t viewer)
     return view;
 }
 
-Reply noticeList(Context& context, const char* list)
+// Reading a list's first page puts its count out for the member in every later "notice".
+void markRead(Context& context, std::initializer_list<const char*> counts)
+{
+    if (!context.param("lastId").empty() || context.userId == 0)
+        return;
+    context.store.update("notice_read", [&](kit::Json& d) {
+        if (!d.is_object())
+            d = kit::Json::object();
+        kit::Json& mine = d[std::to_string(context.userId)];
+        for (const char* key : counts)
+            mine[key] = 0;
+    });
+}
+
+Reply noticeList(Context& context, const char* list, const char* count)
 {
     kit::Json rows = kit::Json::array();
+    for (const auto& notice : memberNotices(context.store, list, context.userId))
+        rows.push_back(noticeView(context.store, notice, context.userId));
     for (const auto& notice : kit::json::list(context.store.get("notice"), list))
         rows.push_back(noticeView(context.store, notice, context.userId));
+    markRead(context, {count});
     Page p = page(rows, "noticeTrendsId", context, 20);
     return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
 }
@@ -67,7 +94,7 @@ Reply noticeList(Context& context, const char* list)
 void registerNoticeHandlers(Router& router)
 {
     router.get("/notice/list", Access::login, [](Context& c) {
-        kit::Json data = kit::json::dictionary(c.store.get("notice"), "counts");
+        kit::Json data = noticeCountsFor(c.store, c.userId);
         data["clockIn"] = kit::json::list(c.store.get("clockIn"), "clockIns");
         kit::Json rooms = kit::Json::array();
         for (const auto& room : kit::json::list(c.store.get("room"), "rooms")) {
@@ -78,12 +105,17 @@ void registerNoticeHandlers(Router& router)
         return Reply::ok(std::move(data));
     });
     router.get("/notice/officials", Access::login, [](Context& c) {
-        Page p = page(kit::json::list(c.store.get("notice"), "officials"), "usersNoticeId", c, 20);
+        kit::Json rows = memberNotices(c.store, "officials", c.userId);
+        for (const auto& notice : kit::json::list(c.store.get("notice"), "officials"))
+            rows.push_back(notice);
+        markRead(c, {"officialNum"});
+        Page p = page(rows, "usersNoticeId", c, 20);
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
-    router.get("/notice/trendsReply", Access::login, [](Context& c) { return noticeList(c, "trendsReply"); });
-    router.get("/notice/trendsFav", Access::login, [](Context& c) { return noticeList(c, "trendsFav"); });
-    router.get("/notice/atUsers", Access::login, [](Context& c) { return noticeList(c, "atUsers"); });
+    router.get("/notice/trendsReply", Access::login,
+               [](Context& c) { return noticeList(c, "trendsReply", "trendsReplyNum"); });
+    router.get("/notice/trendsFav", Access::login, [](Context& c) { return noticeList(c, "trendsFav", "trendsFavNum"); });
+    router.get("/notice/atUsers", Access::login, [](Context& c) { return noticeList(c, "atUsers", "trendsReplyNum"); });
     router.get("/notice/fans", Access::login, [](Context& c) {
         int64_t userId = c.intParam("userId", c.userId);
         if (userId == 0)
@@ -99,9 +131,25 @@ void registerNoticeHandlers(Router& router)
                             {"isFollow", followState(c.store, c.userId, fan)},
                             {"isSelected", 0}});
         }
+        // The sample member (the first of the sample) is followed by every other member.
+        if (userId == kSampleMemberId) {
+            std::set<int64_t> listed;
+            for (const auto& row : rows)
+                listed.insert(kit::json::integer(row, "userId"));
+            for (const auto& record : kit::json::list(c.store.get("members"), "members")) {
+                const int64_t fan = kit::json::integer(record, "userId");
+                if (fan == 0 || fan == userId || listed.count(fan))
+                    continue;
+                rows.push_back({{"userId", fan},
+                                {"userInfo", member(c.store, fan)},
+                                {"isFollow", followState(c.store, c.userId, fan)},
+                                {"isSelected", 0}});
+            }
+        }
         Page p = page(rows, "userId", c, 20);
         for (auto& row : p.items)
             row.erase("userId");
+        markRead(c, {"fansNum"});
         kit::Json unread = p.items.empty() ? kit::Json::array() : kit::Json::array({p.items[0]});
         return Reply::ok({{"unReadList", std::move(unread)}, {"list", p.items}, {"lastId", p.lastId}});
     });

@@ -4,6 +4,8 @@
 
 #include "tests/support/AppFixture.h"
 
+#include "Controller/MessageCenter/XQMessageViewController.h"
+
 #include "app/AppDelegateFactory.h"
 #include "app/HostBridge.h"
 #include "kit/base/RunLoop.h"
@@ -132,7 +134,7 @@ TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsK
     kit::RunLoop::main().runUntilIdle();
     auto center = std::dynamic_pointer_cast<XQMessageViewController>(root->topViewController());
     ASSERT_TRUE(center);
-    EXPECT_EQ(center->selectedPage, 1);
+    EXPECT_EQ(center->shownPage(), 1);
 
     // In the foreground the same payloads open nothing.
     const size_t depth = root->viewControllers().size();

@@ -7,6 +7,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
+#include "Controller/MessageCenter/XQMessageViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
@@ -696,6 +697,12 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
             EXPECT_TRUE(f->isSweepBackDisabled());
             continue;
         }
+        if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(screens.back())) {
+            EXPECT_STREQ(c.screen, "XQMessageViewController");
+            EXPECT_EQ(m->shownPage(), c.value);
+            EXPECT_TRUE(m->isSweepBackDisabled());
+            continue;
+        }
         if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(screens.back())) {
             EXPECT_STREQ(c.screen, "XQClockInMainViewController");
             EXPECT_EQ(k->clockInId(), c.value);
@@ -704,9 +711,6 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
         auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->standInName(), c.screen);
-        if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) {
-            EXPECT_EQ(m->selectedPage, c.value);
-        }
         if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) {
             EXPECT_EQ(r->roomId, c.value);
         }

@@ -215,11 +215,15 @@ TEST_F(DotServiceTest, DotsAreRoundRedAndReplacedByLaterRegistrations)
     EXPECT_EQ(s.chatInnerDot()->frame(), (kit::Rect{0, 0, 10, 10}));
     EXPECT_FALSE(dot->superview());
 
-    // A second registration of the key takes over; the first view keeps its state.
+    // A second registration of the key takes over; the first view, while someone holds it (a
+    // second message centre over the first), follows the key's counts too.
     auto second = s.registerDot("forumNum", 10);
     s.refreshNotice(std::optional<kit::Json>(kit::Json{{"forumNum", 3}}));
-    EXPECT_TRUE(dot->isHidden());
+    EXPECT_FALSE(dot->isHidden());
     EXPECT_FALSE(second->isHidden());
+    s.refreshNotice(std::optional<kit::Json>(kit::Json{{"forumNum", 0}}));
+    EXPECT_TRUE(dot->isHidden());
+    EXPECT_TRUE(second->isHidden());
 
     // Child lists that join to the same text share one parent entry; the later one wins.
     auto first = s.registerParentDot({"ab", "c"}, 7);

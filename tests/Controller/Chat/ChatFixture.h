@@ -22,6 +22,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "shell/KivAppDelegate.h"
+#include "Controller/MessageCenter/XQMessageViewController.h"
 #include "shell/XQStandInScreens.h"
 
 namespace chat_test {
@@ -170,7 +171,7 @@ protected:
         EXPECT_TRUE(centre);
         if (!centre)
             return nullptr;
-        auto list = std::dynamic_pointer_cast<XQChatConversListViewController>(centre->chatPage());
+        auto list = std::dynamic_pointer_cast<XQChatConversListViewController>(centre->favController());
         XQChatManager::sharedInstance().waitForCache();
         settle();
         return list;

@@ -10,6 +10,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "Controller/Discover/XQDiscoverViewController.h"
+#include "Controller/MessageCenter/XQMessageViewController.h"
 #include "api/AppSettings.h"
 #include "core/AppDelegate.h"
 #include "core/RZAutoCodingWarp.h"
@@ -236,7 +237,7 @@ TEST_F(DiscoverTabTest, EntrancesRecordAndOpenTheirScreens)
             EXPECT_EQ(shown->className(), c.screen);
         }
         if (auto centre = std::dynamic_pointer_cast<XQMessageViewController>(top))
-            EXPECT_EQ(centre->selectedPage, c.page);
+            EXPECT_EQ(centre->shownPage(), c.page);
         backToRoot();
     }
 }

@@ -16,7 +16,8 @@
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
-#include "Controller/Me/XQFansListViewController.h"
+#include "Controller/MessageCenter/XQFansListViewController.h"
+#include "View/Base/XQFansListCell.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Util/XQAlertWindow.h"
@@ -926,7 +927,7 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
         case Lands::likers: {
             auto likers = std::dynamic_pointer_cast<XQFansListViewController>(top);
             ASSERT_TRUE(likers);
-            EXPECT_EQ(likers->typeId(), 4);
+            EXPECT_EQ(likers->type(), 4u);
             EXPECT_EQ(likers->userId(), kLongPost);
             break;
         }
@@ -974,10 +975,10 @@ TEST_F(PostDetailTest, TheLikersRowOpensTheLikersPagedByDrags)
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].value("trendId", ""), std::to_string(kLongPost));
     EXPECT_EQ(first[0].value("type", ""), "1");
-    auto row = std::dynamic_pointer_cast<XQAtTableViewCell>(
+    auto row = std::dynamic_pointer_cast<XQFansListCell>(
         likers->cellForRowAtIndexPath(*likers->tableView(), kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(row);
-    EXPECT_FALSE(row->nameLabel()->text().empty());
+    EXPECT_FALSE(row->userNameLabel()->text().empty());
 
     auto table = likers->tableView();
     table->beginDragging();

@@ -1,5 +1,6 @@
 // The me tab in the running program: reached by its tab, drawn from the profile cache and refreshed
 // from /users/my, its metrics per screen, the trends grid for 0 to 9 trends, and where its taps go.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Account/XQUserInfoViewController.h"
-#include "Controller/Me/XQFansListViewController.h"
+#include "Controller/MessageCenter/XQFansListViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
@@ -283,7 +284,9 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
         if (!c.event.empty()) {
             auto after = events();
             ASSERT_GT(after.size(), before);
-            EXPECT_EQ(after.back(), (kiv_test::Event{"myHome", R"({"version_2":")" + c.event + R"("})"}));
+            // The follows list records its rows as it shows them; the tap's event comes before.
+            const kiv_test::Event tapped{"myHome", R"({"version_2":")" + c.event + R"("})"};
+            EXPECT_NE(std::find(after.begin() + static_cast<long>(before), after.end(), tapped), after.end());
         }
         back();
         ASSERT_EQ(topOfMe(), me);

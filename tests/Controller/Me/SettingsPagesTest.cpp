@@ -7,7 +7,7 @@
 #include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Me/XQRestrictionsViewController.h"
 #include "Controller/Me/XQUpdateAPPController.h"
-#include "View/Me/XQFansListCell.h"
+#include "View/Base/XQFansListCell.h"
 #include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Text.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Controller/MessageCenter/XQMessageCenterServices.h"
+
+// The composing and picture tools the message centre's quick reply composer uses: the mention
+// row, the reply picker, the pictures viewer and the sequential uploader.
+XQMessageCenterServices messageCenterServices();

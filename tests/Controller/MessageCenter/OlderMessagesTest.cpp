@@ -1,0 +1,145 @@
+// The older message screens: their row cell, the root's counters and the tab bar's dot.
+#include <memory>
+#include <string>
+
+#include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
+
+#include "Controller/MessageCenter/XQMsgListViewControllers.h"
+#include "Controller/MessageCenter/XQMsgRootViewController.h"
+#include "View/MessageCenter/XQMessageDetailCell.h"
+#include "api/AppSettings.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TabBarController.h"
+#include "sandbox/Server.h"
+#include "shell/KivAppDelegate.h"
+#include "ui/XQTabBarViewController.h"
+
+namespace {
+
+class OlderMessagesTest : public kiv_test::AppTest {
+protected:
+    const char* homeTag() const override { return "older-messages"; }
+    void releaseScreens() override { delegate_.reset(); }
+
+    void launch()
+    {
+        sandbox();
+        login(10001);
+        kit::UserDefaults::standard().setString(AppSettings::shared().appVersion(), "lastLoadVersion");
+        delegate_ = std::static_pointer_cast<KivAppDelegate>(makeAppDelegate());
+        kit::Application::sharedApplication().setDelegate(delegate_);
+        kit::Application::sharedApplication().launch({});
+        ASSERT_TRUE(waitFor([&] { return !delegate_->isRequestInit(); }));
+        advance(3.5);
+        settle();
+    }
+
+    void setCounts(int fans, int official, int fav, int reply)
+    {
+        sandbox().server().store().update("notice", [&](kit::Json& d) {
+            d["counts"]["fansNum"] = fans;
+            d["counts"]["officialNum"] = official;
+            d["counts"]["trendsFavNum"] = fav;
+            d["counts"]["trendsReplyNum"] = reply;
+        });
+    }
+
+    std::shared_ptr<KivAppDelegate> delegate_;
+};
+
+std::string shownCounts(const XQMsgRootViewController& root)
+{
+    std::string out;
+    for (const auto& label : root.redDotLabels())
+        out += (label->isHidden() ? std::string("-") : label->text()) + " ";
+    return out;
+}
+
+TEST_F(OlderMessagesTest, TheRootsCountersMoveOnGrowthOnlyAndLightTheTabBar)
+{
+    launch();
+    auto nav = delegate_->rootNavController();
+    auto root = XQMsgRootViewController::init();
+    struct Step {
+        std::array<int, 4> counts; // fans, official, likes, replies
+        const char* shown;
+        bool dot;
+    };
+    const Step steps[] = {
+        {{3, 2, 4, 5}, "3 2 4 5 ", true},
+        {{1, 1, 1, 1}, "3 2 4 5 ", true},   // all dropped: nothing moves
+        {{6, 0, 1, 1}, "6 - 1 1 ", true},   // one grew: every counter follows, 0 hides
+        {{6, 0, 1, 1}, "6 - 1 1 ", true},
+    };
+    bool first = true;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.shown);
+        setCounts(s.counts[0], s.counts[1], s.counts[2], s.counts[3]);
+        const size_t asked = sandbox_->requestLog("/notice/list").size();
+        if (first)
+            nav->pushViewController(root, false);
+        else
+            root->requestMessage();
+        first = false;
+        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > asked; }));
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return shownCounts(*root) == s.shown;
+        })) << shownCounts(*root);
+        EXPECT_EQ(delegate_->genRedDot()->superview() != nullptr, s.dot);
+    }
+    // The counts are kept for the next visit.
+    EXPECT_EQ(root->noticeListModel().fansNum, 6);
+    root->saveCache();
+    auto again = XQMsgRootViewController::init();
+    EXPECT_EQ(again->noticeListModel().fansNum, 6);
+    EXPECT_EQ(again->oldNoticeListModel().fansNum, 0) << "the counts held when the screen appeared";
+}
+
+TEST_F(OlderMessagesTest, TheDetailRowShowsLikesRepliesAndThePostLine)
+{
+    kiv_test::forEachScreenWidth([&](double) {
+        auto cell = XQMessageDetailCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "d");
+        auto n = std::make_shared<ATNoticeTrendsModel>();
+        n->type = 1;
+        n->content = "喜欢";
+        n->trendsDetail.trendId = 0;
+        n->trendsDetail.images.push_back({});
+        n->trendsDetail.images.back().url = "http://p.test/1.jpg";
+        cell->fillModel(kit::Object(n));
+        EXPECT_EQ(cell->contentLabel()->text(), "    我的动态");
+        EXPECT_FALSE(cell->favImageView()->isHidden());
+        EXPECT_TRUE(cell->rightImageView()->isHidden()) << "a trend of id 0 has no picture";
+        n->type = 16;
+        n->postsDetail.content = "帖子正文";
+        cell->fillModel(kit::Object(n));
+        EXPECT_EQ(cell->contentLabel()->text(), "    我的帖子");
+        EXPECT_FALSE(cell->topicLabel()->isHidden());
+        cell->layoutIfNeeded();
+        const double timeUnderPost = cell->timeLabel()->frame().minY();
+        n->type = 1;
+        n->content = "hi<a color=\"FF0000\">!</a>";
+        n->atUserIds.resize(2);
+        n->atUserIds[0].userName = "A";
+        n->atUserIds[1].userName = "B";
+        cell->fillModel(kit::Object(n));
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->contentLabel()->text(), "@B @A hi!");
+        EXPECT_TRUE(cell->topicLabel()->isHidden());
+        EXPECT_TRUE(cell->favImageView()->isHidden());
+        EXPECT_LT(cell->timeLabel()->frame().minY(), timeUnderPost) << "the time follows the text again";
+        n->type = 5;
+        cell->fillModel(kit::Object(n));
+        EXPECT_TRUE(cell->rightImageView()->isHidden()) << "a release without pictures";
+    });
+}
+
+} // namespace
