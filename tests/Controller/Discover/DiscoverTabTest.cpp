@@ -9,6 +9,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
+#include "Controller/ClockIn/XQLocalNotiManager.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "api/AppSettings.h"
 #include "core/AppDelegate.h"
@@ -19,6 +20,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/testing/Touch.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -111,6 +113,25 @@ protected:
                                       kit::CollectionViewScrollPosition::centeredVertically, false);
         grid->layoutIfNeeded();
         return grid->cellForItemAtIndexPath(kit::IndexPath::forItem(row, section));
+    }
+
+    // The centre of an item in the window, the item scrolled into view.
+    kit::Point centreOf(const std::shared_ptr<XQDiscoverViewController>& screen, int64_t section, int64_t row)
+    {
+        auto cell = cellAt(screen, section, row);
+        EXPECT_TRUE(cell);
+        if (!cell)
+            return {};
+        delegate_->window()->layoutIfNeeded();
+        return cell->convertPoint(cell->bounds().center(), nullptr);
+    }
+
+    // The same for an item already on show, without scrolling.
+    kit::Point visibleCentreOf(const std::shared_ptr<XQDiscoverViewController>& screen, int64_t section, int64_t row)
+    {
+        auto cell = screen->collectionView()->cellForItemAtIndexPath(kit::IndexPath::forItem(row, section));
+        EXPECT_TRUE(cell);
+        return cell ? cell->convertPoint(cell->bounds().center(), nullptr) : kit::Point{};
     }
 
     std::shared_ptr<kit::ViewController> topOfDiscover() { return discoverNavigation()->topViewController(); }
@@ -272,34 +293,121 @@ TEST_F(DiscoverTabTest, TheGridIsReorderedDeletedAndKeptPerMemberAcrossRestarts)
     ASSERT_TRUE(screen);
     auto ids = gridIds(screen);
     ASSERT_GE(ids.size(), 3u);
-    auto grid = screen->collectionView();
-    // A drag of the first piece to the third place, saved at once.
-    screen->moveItemAtIndexPath(*grid, kit::IndexPath::forItem(0, 3), kit::IndexPath::forItem(2, 3));
+    auto count = static_cast<int64_t>(ids.size());
+    auto window = delegate_->window();
+    // A press held on the first piece lifts it; dragged over the third place it lands there, saved.
+    auto from = centreOf(screen, 3, 0);
+    auto to = centreOf(screen, 3, 2);
+    {
+        kit::testing::Finger finger(window, from);
+        advance(0.4);
+        EXPECT_TRUE(screen->editMode());
+        for (int i = 1; i <= 8; ++i)
+            finger.moveTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+        finger.lift();
+    }
+    settle();
     std::vector<int32_t> moved = ids;
     std::rotate(moved.begin(), moved.begin() + 1, moved.begin() + 3);
     EXPECT_EQ(gridIds(screen), moved);
-    // Drops on the add piece or another section are refused.
-    EXPECT_FALSE(screen->canMoveAtTargetIndexPath(kit::IndexPath::forItem(static_cast<int64_t>(ids.size()), 3)));
-    EXPECT_FALSE(screen->canMoveAtTargetIndexPath(kit::IndexPath::forItem(0, 2)));
+    EXPECT_EQ(eventsNamed("clockIn"), (std::vector<std::string>{R"({"version_2":"reorder"})"}));
+    // Dragged onto the add piece or up into the entrances, a piece stays where it was.
+    auto dragBetween = [&](kit::Point start, kit::Point target) {
+        kit::testing::Finger finger(window, start);
+        advance(0.4);
+        for (int i = 1; i <= 8; ++i)
+            finger.moveTo({start.x + (target.x - start.x) * i / 8, start.y + (target.y - start.y) * i / 8});
+        finger.lift();
+        settle();
+    };
+    auto addPiece = centreOf(screen, 3, count);
+    dragBetween(visibleCentreOf(screen, 3, count - 1), addPiece);
+    EXPECT_EQ(gridIds(screen), moved);
+    auto entrance = centreOf(screen, 2, 0);
+    dragBetween(visibleCentreOf(screen, 3, 1), entrance);
+    EXPECT_EQ(gridIds(screen), moved);
+    EXPECT_EQ(eventsNamed("clockIn").size(), 1u);
 
-    // The delete button of the first piece, shown by editing, removes it.
+    // The pressed piece shows its delete button, which removes it (reminder cancelled, saved).
+    auto& reminders = XQLocalNotiManager::shareInstance();
+    const std::string firstId = std::to_string(moved[0]);
+    reminders.addClockInNoti(screen->clockInSource().front(), kit::Clock::now() + 3600);
+    ASSERT_TRUE(reminders.doesExistLocalNoti(XQLocalNotiManager::LocalNoti::clockIn, firstId));
     auto piece = std::dynamic_pointer_cast<XQClockInPieceCell>(cellAt(screen, 3, 0));
     ASSERT_TRUE(piece);
-    piece->deleteModel(true, false);
+    ASSERT_TRUE(kit::testing::longPress(piece, 0.5));
+    settle();
+    EXPECT_TRUE(piece->deleteDisplay());
     ASSERT_TRUE(kiv_test::tapView(piece->deleteButton()));
     settle();
     std::vector<int32_t> left(moved.begin() + 1, moved.end());
     EXPECT_EQ(gridIds(screen), left);
-    EXPECT_EQ(eventsNamed("clockIn").size(), 1u);
+    EXPECT_EQ(eventsNamed("clockIn").back(), R"({"version_2":"delDiscover"})");
+    EXPECT_FALSE(reminders.doesExistLocalNoti(XQLocalNotiManager::LocalNoti::clockIn, firstId));
 
     // A new screen of the same member reads the same grid (the server list is not adopted again).
     RZAutoCodingWarp::dropMemoryTier();
     auto again = XQDiscoverViewController::init();
     EXPECT_EQ(gridIds(again), left);
-    // Another member on the device starts with an empty grid.
+    // Another member on the device starts with no grid.
     login(10002);
     auto other = XQDiscoverViewController::init();
     EXPECT_TRUE(other->clockInSource().empty());
+}
+
+TEST_F(DiscoverTabTest, LongPressesAndTapsOnTheGrid)
+{
+    launch();
+    auto screen = openDiscoverTab();
+    ASSERT_TRUE(screen);
+    auto count = static_cast<int64_t>(screen->clockInSource().size());
+    ASSERT_GE(count, 2);
+    auto pieceAt = [&](int64_t row) { return std::dynamic_pointer_cast<XQClockInPieceCell>(cellAt(screen, 3, row)); };
+    // Held on the add piece or an entrance: no delete button, no edit mode.
+    for (auto [section, row] : {std::pair<int64_t, int64_t>{3, count}, {1, 0}, {0, 0}}) {
+        ASSERT_TRUE(kit::testing::longPress(cellAt(screen, section, row), 0.5));
+        settle();
+        EXPECT_FALSE(screen->editMode()) << section;
+        EXPECT_FALSE(pieceAt(0)->deleteDisplay());
+    }
+    ASSERT_TRUE(kiv_test::tapView(cellAt(screen, 1, 0)));
+    settle();
+    EXPECT_EQ(topOfDiscover(), screen);
+    // Held on a piece: its button shows; holding another hides the first.
+    ASSERT_TRUE(kit::testing::longPress(pieceAt(0), 0.5));
+    settle();
+    EXPECT_TRUE(screen->editMode());
+    EXPECT_TRUE(pieceAt(0)->deleteDisplay());
+    ASSERT_TRUE(kit::testing::longPress(pieceAt(1), 0.5));
+    settle();
+    EXPECT_FALSE(pieceAt(0)->deleteDisplay());
+    EXPECT_TRUE(pieceAt(1)->deleteDisplay());
+    // Leaving hides the buttons but keeps edit mode: the first tap back only ends it.
+    ASSERT_TRUE(kiv_test::tapView(kiv_test::backItemView(discoverNavigation())));
+    settle();
+    backToRoot();
+    EXPECT_FALSE(pieceAt(1)->deleteDisplay());
+    EXPECT_TRUE(screen->editMode());
+    ASSERT_TRUE(kiv_test::tapView(pieceAt(0)));
+    settle();
+    EXPECT_FALSE(screen->editMode());
+    EXPECT_EQ(topOfDiscover(), screen);
+    EXPECT_TRUE(eventsNamed("clockIn").empty());
+
+    // Out of edit mode a piece opens its clock-in, the add piece the list of all.
+    ASSERT_TRUE(kiv_test::tapView(pieceAt(0)));
+    settle();
+    auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQClockInMainViewController");
+    backToRoot();
+    ASSERT_TRUE(kiv_test::tapView(cellAt(screen, 3, count)));
+    settle();
+    page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQClockInListViewController");
+    EXPECT_EQ(eventsNamed("clockIn"),
+              (std::vector<std::string>{R"({"version_2":"discover"})", R"({"version_2":"enterAll"})"}));
 }
 
 TEST_F(DiscoverTabTest, AddedClockInsAreMarkedUntilTheLocalDateChanges)
@@ -356,34 +464,6 @@ TEST_F(DiscoverTabTest, ARefusedNoticeAnswerChangesNothing)
     EXPECT_EQ(gridIds(screen), ids);
     ASSERT_TRUE(screen->rooms());
     EXPECT_EQ(screen->rooms()->size(), rooms->size());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(DiscoverTabTest, APieceOpensItsClockInAndTheAddPieceTheWholeList)
-{
-    launch();
-    auto screen = openDiscoverTab();
-    ASSERT_TRUE(screen);
-    auto count = static_cast<int64_t>(screen->clockInSource().size());
-    ASSERT_GE(count, 1);
-    // kit's collection view hands item taps to the screen through userSelectItemAtIndexPath.
-    auto grid = screen->collectionView();
-    grid->userSelectItemAtIndexPath(kit::IndexPath::forItem(0, 3));
-    settle();
-    auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->className(), "XQClockInMainViewController");
-    backToRoot();
-    grid->userSelectItemAtIndexPath(kit::IndexPath::forItem(count, 3));
-    settle();
-    page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->className(), "XQClockInListViewController");
-    EXPECT_EQ(eventsNamed("clockIn"),
-              (std::vector<std::string>{R"({"version_2":"discover"})", R"({"version_2":"enterAll"})"}));
 }
 
 } // namespace
