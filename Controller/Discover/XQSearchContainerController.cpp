@@ -84,11 +84,18 @@ void XQSearchContainerController::viewDidLoad()
     KQUtil::changeOriginY(view(), XQTheme::navigationBarHeight);
     view()->addSubview(mutilController()->view());
     view()->setBackgroundColor(kit::Color::clearColor());
+    // The tab chosen before the view was there, shown at once.
+    auto scroll = mutilController()->scrollView();
+    mutilController()->view()->layoutIfNeeded();
+    scroll->setContentOffset({static_cast<double>(defaultTabIndex_) * w, 0}, false);
+    titleScrollView()->updateSelectIndex(defaultTabIndex_);
+    mutilController()->refreshPage(defaultTabIndex_);
 }
 
 void XQSearchContainerController::setDefaultTabIndex(int64_t index)
 {
-    mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * containerScreenWidth(), 0}, true);
+    if (isViewLoaded())
+        mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * containerScreenWidth(), 0}, true);
     defaultTabIndex_ = index;
     searchType_ = typeOfIndex(index);
 }

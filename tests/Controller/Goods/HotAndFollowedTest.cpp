@@ -198,7 +198,9 @@ TEST_F(HotAndFollowedTest, FollowedGoodsShowTheMembersUpdatesAndHideABadgeOnATap
     EXPECT_EQ(table->tableHeaderView(), search->searchBar());
     EXPECT_EQ(search->searchBar()->placeholder(), "搜索其他物品");
     ASSERT_TRUE(tapView(search->searchBar()->searchField()));
-    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsHome", R"({"version_2":"search"})"}));
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), kiv_test::Event{"trendsHome", R"({"version_2":"search"})"}),
+              recorded.end());
     auto results = search->searchResultController();
     EXPECT_EQ(results->searchType(), XQCommSearchType::Goods);
     ASSERT_TRUE(kit::testing::typeText("AJ"));

@@ -1,3 +1,4 @@
+#include "tests/support/ScreenDriver.h"
 #include "tests/Controller/Login/LoginFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -23,7 +24,7 @@ public:
     // pixels in it. Pictures still downloading show their named placeholders meanwhile.
     int64_t placeholders(const std::string& name)
     {
-        settle();
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_));
         return kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/" + name + ".png");
     }
 };
