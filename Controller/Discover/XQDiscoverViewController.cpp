@@ -236,6 +236,7 @@ void XQDiscoverViewController::viewDidLoad()
     grid->setShowsVerticalScrollIndicator(false);
     grid->setBackgroundColor(XQTheme::background);
     KQUtil::change(std::static_pointer_cast<kit::ScrollView>(grid), kit::EdgeInsets{64, 0, 49, 0});
+    grid->setContentOffset({0, -64}); // the live entrance at the top of the new inset
     std::weak_ptr<XQDiscoverViewController> weak = kit::sharedFrom(this);
     auto press = std::make_shared<kit::LongPressGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
         if (auto self = weak.lock())

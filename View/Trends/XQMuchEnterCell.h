@@ -37,6 +37,7 @@ public:
     void setUpUI();
     void fillModel(const kit::Object& model) override;
     void fillModel(const std::optional<ATTrendsEntryModel>& model);
+    void fillModel(const ATTrendsEntryModel& model) { fillModel(std::optional<ATTrendsEntryModel>(model)); }
     void entryTaped(XQEntryButton& sender);
 
 protected:

@@ -332,11 +332,17 @@ TEST_F(DiscoverTabTest, Screenshots)
             runUntilIdle();
             return screen->rooms().has_value();
         }));
+        // The counters land in the cells on show: the answer after the first hand-out writes them.
+        screen->requestMessage();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return screen->oneCell() && screen->oneCell()->sellNumLabel()->text().find(" 人开启提醒") != std::string::npos;
+        }));
         kiv_test::letPicturesArrive(host.window);
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("discover", width)));
         // A piece held: its delete button shows.
         auto grid = screen->collectionView();
-        grid->scrollToItemAtIndexPath(kit::IndexPath::forItem(0, 3), kit::CollectionViewScrollPosition::top, false);
+        grid->scrollToItemAtIndexPath(kit::IndexPath::forItem(3, 3), kit::CollectionViewScrollPosition::centeredVertically, false);
         grid->layoutIfNeeded();
         auto piece = grid->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 3));
         ASSERT_TRUE(piece);
