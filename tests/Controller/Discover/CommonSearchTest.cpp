@@ -158,11 +158,11 @@ TEST_F(CommonSearchTest, TabsFollowTapsAndSwipesAndAskForTheTextOfTheirKind)
     ASSERT_TRUE(settledAfter(results->listAt(XQCommSearchType::News), "/news/search", 2));
     EXPECT_EQ(lastParam("/news/search", "type"), "1");
 
-    // A swipe to the topics page asks for topics and records nothing.
+    // A swipe from the news page to the topics page asks for topics and records nothing.
     size_t recorded = events().size();
-    auto scroll = results->mutilController()->scrollView();
-    scroll->setContentOffset({2 * kit::Screen::mainScreen().bounds().size.width, 0});
-    results->scrollViewDidEndDecelerating(*scroll);
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    kit::testing::drag(delegate_->window(), {60, 400}, {w - 40, 400}, 0.15, 6);
+    advance(1); // the page comes to rest on the clock
     ASSERT_TRUE(settledAfter(results->listAt(XQCommSearchType::Topic), "/forum/search", 1));
     EXPECT_EQ(lastParam("/forum/search", "type"), "1");
     EXPECT_EQ(results->searchType(), XQCommSearchType::Topic);

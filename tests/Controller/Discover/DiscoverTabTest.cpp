@@ -302,7 +302,7 @@ TEST_F(DiscoverTabTest, AddedClockInsAreMarkedUntilTheLocalDateChanges)
     EXPECT_FALSE(restarted->isClocked(first));
 }
 
-TEST_F(DiscoverTabTest, ARefusedNoticeAnswerChangesNothing)
+TEST_F(DiscoverTabTest, ARefusedOrLostNoticeAnswerChangesNothing)
 {
     launch();
     auto screen = openDiscoverTab();
@@ -310,14 +310,38 @@ TEST_F(DiscoverTabTest, ARefusedNoticeAnswerChangesNothing)
     auto ids = gridIds(screen);
     auto rooms = screen->rooms();
     ASSERT_TRUE(rooms);
-    sandbox_->server().setFault("/notice/list", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
+    for (auto kind : {sandbox::Fault::Kind::http500, sandbox::Fault::Kind::drop, sandbox::Fault::Kind::malformedJson}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        sandbox_->server().setFault("/notice/list", sandbox::Fault{.kind = kind});
+        size_t before = sandbox_->requestLog("/notice/list").size();
+        screen->requestMessage();
+        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        waitForAnswers();
+        EXPECT_EQ(gridIds(screen), ids);
+        ASSERT_TRUE(screen->rooms());
+        EXPECT_EQ(screen->rooms()->size(), rooms->size());
+    }
+}
+
+TEST_F(DiscoverTabTest, BecomingActiveAsksAgainWhileAnotherTabShows)
+{
+    launch();
+    ASSERT_TRUE(openDiscoverTab());
+    auto bar = delegate_->tabbarController()->tabBar();
+    ASSERT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "我")));
+    settle();
     size_t before = sandbox_->requestLog("/notice/list").size();
-    screen->requestMessage();
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidBecomeActiveNotification);
     ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
-    waitForAnswers();
-    EXPECT_EQ(gridIds(screen), ids);
-    ASSERT_TRUE(screen->rooms());
-    EXPECT_EQ(screen->rooms()->size(), rooms->size());
+    auto sent = requestParams("/notice/list");
+    std::string token = XQDeviceToken::sharedInstance().token();
+    EXPECT_EQ(kit::json::text(sent.back(), "iosPushToken"), token);
+    EXPECT_EQ(kit::json::text(sent.back(), "pushToken"), token);
+    // A member new on the device has no grid before the first answer: the add piece alone.
+    login(10002);
+    auto fresh = XQDiscoverViewController::init();
+    EXPECT_FALSE(fresh->hasClockInList());
+    EXPECT_EQ(fresh->numberOfItemsInSection(*fresh->collectionView(), 3), 1);
 }
 
 TEST_F(DiscoverTabTest, Screenshots)
