@@ -180,7 +180,7 @@ void TableViewCell::layoutSubviews()
     }
     const bool drawsGlyph = !accessoryView_ && accessoryType_ != TableViewCellAccessoryType::none;
     if (drawsGlyph && !accessoryGlyph_) {
-        accessoryGlyph_ = create<AccessoryGlyphView>(Rect{});
+        accessoryGlyph_ = kit::create<AccessoryGlyphView>(Rect{});
         accessoryGlyph_->setBackgroundColor(Color::clearColor());
         accessoryGlyph_->setUserInteractionEnabled(false);
         addSubview(accessoryGlyph_);
