@@ -190,14 +190,20 @@ void XQHotForumAndClockInCell::fillData(const std::optional<std::vector<ATClockI
         return;
     clockInArr_ = *clockIns;
     topicArr_ = *topics;
-    if (topicArr_.size() >= 2) {
-        topicFirLabel_->setText(topicArr_[0].title);
-        topicSndLabel_->setText(topicArr_[1].title);
-    }
-    if (clockInArr_.size() >= 2) {
-        fillClockIn(clockInArr_[0], *clockInFirLabel_, *clockInFirSubLabel_, clockInFirIcon_);
-        fillClockIn(clockInArr_[1], *clockInSndLabel_, *clockInSndSubLabel_, clockInSndIcon_);
-    }
+    // A column shows what its list has and empties the rest, so a tap always opens what shows.
+    topicFirLabel_->setText(topicArr_.size() > 0 ? topicArr_[0].title : "");
+    topicSndLabel_->setText(topicArr_.size() > 1 ? topicArr_[1].title : "");
+    auto clockInAt = [&](size_t i, kit::Label& title, kit::Button& count, const std::shared_ptr<kit::ImageView>& icon) {
+        if (i < clockInArr_.size()) {
+            fillClockIn(clockInArr_[i], title, count, icon);
+            return;
+        }
+        title.setText("");
+        count.setTitle(kParticipants, kit::ControlState::normal);
+        icon->setImage(nullptr);
+    };
+    clockInAt(0, *clockInFirLabel_, *clockInFirSubLabel_, clockInFirIcon_);
+    clockInAt(1, *clockInSndLabel_, *clockInSndSubLabel_, clockInSndIcon_);
     setNeedsLayout();
 }
 

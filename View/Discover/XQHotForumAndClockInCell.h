@@ -24,9 +24,9 @@ public:
 
 // The hot page's 110-point row: under "话题" the titles of the first two hot topics, under "打卡"
 // the first two hot clock-ins with their icons and participant counts, and an arrow (or a tap on
-// "打卡") to all clock-ins. A list with fewer than two entries leaves its column as it was; a tap
-// reaches only an entry the last complete fill has. Taps go to the delegate; a clock-in tap records
-// "clockIn" / "hotClockIn" first.
+// "打卡") to all clock-ins. A list with fewer than two entries shows what it has and empties the
+// rest; a tap opens the entry shown. Taps go to the delegate; a clock-in tap records "clockIn" /
+// "hotClockIn" first.
 class XQHotForumAndClockInCell final : public XQTableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "XQHotForumAndClockInCell";

@@ -14,7 +14,7 @@
 #include "bench/trends/TrendsBenchSupport.h"
 
 #include "Controller/Discover/XQDiscoverViewController.h"
-#include "kit/graphics/ImageContext.h"
+#include "kit/graphics/Canvas.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Renderer.h"
 

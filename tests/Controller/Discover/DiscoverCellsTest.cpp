@@ -164,9 +164,10 @@ TEST_F(DiscoverCellsTest, TheHotRowShowsTwoOfEachAndReportsWhatItShows)
     cell->fillData(std::nullopt, topics(3));
     EXPECT_TRUE(cell->topicArr().empty());
     EXPECT_EQ(cell->topicFirLabel()->text(), "");
-    // One topic, two clock-ins: the topic labels stay empty, the first still reports its topic.
+    // One topic, two clock-ins: the topic shows, the second label stays empty and takes no topic.
     cell->fillData(clockIns(2), topics(1));
-    EXPECT_EQ(cell->topicFirLabel()->text(), "");
+    EXPECT_EQ(cell->topicFirLabel()->text(), "话题1");
+    EXPECT_EQ(cell->topicSndLabel()->text(), "");
     EXPECT_EQ(cell->clockInFirLabel()->text(), "打卡1");
     EXPECT_EQ(cell->clockInFirSubLabel()->titleForState(kit::ControlState::normal), "25 人参与");
     EXPECT_EQ(cell->clockInSndSubLabel()->titleForState(kit::ControlState::normal), "0 人参与");
@@ -183,6 +184,13 @@ TEST_F(DiscoverCellsTest, TheHotRowShowsTwoOfEachAndReportsWhatItShows)
     cell->fillData(clockIns(3), topics(3));
     EXPECT_EQ(cell->topicSndLabel()->text(), "话题2");
     EXPECT_EQ(cell->clockInSndLabel()->text(), "打卡2");
+    // A shorter list empties what it no longer has: one clock-in, then back to three.
+    cell->fillData(clockIns(1), topics(3));
+    EXPECT_EQ(cell->clockInSndLabel()->text(), "");
+    EXPECT_EQ(cell->clockInSndSubLabel()->titleForState(kit::ControlState::normal), " 人参与");
+    ASSERT_TRUE(kiv_test::tapView(cell->rightClockEventView()));
+    EXPECT_EQ(taps->calls.size(), 0u);
+    cell->fillData(clockIns(3), topics(3));
     size_t recorded = events().size();
     for (const auto& view : std::vector<std::shared_ptr<kit::View>>{cell->topicSndLabel(), cell->rightClockEventView()})
         ASSERT_TRUE(kiv_test::tapView(view));

@@ -22,9 +22,12 @@ class ScreenPicturesTest : public LoginFlowTest {
 public:
     // Lets the screen settle, writes the screenshot NAME.png and answers the number of placeholder
     // pixels in it. Pictures still downloading show their named placeholders meanwhile.
-    int64_t placeholders(const std::string& name)
+    int64_t placeholders(const std::string& name, bool picturesIn = false)
     {
-        EXPECT_TRUE(kiv_test::letPicturesArrive(window_));
+        if (picturesIn)
+            EXPECT_TRUE(kiv_test::letPicturesArrive(window_));
+        else
+            settle();
         return kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/" + name + ".png");
     }
 };
@@ -92,7 +95,8 @@ TEST_F(ScreenPicturesTest, GuestScreensAndTabsShowNoMissingPicture)
     for (size_t i = 0; i < tabs->viewControllers().size(); ++i) {
         SCOPED_TRACE(i);
         tabs->setSelectedIndex(i);
-        EXPECT_EQ(placeholders("tab-" + std::to_string(i)), 0) << "a named picture is missing";
+        // The tabs' covers and icons are in before their shots.
+        EXPECT_EQ(placeholders("tab-" + std::to_string(i), true), 0) << "a named picture is missing";
     }
 }
 
