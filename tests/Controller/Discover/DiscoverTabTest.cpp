@@ -2,6 +2,9 @@
 // entrances and rooms, and the member's clock-in grid kept per member across restarts.
 #include "tests/Controller/Discover/DiscoverFixture.h"
 
+#include "kit/net/ImageCache.h"
+#include "kit/net/ImageLoader.h"
+
 namespace {
 
 using discover_test::kMember;
@@ -349,6 +352,9 @@ TEST_F(DiscoverTabTest, Screenshots)
     launch();
     ASSERT_TRUE(openDiscoverTab());
     kiv_test::forEachScreenWidth([&](double width) {
+        // Each width's pictures are decoded for it, not taken from the memory tier an earlier
+        // width filled in its own order.
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
         auto screen = XQDiscoverViewController::init();
         auto host = kiv_test::HostWindow::open(screen);
         settle();
