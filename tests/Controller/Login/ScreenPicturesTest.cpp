@@ -1,5 +1,5 @@
-#include "tests/support/ScreenDriver.h"
 #include "tests/Controller/Login/LoginFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Account/XQLoginRecommendViewController.h"
@@ -22,12 +22,9 @@ class ScreenPicturesTest : public LoginFlowTest {
 public:
     // Lets the screen settle, writes the screenshot NAME.png and answers the number of placeholder
     // pixels in it. Pictures still downloading show their named placeholders meanwhile.
-    int64_t placeholders(const std::string& name, bool picturesIn = false)
+    int64_t placeholders(const std::string& name)
     {
-        if (picturesIn)
-            EXPECT_TRUE(kiv_test::letPicturesArrive(window_));
-        else
-            settle();
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading";
         return kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/" + name + ".png");
     }
 };
@@ -95,8 +92,7 @@ TEST_F(ScreenPicturesTest, GuestScreensAndTabsShowNoMissingPicture)
     for (size_t i = 0; i < tabs->viewControllers().size(); ++i) {
         SCOPED_TRACE(i);
         tabs->setSelectedIndex(i);
-        // The tabs' covers and icons are in before their shots.
-        EXPECT_EQ(placeholders("tab-" + std::to_string(i), true), 0) << "a named picture is missing";
+        EXPECT_EQ(placeholders("tab-" + std::to_string(i)), 0) << "a named picture is missing";
     }
 }
 
