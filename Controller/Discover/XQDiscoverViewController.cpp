@@ -19,6 +19,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Clock.h"
+#include "kit/base/Log.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -81,6 +82,15 @@ void XQDiscoverViewController::setup()
 
 // --- Record ------------------------------------------------------------------------------------------------
 
+bool XQDiscoverViewController::hasClockInList() const
+{
+    auto& dict = cache_->modelDict();
+    if (!cache_->modelArray().empty() || dict.count(clockInKey))
+        return true;
+    auto it = dict.find(kDiscoverIsDefaultKey);
+    return it != dict.end() && it->second.json() && it->second.json()->is_boolean() && it->second.json()->get<bool>();
+}
+
 std::vector<ATClockInModel> XQDiscoverViewController::clockInSource() const
 {
     std::vector<ATClockInModel> list;
@@ -136,6 +146,8 @@ void XQDiscoverViewController::updateClockDate()
 
 void XQDiscoverViewController::addClockIn(const ATClockInModel& model, bool clocked)
 {
+    if (!hasClockInList())
+        return;
     auto list = clockInSource();
     bool present = std::any_of(list.begin(), list.end(),
                                [&](const ATClockInModel& entry) { return entry.clockInId == model.clockInId; });
@@ -145,12 +157,10 @@ void XQDiscoverViewController::addClockIn(const ATClockInModel& model, bool cloc
     kit::Json marks = kit::Json::object();
     if (auto it = dict.find(kDiscoverClockedKey); it != dict.end() && it->second.json() && it->second.json()->is_object())
         marks = *it->second.json();
-    if (clocked)
-        marks[std::to_string(model.clockInId)] = 1;
+    marks[std::to_string(model.clockInId)] = clocked ? 1 : 0;
     dict[kDiscoverClockedKey] = marks;
+    // Shown at the next reload (every notice answer reloads).
     setClockInSource(std::move(list));
-    if (collectionView_)
-        collectionView_->reloadData();
 }
 
 void XQDiscoverViewController::adoptServerList(const std::vector<ATClockInModel>& list)
@@ -226,6 +236,7 @@ void XQDiscoverViewController::viewDidLoad()
     grid->setShowsVerticalScrollIndicator(false);
     grid->setBackgroundColor(XQTheme::background);
     KQUtil::change(std::static_pointer_cast<kit::ScrollView>(grid), kit::EdgeInsets{64, 0, 49, 0});
+    grid->setContentOffset({0, -64}); // the live entrance at the top of the new inset
     std::weak_ptr<XQDiscoverViewController> weak = kit::sharedFrom(this);
     auto press = std::make_shared<kit::LongPressGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
         if (auto self = weak.lock())
@@ -360,8 +371,6 @@ std::shared_ptr<kit::CollectionViewCell> XQDiscoverViewController::cellForItemAt
         const auto& model = list[static_cast<size_t>(indexPath.row)];
         cell->fillImage(model.icon, model.title, isClocked(model));
         cell->setDelegate(std::weak_ptr<XQClockInPieceCellDelegate>(self));
-        if (editMode_)
-            cell->deleteModel(true, false);
         return cell;
     }
     return collectionView.dequeueReusableCellWithReuseIdentifier(clockInAddIdentifer, indexPath);
@@ -380,17 +389,21 @@ std::shared_ptr<kit::CollectionReusableView> XQDiscoverViewController::viewForSu
 
 bool XQDiscoverViewController::canMoveItemAtIndexPath(kit::CollectionView&, const kit::IndexPath& indexPath)
 {
-    return indexPath.section == kDiscoverGridSection && indexPath.row < static_cast<int64_t>(clockInSource().size());
+    return indexPath.section == kDiscoverGridSection;
 }
 
 bool XQDiscoverViewController::canMoveAtTargetIndexPath(const kit::IndexPath& target)
 {
-    return target.section == kDiscoverGridSection && target.row < static_cast<int64_t>(clockInSource().size());
+    return hasClockInList() && target.section == kDiscoverGridSection &&
+           target.row != static_cast<int64_t>(clockInSource().size());
 }
 
 void XQDiscoverViewController::moveItemAtIndexPath(kit::CollectionView&, const kit::IndexPath& source,
                                                    const kit::IndexPath& destination)
 {
+    kit::log::debug("move");
+    if (!hasClockInList())
+        return;
     auto list = clockInSource();
     auto count = static_cast<int64_t>(list.size());
     if (source.section != kDiscoverGridSection || destination.section != kDiscoverGridSection || source.row >= count ||
@@ -401,28 +414,30 @@ void XQDiscoverViewController::moveItemAtIndexPath(kit::CollectionView&, const k
     list.insert(list.begin() + destination.row, moved);
     // Saved at once, so the order survives a restart.
     setClockInSource(std::move(list));
+    XQAnalytics::recordEventVersion2Value("clockIn", "reorder");
 }
 
 void XQDiscoverViewController::longPressCollectionView(kit::GestureRecognizer& recognizer)
 {
     auto grid = collectionView();
     kit::Point point = recognizer.locationInView(grid.get());
-    switch (recognizer.state()) {
+    auto count = static_cast<int64_t>(clockInSource().size());
+    const auto state = recognizer.state();
+    // The press lifts a piece (never the add piece) and drags it within the grid.
+    switch (state) {
     case kit::GestureRecognizer::State::began: {
         auto path = grid->indexPathForItemAtPoint(point);
-        if (!path || !canMoveItemAtIndexPath(*grid, *path))
-            return;
-        if (!editMode_) {
-            editMode_ = true;
-            for (const auto& cell : grid->visibleCells())
-                if (auto piece = std::dynamic_pointer_cast<XQClockInPieceCell>(cell))
-                    piece->deleteModel(true, true);
-        }
+        if (!path || path->section != kDiscoverGridSection || path->row >= count)
+            break;
+        auto piece = std::dynamic_pointer_cast<XQClockInPieceCell>(grid->cellForItemAtIndexPath(*path));
+        if (piece && !piece->deleteDisplay())
+            kit::NotificationCenter::defaultCenter().post(kNotificationClockInDeleteButtonHiddenChanged);
         grid->beginInteractiveMovementForItemAtIndexPath(*path);
+        grid->updateInteractiveMovementTargetPosition(recognizer.locationInView(recognizer.view().get()));
         break;
     }
     case kit::GestureRecognizer::State::changed:
-        grid->updateInteractiveMovementTargetPosition(point);
+        grid->updateInteractiveMovementTargetPosition(recognizer.locationInView(recognizer.view().get()));
         break;
     case kit::GestureRecognizer::State::ended:
         grid->endInteractiveMovement();
@@ -431,22 +446,40 @@ void XQDiscoverViewController::longPressCollectionView(kit::GestureRecognizer& r
         grid->cancelInteractiveMovement();
         break;
     }
+    if (state == kit::GestureRecognizer::State::changed || state == kit::GestureRecognizer::State::ended)
+        return;
+    // The pressed piece shows its delete button.
+    auto path = grid->indexPathForItemAtPoint(point);
+    if (!path) {
+        kit::log::info("couldn't find index path");
+        return;
+    }
+    if (auto piece = std::dynamic_pointer_cast<XQClockInPieceCell>(grid->cellForItemAtIndexPath(*path))) {
+        piece->deleteModel(true, true);
+        editMode_ = true;
+    }
 }
 
 void XQDiscoverViewController::deletePieceCell(XQClockInPieceCell& cell)
 {
     auto grid = collectionView();
     auto path = grid->indexPathForCell(cell);
-    auto list = clockInSource();
-    if (!path || path->section != kDiscoverGridSection || path->row >= static_cast<int64_t>(list.size()))
+    if (!path || path->section != kDiscoverGridSection)
         return;
-    ATClockInModel removed = list[static_cast<size_t>(path->row)];
-    list.erase(list.begin() + path->row);
-    setClockInSource(std::move(list));
-    if (const auto& cancel = DiscoverFeature::hooks().cancelClockInReminder)
-        cancel(std::to_string(removed.clockInId));
-    XQAnalytics::recordEventVersion2Value("clockIn", "delete");
-    grid->deleteItemsAtIndexPaths({*path});
+    grid->performBatchUpdates(
+        [&] {
+            auto list = clockInSource();
+            if (hasClockInList() && path->row < static_cast<int64_t>(list.size())) {
+                ATClockInModel removed = list[static_cast<size_t>(path->row)];
+                if (const auto& cancel = DiscoverFeature::hooks().cancelClockInReminder)
+                    cancel(std::to_string(removed.clockInId));
+                list.erase(list.begin() + path->row);
+                setClockInSource(std::move(list));
+            }
+            grid->deleteItemsAtIndexPaths({*path});
+            XQAnalytics::recordEventVersion2Value("clockIn", "delDiscover");
+        },
+        nullptr);
 }
 
 void XQDiscoverViewController::endEditing()

@@ -51,6 +51,8 @@ public:
 
     // The grid's clock-ins in display order (the member's own list, or the server's until adopted).
     std::vector<ATClockInModel> clockInSource() const;
+    // Whether the grid has a list at all (the member's own, or the server's before it is adopted).
+    bool hasClockInList() const;
     bool isClocked(const ATClockInModel& model) const;
 
     // GET /notice/list with the push token; the answer fills counters, grid and rooms.

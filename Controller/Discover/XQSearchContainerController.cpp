@@ -1,221 +1,199 @@
 #include "Controller/Discover/XQSearchContainerController.h"
 
-#include "kit/ui/Screen.h"
+#include <cmath>
 
-#include "Controller/Forum/XQForumCreatePostsViewController.h"
-#include "Controller/Forum/XQForumListViewController.h"
-#include "Controller/Forum/XQTopicSearchEmptyView.h"
-#include "Util/VexorConstants.h"
-#include "View/Forum/XQForumMainTableViewCell.h"
-#include "api/forum/ATForumSearchFacade.h"
 #include "core/KQUtilLayout.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/ConstraintMaker.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/TableView.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Screen.h"
 
 namespace {
 
-constexpr const char* kSearchContainerRowIdent = "XQSearchForumCell";
-constexpr double kSearchTabsHeight = 40;
+constexpr double kContainerTitleHeight = 44;
+
+double containerScreenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 } // namespace
-
-// --- XQSearchForumResultController --------------------------------------------------------------------
-
-std::shared_ptr<XQSearchForumResultController> XQSearchForumResultController::init()
-{
-    return kit::create<XQSearchForumResultController>();
-}
-
-void XQSearchForumResultController::viewDidLoad()
-{
-    setDonotCache(true);
-    setDonotAddRefresh(true);
-    XQTableViewController::viewDidLoad();
-    registerPageationMethodClass<ATForumSearchFacade, ATForumSearchResult>(kit::Json::object());
-    view()->addSubview(emptyView());
-}
-
-std::shared_ptr<kit::View> XQSearchForumResultController::emptyView()
-{
-    if (emptyView_)
-        return emptyView_;
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    emptyView_ = makeTopicSearchEmptyView([weak] {
-        if (auto self = std::dynamic_pointer_cast<XQSearchForumResultController>(weak.lock()))
-            self->enterCreate();
-    });
-    emptyView_->setFrame(view()->bounds());
-    emptyView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    emptyView_->setHidden(true);
-    return emptyView_;
-}
-
-void XQSearchForumResultController::search(const std::string& text)
-{
-    view();
-    if (text.empty())
-        return;
-    updateRequestParams({{"keyword", text}});
-    if (isRequestFirstPage() || isRequestNextPage()) {
-        pendingText_ = text;
-        return;
-    }
-    searched_ = true;
-    searchedText_ = text;
-    pendingText_.reset();
-    requestFirstPage();
-}
-
-void XQSearchForumResultController::requestFinished()
-{
-    XQTableViewController::requestFinished();
-    emptyView()->setHidden(!(searched_ && dataSource()->modelArray().empty()));
-    if (pendingText_) {
-        std::string text = *pendingText_;
-        pendingText_.reset();
-        if (text != searchedText_)
-            search(text);
-    }
-}
-
-void XQSearchForumResultController::enterCreate()
-{
-    auto top = topViewController();
-    auto navigation = top ? top->navigationController() : navigationController();
-    if (!navigation)
-        return;
-    auto create = XQForumCreatePostsViewController::init();
-    create->setNavgationBarStyle(XQBarStyle::light);
-    navigation->pushViewController(create, true);
-}
-
-std::vector<kit::Object> XQSearchForumResultController::parseResultList(const kit::Object& result)
-{
-    std::vector<kit::Object> rows;
-    auto answer = result.as<ATForumSearchResult>();
-    if (!answer)
-        return rows;
-    for (const auto& topic : answer->data.list)
-        rows.emplace_back(std::make_shared<ATForumModel>(topic));
-    setLastId("");
-    return rows;
-}
-
-int64_t XQSearchForumResultController::numberOfRowsInSection(kit::TableView&, int64_t)
-{
-    return static_cast<int64_t>(dataSource()->modelArray().size());
-}
-
-std::shared_ptr<kit::TableViewCell> XQSearchForumResultController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                         const kit::IndexPath& path)
-{
-    auto cell = table.dequeueOrMake<XQForumMainTableViewCell>(kSearchContainerRowIdent,
-                                                              kit::TableViewCellStyle::defaultStyle);
-    const auto& rows = dataSource()->modelArray();
-    if (path.row >= 0 && path.row < static_cast<int64_t>(rows.size()))
-        cell->fillModel(rows[static_cast<size_t>(path.row)]);
-    return cell;
-}
-
-std::optional<double> XQSearchForumResultController::heightForRowAtIndexPath(kit::TableView&,
-                                                                             const kit::IndexPath& path)
-{
-    const auto& rows = dataSource()->modelArray();
-    if (path.row < 0 || path.row >= static_cast<int64_t>(rows.size()))
-        return 0.0;
-    auto topic = rows[static_cast<size_t>(path.row)].as<ATForumModel>();
-    return rowHeightOf<XQForumMainTableViewCell>(topic, kSearchContainerRowIdent);
-}
-
-void XQSearchForumResultController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
-    const auto& rows = dataSource()->modelArray();
-    if (path.row < 0 || path.row >= static_cast<int64_t>(rows.size()))
-        return;
-    auto topic = rows[static_cast<size_t>(path.row)].as<ATForumModel>();
-    auto top = topViewController();
-    auto navigation = top ? top->navigationController() : nullptr;
-    if (topic && navigation)
-        navigation->pushViewController(XQForumTopicPage(*topic), true);
-}
-
-// --- XQSearchContainerController ----------------------------------------------------------------------
 
 std::shared_ptr<XQSearchContainerController> XQSearchContainerController::init()
 {
     return kit::create<XQSearchContainerController>();
 }
 
-XQSearchContainerController::XQSearchContainerController() : forumResults_(XQSearchForumResultController::init()) {}
-
-void XQSearchContainerController::setTopViewController(const std::shared_ptr<kit::ViewController>& top)
+XQCommSearchType XQSearchContainerController::typeOfIndex(int64_t index)
 {
-    topViewController_ = top;
-    forumResults_->setTopViewController(top);
+    return static_cast<XQCommSearchType>(std::clamp<int64_t>(index, 0, 3));
+}
+
+std::shared_ptr<VCTitleScrollView> XQSearchContainerController::titleScrollView()
+{
+    if (titleScrollView_)
+        return titleScrollView_;
+    const double w = containerScreenWidth();
+    titleScrollView_ = VCTitleScrollView::makeWithTArray({"用户", "物品", "话题", "资讯"}, 0x01C2C3);
+    titleScrollView_->setFrame({(w - 280) / 2, 0, 280, kContainerTitleHeight});
+    titleScrollView_->setBackgroundColor(XQTheme::lightBackground);
+    titleScrollView_->setTitleDelegate(std::static_pointer_cast<VCTitleScrollViewDelegate>(
+        std::dynamic_pointer_cast<XQSearchContainerController>(shared_from_this())));
+    titleScrollView_->setIsVerticalLineHidden(false);
+    return titleScrollView_;
+}
+
+std::shared_ptr<XQMutliViewController> XQSearchContainerController::mutilController()
+{
+    if (mutilController_)
+        return mutilController_;
+    std::vector<std::shared_ptr<XQViewController>> pages;
+    for (int64_t i = 0; i < 4; ++i) {
+        auto list = XQCommSearchResultController::init();
+        list->setCurrentSearchType(typeOfIndex(i));
+        list->setTopViewController(topViewController());
+        lists_[static_cast<size_t>(i)] = list;
+        pages.push_back(list);
+    }
+    mutilController_ = XQMutliViewController::makeWithViewControllers(std::move(pages));
+    KQUtil::changeOriginY(mutilController_->view(), kContainerTitleHeight);
+    mutilController_->setDelegate(std::static_pointer_cast<XQMutliViewControllerDelegate>(
+        std::dynamic_pointer_cast<XQSearchContainerController>(shared_from_this())));
+    return mutilController_;
+}
+
+std::shared_ptr<XQCommSearchResultController> XQSearchContainerController::listAt(XQCommSearchType type)
+{
+    mutilController();
+    return lists_[static_cast<size_t>(type)];
 }
 
 void XQSearchContainerController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    auto root = view();
-    double width = kit::Screen::mainScreen().bounds().size.width;
-    root->setBackgroundColor(XQTheme::background);
-    tabs_ = VCTitleScrollView::makeWithTArray({"用户", "物品", "话题", "资讯"}, XQTheme::rgbOf(XQTheme::theme),
-                                              width / 4);
-    tabs_->setFrame({0, XQTheme::navigationBarHeight, width, kSearchTabsHeight});
-    tabs_->setBackgroundColor(kit::Color::whiteColor());
-    tabs_->setTitleDelegate(std::static_pointer_cast<VCTitleScrollViewDelegate>(
-        std::dynamic_pointer_cast<XQSearchContainerController>(shared_from_this())));
-    root->addSubview(tabs_);
-    double top = XQTheme::navigationBarHeight + kSearchTabsHeight;
-    auto listView = forumResults_->view();
-    listView->setFrame({0, top, width, root->bounds().size.height - top});
-    root->addSubview(listView);
-    KQUtil::change(std::static_pointer_cast<kit::ScrollView>(forumResults_->tableView()), kit::EdgeInsets{0, 0, 0, 0});
-    forumResults_->tableView()->setContentOffset({0, 0});
-    auto label = kit::Label::create();
-    label->setFont(XQTheme::fontRegular(15));
-    label->setTextColor(XQTheme::lightGrayText);
-    label->setTextAlignment(kit::TextAlignment::center);
-    label->setFrame({0, top + 80, width, 20});
-    placeholder_ = label;
-    root->addSubview(placeholder_);
-    showTab(defaultTabIndex_);
+    const double w = containerScreenWidth();
+    auto header = kit::View::create({0, 0, w, kContainerTitleHeight});
+    header->setBackgroundColor(XQTheme::lightBackground);
+    header->addSubview(titleScrollView());
+    auto line = kit::View::create({0, kContainerTitleHeight - 0.5, w, 0.5});
+    line->setBackgroundColor(XQTheme::line);
+    line->setAutoresizingMask(kit::Autoresizing::flexibleTopMargin);
+    header->addSubview(line);
+    view()->addSubview(header);
+    KQUtil::changeOriginY(view(), XQTheme::navigationBarHeight);
+    view()->addSubview(mutilController()->view());
+    view()->setBackgroundColor(kit::Color::clearColor());
+    // The tab chosen before the view was there, shown at once.
+    auto scroll = mutilController()->scrollView();
+    mutilController()->view()->layoutIfNeeded();
+    scroll->setContentOffset({static_cast<double>(defaultTabIndex_) * w, 0}, false);
+    titleScrollView()->updateSelectIndex(defaultTabIndex_);
+    mutilController()->refreshPage(defaultTabIndex_);
 }
 
-void XQSearchContainerController::showTab(int64_t index)
+void XQSearchContainerController::setDefaultTabIndex(int64_t index)
 {
-    static const char* const kTabTitles[] = {"用户", "物品", "话题", "资讯"};
-    if (index < 0 || index > 3)
+    if (isViewLoaded())
+        mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * containerScreenWidth(), 0}, true);
+    defaultTabIndex_ = index;
+    searchType_ = typeOfIndex(index);
+}
+
+void XQSearchContainerController::setContentHidden(bool hidden)
+{
+    contentHidden_ = hidden;
+    mutilController()->view()->setHidden(hidden);
+    if (!gesture_) {
+        std::weak_ptr<kit::ViewController> weak = weak_from_this();
+        gesture_ = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+            if (auto self = std::dynamic_pointer_cast<XQSearchContainerController>(weak.lock()))
+                self->emptyTap();
+        });
+    }
+    if (hidden)
+        view()->addGestureRecognizer(gesture_);
+    else
+        view()->removeGestureRecognizer(gesture_);
+}
+
+void XQSearchContainerController::emptyTap()
+{
+    if (auto delegate = delegate_.lock())
+        delegate->emptyViewTaped();
+}
+
+void XQSearchContainerController::changeSearchType(XQCommSearchType type)
+{
+    searchType_ = type;
+    if (!searchText_)
         return;
-    selectedIndex_ = index;
-    tabs_->updateSelectIndex(index);
-    forumResults_->view()->setHidden(index != 2);
-    placeholder_->setHidden(index == 2);
-    if (auto label = std::dynamic_pointer_cast<kit::Label>(placeholder_))
-        label->setText(std::string("搜索") + kTabTitles[index]);
-}
-
-void XQSearchContainerController::titleDidSelected(int64_t index)
-{
-    showTab(index);
-    if (index == 2 && !text_.empty())
-        forumResults_->search(text_);
+    auto list = listAt(type);
+    if (searchTextType_ == XQSearchTextType::Recommend)
+        list->requestRecommend(*searchText_);
+    else
+        list->requestSearch(*searchText_);
 }
 
 void XQSearchContainerController::updateSearchText(const std::string& text)
 {
-    text_ = text;
+    searchTextType_ = XQSearchTextType::Recommend;
+    searchText_ = text;
+    listAt(searchType_)->requestRecommend(text);
 }
 
 void XQSearchContainerController::searchText(const std::string& text)
 {
-    text_ = text;
-    forumResults_->search(text);
+    searchTextType_ = XQSearchTextType::Search;
+    searchText_ = text;
+    listAt(searchType_)->requestSearch(text);
+}
+
+void XQSearchContainerController::updateListsTextType(XQSearchTextType type)
+{
+    mutilController();
+    for (const auto& list : lists_) {
+        list->setSearchTextType(type);
+        bool hasRows = !list->dataSource()->modelArray().empty();
+        list->emptyView()->setHidden(hasRows || type == XQSearchTextType::Recommend);
+    }
+}
+
+void XQSearchContainerController::titleDidSelected(int64_t index)
+{
+    static const char* const kTabEvents[] = {"searchUser", "searchGoods", "searchTopic", "searchNews"};
+    mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * containerScreenWidth(), 0}, true);
+    changeSearchType(typeOfIndex(index));
+    XQAnalytics::recordEventVersion2Value("commonSearch", kTabEvents[static_cast<size_t>(typeOfIndex(index))]);
+}
+
+int64_t XQSearchContainerController::pageOf(const kit::ScrollView& scrollView) const
+{
+    double w = containerScreenWidth();
+    return w > 0 ? static_cast<int64_t>(scrollView.contentOffset().x / w) : 0;
+}
+
+void XQSearchContainerController::scrollViewDidScroll(kit::ScrollView& scrollView)
+{
+    titleScrollView()->didScroll(scrollView);
+}
+
+void XQSearchContainerController::scrollViewDidEndDecelerating(kit::ScrollView& scrollView)
+{
+    titleScrollView()->didEndDecelerating(scrollView);
+    changeSearchType(typeOfIndex(pageOf(scrollView)));
+}
+
+void XQSearchContainerController::scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView)
+{
+    titleScrollView()->didEndDecelerating(scrollView);
+}
+
+void XQSearchContainerController::updateTabIndex(int64_t index)
+{
+    changeSearchType(typeOfIndex(index));
+    auto scroll = mutilController()->scrollView();
+    scroll->setContentOffset({static_cast<double>(index) * containerScreenWidth(), 0}, false);
+    titleScrollView()->didEndDecelerating(*scroll);
+    mutilController()->refreshPage(pageOf(*scroll));
 }

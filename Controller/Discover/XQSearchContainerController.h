@@ -1,90 +1,89 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "Controller/Discover/XQCommSearchResultController.h"
 #include "View/News/VCTitleScrollView.h"
-#include "ui/XQTableViewController.h"
+#include "ui/XQMutliViewController.h"
 #include "ui/XQViewController.h"
 
-// Hears a tap on the results page's empty view.
+namespace kit {
+class TapGestureRecognizer;
+}
+
+// Hears a tap on the container while its lists are hidden.
 class XQSearchContainerControllerDelegate {
 public:
     virtual ~XQSearchContainerControllerDelegate() = default;
     virtual void emptyViewTaped() = 0;
 };
 
-// The topics tab of the common search: topic rows for the searched text, first page only; an empty
-// answer offers "去创建", which opens the create-topic screen (light bar).
-class XQSearchForumResultController final : public XQTableViewController {
-public:
-    static std::shared_ptr<XQSearchForumResultController> init();
-
-    std::shared_ptr<kit::View> emptyView();
-    void search(const std::string& text);
-    void enterCreate();
-
-    std::vector<kit::Object> parseResultList(const kit::Object& result) override;
-    void requestFinished() override;
-    int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
-                                                              const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
-
-protected:
-    friend class kit::Creation;
-    XQSearchForumResultController() = default;
-    void viewDidLoad() override;
-
-private:
-    std::shared_ptr<kit::View> emptyView_;
-    bool searched_ = false;
-    std::string searchedText_;
-    std::optional<std::string> pendingText_;
-};
-
-// The common search results page under the tabs "用户", "物品", "话题", "资讯". In this form only the
-// topics tab searches; the other tabs show their title. Results open on `topViewController`'s
-// navigation controller.
-class XQSearchContainerController final : public XQViewController, public VCTitleScrollViewDelegate {
+// The common search's results in four tabs, "用户", "物品", "话题", "资讯": a title bar over a paged
+// container of one result list per tab, changed by a title tap or a swipe. It keeps the text and
+// whether it was typed or submitted, and each change of text or tab asks the list on show for it.
+// The lists open pages on `topViewController`'s navigation controller, so it is set first.
+class XQSearchContainerController final : public XQViewController,
+                                          public VCTitleScrollViewDelegate,
+                                          public XQMutliViewControllerDelegate {
 public:
     static std::shared_ptr<XQSearchContainerController> init();
 
-    std::shared_ptr<kit::ViewController> topViewController() const { return topViewController_.lock(); }
-    void setTopViewController(const std::shared_ptr<kit::ViewController>& top);
-    int64_t defaultTabIndex() const { return defaultTabIndex_; }
-    void setDefaultTabIndex(int64_t index) { defaultTabIndex_ = index; }
     std::weak_ptr<XQSearchContainerControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQSearchContainerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-    int64_t selectedIndex() const { return selectedIndex_; }
-    const std::string& searchTextValue() const { return text_; }
-    const std::shared_ptr<XQSearchForumResultController>& forumResults() const { return forumResults_; }
+    std::shared_ptr<kit::ViewController> topViewController() const { return topViewController_.lock(); }
+    void setTopViewController(const std::shared_ptr<kit::ViewController>& top) { topViewController_ = top; }
+    const std::optional<std::string>& searchText() const { return searchText_; }
+    XQCommSearchType searchType() const { return searchType_; }
+    XQSearchTextType searchTextType() const { return searchTextType_; }
+    int64_t defaultTabIndex() const { return defaultTabIndex_; }
+    // Scrolls to the tab (animated) and makes it the one on show; requests nothing.
+    void setDefaultTabIndex(int64_t index);
+    bool contentHidden() const { return contentHidden_; }
+    void setContentHidden(bool hidden);
 
-    // The text now typed, kept for the result lists.
+    std::shared_ptr<VCTitleScrollView> titleScrollView();
+    std::shared_ptr<XQMutliViewController> mutilController();
+    // The list of a tab (made with the container's lists).
+    std::shared_ptr<XQCommSearchResultController> listAt(XQCommSearchType type);
+
+    // Shows a tab at once and asks its list again for the current text.
+    void updateTabIndex(int64_t index);
+    // A typed text (recommendations) / a submitted one (full results), for the tab on show.
     void updateSearchText(const std::string& text);
-    // Searches the text in the result lists.
     void searchText(const std::string& text);
+    // Every list takes the kind; an empty list shows its empty view only for a submitted search.
+    void updateListsTextType(XQSearchTextType type);
+    void emptyTap();
 
     void titleDidSelected(int64_t index) override;
+    void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
+
+    static XQCommSearchType typeOfIndex(int64_t index);
 
 protected:
     friend class kit::Creation;
-    XQSearchContainerController();
+    XQSearchContainerController() = default;
     void viewDidLoad() override;
 
 private:
-    void showTab(int64_t index);
+    void changeSearchType(XQCommSearchType type);
+    int64_t pageOf(const kit::ScrollView& scrollView) const;
 
-    std::weak_ptr<kit::ViewController> topViewController_;
-    int64_t defaultTabIndex_ = 0;
-    int64_t selectedIndex_ = 0;
     std::weak_ptr<XQSearchContainerControllerDelegate> delegate_;
-    std::string text_;
-    std::shared_ptr<VCTitleScrollView> tabs_;
-    std::shared_ptr<XQSearchForumResultController> forumResults_;
-    std::shared_ptr<kit::View> placeholder_;
+    std::optional<std::string> searchText_;
+    XQCommSearchType searchType_ = XQCommSearchType::Users;
+    XQSearchTextType searchTextType_ = XQSearchTextType::Recommend;
+    int64_t defaultTabIndex_ = 0;
+    std::weak_ptr<kit::ViewController> topViewController_;
+    std::shared_ptr<VCTitleScrollView> titleScrollView_;
+    std::shared_ptr<XQMutliViewController> mutilController_;
+    std::array<std::shared_ptr<XQCommSearchResultController>, 4> lists_;
+    bool contentHidden_ = false;
+    std::shared_ptr<kit::TapGestureRecognizer> gesture_;
 };

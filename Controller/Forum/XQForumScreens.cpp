@@ -30,8 +30,16 @@ void registerForumScreens()
             user.userId = parameters["userId"].get<int32_t>();
         return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
     });
-    router.registerScreen("XQSearchTopicViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQSearchTopicViewController::init());
+    // The search page on its topics tab, or on the tab "defaultTabIndex" (0 to 3) names.
+    router.registerScreen("XQSearchTopicViewController", [](const kit::Json& parameters) {
+        auto screen = XQSearchTopicViewController::init();
+        if (parameters.is_object() && parameters.contains("defaultTabIndex") &&
+            parameters["defaultTabIndex"].is_number_integer()) {
+            int64_t tab = parameters["defaultTabIndex"].get<int64_t>();
+            if (tab >= 0 && tab <= 3)
+                screen->searchResultController()->setDefaultTabIndex(tab);
+        }
+        return std::static_pointer_cast<kit::ViewController>(screen);
     });
     router.registerScreen("XQForumHotListController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQForumHotListController::init());

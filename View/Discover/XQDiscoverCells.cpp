@@ -353,6 +353,9 @@ void XQClockInPieceCell::layoutSubviews()
 
 void XQClockInPieceCell::fillImage(const std::string& icon, const std::string& title, bool clocked)
 {
+    // The icon is asked for at its own size whether or not the piece has been laid out yet.
+    auto frame = iconImageView_->frame();
+    iconImageView_->setFrame({frame.x(), frame.y(), 28, 28});
     KQUtil::loadImage(iconImageView_, icon);
     titleLabel_->setText(title);
     cornerLabelImageView_->setHidden(clocked);

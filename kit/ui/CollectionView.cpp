@@ -1,9 +1,12 @@
 #include "kit/ui/CollectionView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/base/Fatal.h"
 #include "kit/base/Log.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/GestureRecognizer.h"
 
 namespace kit {
 
@@ -456,6 +459,46 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool an
     selected_.erase(indexPath);
     if (auto c = cellForItemAtIndexPath(indexPath))
         c->setSelected(false);
+}
+
+void CollectionView::touchesBegan(const TouchSet& touches, const Event*)
+{
+    touchItem_.reset();
+    if (touches.size() != 1 || isDecelerating() || movementSource_)
+        return;
+    touchStart_ = touches.front()->locationInView(this);
+    touchItem_ = indexPathForItemAtPoint(touchStart_);
+}
+
+void CollectionView::touchesMoved(const TouchSet& touches, const Event*)
+{
+    if (!touchItem_ || touches.empty())
+        return;
+    Point at = touches.front()->locationInView(this);
+    if (std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) > 10)
+        touchItem_.reset();
+}
+
+void CollectionView::touchesEnded(const TouchSet& touches, const Event*)
+{
+    auto item = touchItem_;
+    touchItem_.reset();
+    if (!item || isDragging() || movementSource_)
+        return;
+    // A recognizer of a view inside the item that has not failed takes the tap for itself.
+    for (const auto& touch : touches)
+        for (const auto& recognizer : touch->gestureRecognizers()) {
+            auto owner = recognizer->view();
+            if (owner && owner.get() != this && owner->isDescendantOfView(this) &&
+                recognizer->state() != GestureRecognizer::State::failed)
+                return;
+        }
+    userSelectItemAtIndexPath(*item);
+}
+
+void CollectionView::touchesCancelled(const TouchSet&, const Event*)
+{
+    touchItem_.reset();
 }
 
 void CollectionView::userSelectItemAtIndexPath(const IndexPath& indexPath)

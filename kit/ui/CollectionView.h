@@ -200,6 +200,11 @@ protected:
 
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
+    // A touch that goes down and up on one item without scrolling selects it, as a table's row.
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
 private:
     struct Update {
@@ -232,6 +237,8 @@ private:
     std::optional<IndexPath> movementSource_;
     std::optional<IndexPath> movementTarget_;
     std::shared_ptr<CollectionViewCell> movingCell_;
+    std::optional<IndexPath> touchItem_;
+    Point touchStart_;
 };
 
 } // namespace kit

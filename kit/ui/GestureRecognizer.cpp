@@ -489,6 +489,23 @@ void PanGestureRecognizer::reset()
     origin_ = startLocation_ = {};
 }
 
+bool ScreenEdgePanGestureRecognizer::startsNearEdge(Point start) const
+{
+    auto v = view();
+    Rect area = v ? v->convertRect(v->bounds(), nullptr) : Rect{};
+    return ((edges & Edges::left) && start.x - area.minX() <= edgeWidth) ||
+           ((edges & Edges::right) && area.maxX() - start.x <= edgeWidth) ||
+           ((edges & Edges::top) && start.y - area.minY() <= edgeWidth) ||
+           ((edges & Edges::bottom) && area.maxY() - start.y <= edgeWidth);
+}
+
+void ScreenEdgePanGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& event)
+{
+    PanGestureRecognizer::touchesBegan(touches, event);
+    if (state() == State::possible && trackedTouches().size() == 1 && !startsNearEdge(locationInView(nullptr)))
+        setState(State::failed);
+}
+
 bool ScreenEdgePanGestureRecognizer::shouldBeginWithMovement(Point start, Point delta)
 {
     auto v = view();

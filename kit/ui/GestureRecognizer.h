@@ -210,8 +210,15 @@ public:
     // How close to the edge the touch must start.
     static constexpr double edgeWidth = 20;
 
+    // A touch that does not start near one of the edges fails the recognizer at once, so that
+    // recognizers waiting for it (a long press held still) are not kept waiting.
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+
 protected:
     bool shouldBeginWithMovement(Point startLocation, Point delta) override;
+
+private:
+    bool startsNearEdge(Point start) const;
 };
 
 class PinchGestureRecognizer final : public GestureRecognizer {

@@ -1,5 +1,7 @@
 #include "kit/ui/SearchDisplayController.h"
 
+#include <algorithm>
+
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
@@ -45,9 +47,28 @@ void SearchDisplayController::setActive(bool active, bool animated)
             d->searchDisplayControllerWillBeginSearch(*this);
         if (searchBar_)
             searchBar_->setShowsCancelButton(true, animated);
+        auto contents = contents_.lock();
+        if (contents && searchBar_) {
+            auto view = contents->view();
+            view->layoutIfNeeded();
+            Rect bar = searchBar_->convertRect(searchBar_->bounds(), view.get());
+            Rect b = view->bounds();
+            double top = std::clamp(bar.origin.y + bar.size.height, 0.0, b.size.height);
+            container_ = View::create({0, top, b.size.width, b.size.height - top});
+            container_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
+            view->addSubview(container_);
+        }
+        if (auto d = delegate_.lock())
+            d->searchDisplayControllerDidBeginSearch(*this);
         return;
     }
+    if (auto d = delegate_.lock())
+        d->searchDisplayControllerWillEndSearch(*this);
     showResults(false);
+    if (container_) {
+        container_->removeFromSuperview();
+        container_.reset();
+    }
     if (searchBar_) {
         searchBar_->setShowsCancelButton(false, animated);
         searchBar_->resignFirstResponder();
@@ -64,6 +85,16 @@ void SearchDisplayController::showResults(bool show)
         results_->removeFromSuperview();
         return;
     }
+    if (container_) {
+        // Under whatever the owner laid into the container.
+        results_->setFrame(container_->bounds());
+        if (results_->superview() == container_)
+            return;
+        if (auto d = delegate_.lock())
+            d->willShowSearchResultsTableView(*this, *results_);
+        container_->insertSubview(results_, 0);
+        return;
+    }
     auto view = contents->view();
     Rect bar = searchBar_->convertRect(searchBar_->bounds(), view.get());
     Rect b = view->bounds();
@@ -74,6 +105,12 @@ void SearchDisplayController::showResults(bool show)
     if (auto d = delegate_.lock())
         d->willShowSearchResultsTableView(*this, *results_);
     view->addSubview(results_);
+}
+
+bool SearchDisplayController::searchBarShouldBeginEditing(SearchBar& bar)
+{
+    auto d = barDelegate_.lock();
+    return !d || d->searchBarShouldBeginEditing(bar);
 }
 
 void SearchDisplayController::searchBarTextDidBeginEditing(SearchBar& bar)

@@ -9,6 +9,7 @@ namespace kit {
 class SearchDisplayController;
 class TableView;
 class TableViewDataSource;
+class View;
 class TableViewDelegate;
 class ViewController;
 
@@ -17,6 +18,10 @@ class SearchDisplayDelegate {
 public:
     virtual ~SearchDisplayDelegate() = default;
     virtual void searchDisplayControllerWillBeginSearch(SearchDisplayController& controller) { (void)controller; }
+    // The search has begun: the container view is in place.
+    virtual void searchDisplayControllerDidBeginSearch(SearchDisplayController& controller) { (void)controller; }
+    // The search is about to end: the container view is still in place.
+    virtual void searchDisplayControllerWillEndSearch(SearchDisplayController& controller) { (void)controller; }
     virtual void searchDisplayControllerDidEndSearch(SearchDisplayController& controller) { (void)controller; }
     // The results table is about to be laid over the contents (insets and looks go here).
     virtual void willShowSearchResultsTableView(SearchDisplayController& controller, TableView& tableView)
@@ -34,8 +39,9 @@ public:
 };
 
 // The minimal search display: it watches its search bar; editing makes it active (with the bar's
-// cancel button), and while the bar holds text a results table covers the contents controller's
-// view. The cancel button ends the search, empties the bar and takes the table away. Its owner
+// cancel button). While active, a container view covers the contents controller's view below the
+// bar (the owner lays its own results into it), and while the bar holds text a results table lies
+// in that container, under what the owner put there. The cancel button ends the search, empties the bar and takes the table away. Its owner
 // keeps it and stays the search bar's delegate through it (bar events are passed on). A subclass
 // may change how activation runs (setActive); it is made with make_shared and then configure().
 class SearchDisplayController : public SearchBarDelegate, public std::enable_shared_from_this<SearchDisplayController> {
@@ -54,9 +60,12 @@ public:
     void setSearchBarDelegate(std::weak_ptr<SearchBarDelegate> delegate) { barDelegate_ = std::move(delegate); }
 
     bool isActive() const { return active_; }
+    // The view over the contents below the bar while the search is active; none otherwise.
+    const std::shared_ptr<View>& searchContainerView() const { return container_; }
     virtual void setActive(bool active, bool animated = false);
 
     // SearchBarDelegate
+    bool searchBarShouldBeginEditing(SearchBar& bar) override;
     void searchBarTextDidBeginEditing(SearchBar& bar) override;
     void textDidChange(SearchBar& bar, const std::string& searchText) override;
     void searchBarSearchButtonClicked(SearchBar& bar) override;
@@ -75,6 +84,7 @@ private:
     std::shared_ptr<SearchBar> searchBar_;
     std::weak_ptr<ViewController> contents_;
     std::shared_ptr<TableView> results_;
+    std::shared_ptr<View> container_;
     std::weak_ptr<SearchDisplayDelegate> delegate_;
     std::weak_ptr<SearchBarDelegate> barDelegate_;
     bool active_ = false;

@@ -285,6 +285,22 @@ Reply numberedPageReply(const kit::Json& items, const Context& context, int defa
     return Reply::ok(std::move(*page));
 }
 
+Reply searchReply(const kit::Json& found, const Context& context, const char* textParameter, int defaultLimit)
+{
+    const std::string type = context.param("type");
+    if (type.empty())
+        return numberedPageReply(found, context, defaultLimit);
+    if (context.param(textParameter).empty())
+        return Reply::ok({{"list", kit::Json::array()}, {"pageCount", 0}, {"page", 1}});
+    if (type == "0") {
+        kit::Json few = kit::Json::array();
+        for (size_t i = 0; found.is_array() && i < found.size() && i < 5; ++i)
+            few.push_back(found[i]);
+        return Reply::ok({{"list", std::move(few)}, {"pageCount", 1}, {"page", 1}});
+    }
+    return numberedPageReply(found, context, 20);
+}
+
 kit::Json filterText(const kit::Json& items, const char* key, const std::string& words)
 {
     kit::Json out = kit::Json::array();

@@ -73,6 +73,11 @@ std::optional<kit::Json> numberedPage(const kit::Json& items, const Context& con
 // The answer of a numbered page: the page, or the bad request for an absurd page number.
 Reply numberedPageReply(const kit::Json& items, const Context& context, int defaultLimit = 10);
 
+// The answer of a common search (one that names its "type"): no rows for an empty text, at most five
+// for "type" "0" (recommendations while typing), numbered pages of 20 for "type" "1". A search
+// without "type" answers numbered pages of `defaultLimit`.
+Reply searchReply(const kit::Json& found, const Context& context, const char* textParameter, int defaultLimit = 20);
+
 // Keeps the items whose text `key` contains `words` (all of them when `words` is empty).
 kit::Json filterText(const kit::Json& items, const char* key, const std::string& words);
 

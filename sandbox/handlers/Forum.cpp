@@ -360,7 +360,7 @@ void registerForumHandlers(Router& router)
             if (forumVisibleTo(forum, c.userId))
                 shown.push_back(myForumView(forum, doc, c.userId));
         }
-        return numberedPageReply(shown, c, 20);
+        return searchReply(shown, c, "keyword");
     });
     router.post("/forum/add", Access::login, addForum);
     router.post("/forum/checkTitle", Access::login, [](Context& c) {

@@ -438,14 +438,15 @@ void registerGoodsHandlers(Router& router)
         return kScoreReplies.light(c, "点亮成功");
     });
     router.post("/goods/search", Access::signed_, [](Context& c) {
-        kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
+        // The common search (it names a "type") also lists the catalogue's official items.
+        kit::Json all = c.param("type").empty() ? kit::json::list(goodsDoc(c.store), "goods") : allGoods(c.store);
         int64_t brand = c.intParam("goodsBrandId");
         kit::Json found = kit::Json::array();
         for (const auto& g : filterText(all, "title", c.param("title"))) {
             if (brand == 0 || kit::json::integer(g, "goodsBrandId") == brand)
                 found.push_back(g);
         }
-        return numberedPageReply(found, c, 20);
+        return searchReply(found, c, "title");
     });
 }
 

@@ -195,7 +195,7 @@ void registerNewsHandlers(Router& router)
         kit::Json found = kit::Json::array();
         for (const auto& article : filterText(news(c.store), "title", c.param("keyword")))
             found.push_back(articleView(c.store, article, c.userId));
-        return numberedPageReply(found, c, 20);
+        return searchReply(found, c, "keyword");
     });
 }
 

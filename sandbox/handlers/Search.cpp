@@ -33,7 +33,7 @@ void registerSearchHandlers(Router& router)
                             {"isFollow", followState(c.store, c.userId, userId)},
                             {"isSelected", 0}});
         }
-        return numberedPageReply(rows, c, 20);
+        return searchReply(rows, c, "keyword");
     });
     router.post("/search/brands", Access::signed_, [](Context& c) {
         kit::Json brands = searchableList(c.store, "brands", "catalogueBrands");

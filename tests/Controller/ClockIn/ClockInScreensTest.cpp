@@ -103,7 +103,7 @@ TEST_F(ClockInScreensTest, TheHotPageOpensEveryClockInPageByPage)
         for (int64_t row = 0; row < hot->numberOfRowsInSection(hotTable, section) && !clockIns; ++row)
             clockIns = cellAt<XQHotForumAndClockInCell>(hotTable, section, row);
     ASSERT_TRUE(clockIns) << "the hot page shows its clock-in row";
-    ASSERT_TRUE(tapView(clockIns->moreButton()));
+    ASSERT_TRUE(tapView(clockIns->arrowButton()));
     settle();
     auto list = std::dynamic_pointer_cast<XQClockInListViewController>(top());
     ASSERT_TRUE(list) << "not a stand-in";

@@ -1,10 +1,6 @@
 // The discover tab in the running program: reached by its tab, filled from "/notice/list", its
 // entrances and rooms, and the member's clock-in grid kept per member across restarts.
-#include <cmath>
-#include <ctime>
-#include <memory>
-#include <string>
-#include <vector>
+#include "tests/Controller/Discover/DiscoverFixture.h"
 
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
@@ -32,107 +28,14 @@
 #include "shell/KivAppDelegate.h"
 #include "shell/XQStandInScreens.h"
 #include "ui/XQTabBarViewController.h"
+#include "kit/net/ImageCache.h"
+#include "kit/net/ImageLoader.h"
 
 namespace {
 
-constexpr int64_t kMember = 10001;
+using discover_test::kMember;
+class DiscoverTabTest : public discover_test::DiscoverTest {};
 
-class DiscoverTabTest : public kiv_test::AppTest {
-protected:
-    const char* homeTag() const override { return "discover"; }
-    void TearDown() override
-    {
-        kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AppTest::TearDown();
-    }
-    void releaseScreens() override { delegate_.reset(); }
-
-    void launch(int64_t userId = kMember)
-    {
-        sandbox();
-        login(userId);
-        kit::UserDefaults::standard().setString(AppSettings::shared().appVersion(), "lastLoadVersion");
-        delegate_ = std::static_pointer_cast<KivAppDelegate>(makeAppDelegate());
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        kit::Application::sharedApplication().launch({});
-        ASSERT_TRUE(waitFor([&] { return !delegate_->isRequestInit(); }));
-        advance(3.5);
-        settle();
-    }
-
-    std::shared_ptr<kit::NavigationController> discoverNavigation()
-    {
-        auto tabs = delegate_->tabbarController()->viewControllers();
-        return tabs.size() > 1 ? std::dynamic_pointer_cast<kit::NavigationController>(tabs[1]) : nullptr;
-    }
-
-    // The tab shown by a tap on "发现", its notice answer in.
-    std::shared_ptr<XQDiscoverViewController> openDiscoverTab()
-    {
-        size_t before = sandbox_->requestLog("/notice/list").size();
-        auto bar = delegate_->tabbarController()->tabBar();
-        bar->window()->layoutIfNeeded();
-        EXPECT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "发现")));
-        settle();
-        auto nav = discoverNavigation();
-        auto screen = nav ? std::dynamic_pointer_cast<XQDiscoverViewController>(nav->viewControllers().front()) : nullptr;
-        EXPECT_TRUE(screen);
-        EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
-        // The answer is in once the rooms are.
-        EXPECT_TRUE(waitFor([&] {
-            runUntilIdle();
-            return screen && screen->rooms().has_value();
-        }));
-        waitForAnswers();
-        return screen;
-    }
-
-    void waitForAnswers()
-    {
-        for (int i = 0; i < 5; ++i) {
-            runUntilIdle();
-            advance(0.1);
-        }
-        settle();
-    }
-
-    std::vector<int32_t> gridIds(const std::shared_ptr<XQDiscoverViewController>& screen)
-    {
-        std::vector<int32_t> ids;
-        for (const auto& model : screen->clockInSource())
-            ids.push_back(model.clockInId);
-        return ids;
-    }
-
-    std::shared_ptr<kit::CollectionViewCell> cellAt(const std::shared_ptr<XQDiscoverViewController>& screen,
-                                                    int64_t section, int64_t row)
-    {
-        auto grid = screen->collectionView();
-        grid->scrollToItemAtIndexPath(kit::IndexPath::forItem(row, section),
-                                      kit::CollectionViewScrollPosition::centeredVertically, false);
-        grid->layoutIfNeeded();
-        return grid->cellForItemAtIndexPath(kit::IndexPath::forItem(row, section));
-    }
-
-    std::shared_ptr<kit::ViewController> topOfDiscover() { return discoverNavigation()->topViewController(); }
-
-    void backToRoot()
-    {
-        discoverNavigation()->popToRootViewControllerAnimated(false);
-        settle();
-    }
-
-    std::vector<std::string> eventsNamed(const std::string& name)
-    {
-        std::vector<std::string> out;
-        for (const auto& e : events())
-            if (e.name == name)
-                out.push_back(e.attributes);
-        return out;
-    }
-
-    std::shared_ptr<KivAppDelegate> delegate_;
-};
 
 TEST_F(DiscoverTabTest, TheTabShowsTheRealScreenFilledFromTheNoticeAnswer)
 {
@@ -273,34 +176,121 @@ TEST_F(DiscoverTabTest, TheGridIsReorderedDeletedAndKeptPerMemberAcrossRestarts)
     ASSERT_TRUE(screen);
     auto ids = gridIds(screen);
     ASSERT_GE(ids.size(), 3u);
-    auto grid = screen->collectionView();
-    // A drag of the first piece to the third place, saved at once.
-    screen->moveItemAtIndexPath(*grid, kit::IndexPath::forItem(0, 3), kit::IndexPath::forItem(2, 3));
+    auto count = static_cast<int64_t>(ids.size());
+    auto window = delegate_->window();
+    // A press held on the first piece lifts it; dragged over the third place it lands there, saved.
+    auto from = centreOf(screen, 3, 0);
+    auto to = centreOf(screen, 3, 2);
+    {
+        kit::testing::Finger finger(window, from);
+        advance(0.4);
+        EXPECT_TRUE(screen->editMode());
+        for (int i = 1; i <= 8; ++i)
+            finger.moveTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+        finger.lift();
+    }
+    settle();
     std::vector<int32_t> moved = ids;
     std::rotate(moved.begin(), moved.begin() + 1, moved.begin() + 3);
     EXPECT_EQ(gridIds(screen), moved);
-    // Drops on the add piece or another section are refused.
-    EXPECT_FALSE(screen->canMoveAtTargetIndexPath(kit::IndexPath::forItem(static_cast<int64_t>(ids.size()), 3)));
-    EXPECT_FALSE(screen->canMoveAtTargetIndexPath(kit::IndexPath::forItem(0, 2)));
+    EXPECT_EQ(eventsNamed("clockIn"), (std::vector<std::string>{R"({"version_2":"reorder"})"}));
+    // Dragged onto the add piece or up into the entrances, a piece stays where it was.
+    auto dragBetween = [&](kit::Point start, kit::Point target) {
+        kit::testing::Finger finger(window, start);
+        advance(0.4);
+        for (int i = 1; i <= 8; ++i)
+            finger.moveTo({start.x + (target.x - start.x) * i / 8, start.y + (target.y - start.y) * i / 8});
+        finger.lift();
+        settle();
+    };
+    auto addPiece = centreOf(screen, 3, count);
+    dragBetween(visibleCentreOf(screen, 3, count - 1), addPiece);
+    EXPECT_EQ(gridIds(screen), moved);
+    auto entrance = centreOf(screen, 2, 0);
+    dragBetween(visibleCentreOf(screen, 3, 1), entrance);
+    EXPECT_EQ(gridIds(screen), moved);
+    EXPECT_EQ(eventsNamed("clockIn").size(), 1u);
 
-    // The delete button of the first piece, shown by editing, removes it.
+    // The pressed piece shows its delete button, which removes it (reminder cancelled, saved).
+    auto& reminders = XQLocalNotiManager::shareInstance();
+    const std::string firstId = std::to_string(moved[0]);
+    reminders.addClockInNoti(screen->clockInSource().front(), kit::Clock::now() + 3600);
+    ASSERT_TRUE(reminders.doesExistLocalNoti(XQLocalNotiManager::LocalNoti::clockIn, firstId));
     auto piece = std::dynamic_pointer_cast<XQClockInPieceCell>(cellAt(screen, 3, 0));
     ASSERT_TRUE(piece);
-    piece->deleteModel(true, false);
+    ASSERT_TRUE(kit::testing::longPress(piece, 0.5));
+    settle();
+    EXPECT_TRUE(piece->deleteDisplay());
     ASSERT_TRUE(kiv_test::tapView(piece->deleteButton()));
     settle();
     std::vector<int32_t> left(moved.begin() + 1, moved.end());
     EXPECT_EQ(gridIds(screen), left);
-    EXPECT_EQ(eventsNamed("clockIn").size(), 1u);
+    EXPECT_EQ(eventsNamed("clockIn").back(), R"({"version_2":"delDiscover"})");
+    EXPECT_FALSE(reminders.doesExistLocalNoti(XQLocalNotiManager::LocalNoti::clockIn, firstId));
 
     // A new screen of the same member reads the same grid (the server list is not adopted again).
     RZAutoCodingWarp::dropMemoryTier();
     auto again = XQDiscoverViewController::init();
     EXPECT_EQ(gridIds(again), left);
-    // Another member on the device starts with an empty grid.
+    // Another member on the device starts with no grid.
     login(10002);
     auto other = XQDiscoverViewController::init();
     EXPECT_TRUE(other->clockInSource().empty());
+}
+
+TEST_F(DiscoverTabTest, LongPressesAndTapsOnTheGrid)
+{
+    launch();
+    auto screen = openDiscoverTab();
+    ASSERT_TRUE(screen);
+    auto count = static_cast<int64_t>(screen->clockInSource().size());
+    ASSERT_GE(count, 2);
+    auto pieceAt = [&](int64_t row) { return std::dynamic_pointer_cast<XQClockInPieceCell>(cellAt(screen, 3, row)); };
+    // Held on the add piece or an entrance: no delete button, no edit mode.
+    for (auto [section, row] : {std::pair<int64_t, int64_t>{3, count}, {1, 0}, {0, 0}}) {
+        ASSERT_TRUE(kit::testing::longPress(cellAt(screen, section, row), 0.5));
+        settle();
+        EXPECT_FALSE(screen->editMode()) << section;
+        EXPECT_FALSE(pieceAt(0)->deleteDisplay());
+    }
+    ASSERT_TRUE(kiv_test::tapView(cellAt(screen, 1, 0)));
+    settle();
+    EXPECT_EQ(topOfDiscover(), screen);
+    // Held on a piece: its button shows; holding another hides the first.
+    ASSERT_TRUE(kit::testing::longPress(pieceAt(0), 0.5));
+    settle();
+    EXPECT_TRUE(screen->editMode());
+    EXPECT_TRUE(pieceAt(0)->deleteDisplay());
+    ASSERT_TRUE(kit::testing::longPress(pieceAt(1), 0.5));
+    settle();
+    EXPECT_FALSE(pieceAt(0)->deleteDisplay());
+    EXPECT_TRUE(pieceAt(1)->deleteDisplay());
+    // Leaving hides the buttons but keeps edit mode: the first tap back only ends it.
+    ASSERT_TRUE(kiv_test::tapView(kiv_test::backItemView(discoverNavigation())));
+    settle();
+    backToRoot();
+    EXPECT_FALSE(pieceAt(1)->deleteDisplay());
+    EXPECT_TRUE(screen->editMode());
+    ASSERT_TRUE(kiv_test::tapView(pieceAt(0)));
+    settle();
+    EXPECT_FALSE(screen->editMode());
+    EXPECT_EQ(topOfDiscover(), screen);
+    EXPECT_TRUE(eventsNamed("clockIn").empty());
+
+    // Out of edit mode a piece opens its clock-in, the add piece the list of all.
+    ASSERT_TRUE(kiv_test::tapView(pieceAt(0)));
+    settle();
+    auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQClockInMainViewController");
+    backToRoot();
+    ASSERT_TRUE(kiv_test::tapView(cellAt(screen, 3, count)));
+    settle();
+    page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQClockInListViewController");
+    EXPECT_EQ(eventsNamed("clockIn"),
+              (std::vector<std::string>{R"({"version_2":"discover"})", R"({"version_2":"enterAll"})"}));
 }
 
 TEST_F(DiscoverTabTest, AddedClockInsAreMarkedUntilTheLocalDateChanges)
@@ -341,7 +331,7 @@ TEST_F(DiscoverTabTest, AddedClockInsAreMarkedUntilTheLocalDateChanges)
     EXPECT_FALSE(restarted->isClocked(first));
 }
 
-TEST_F(DiscoverTabTest, ARefusedNoticeAnswerChangesNothing)
+TEST_F(DiscoverTabTest, ARefusedOrLostNoticeAnswerChangesNothing)
 {
     launch();
     auto screen = openDiscoverTab();
@@ -349,42 +339,74 @@ TEST_F(DiscoverTabTest, ARefusedNoticeAnswerChangesNothing)
     auto ids = gridIds(screen);
     auto rooms = screen->rooms();
     ASSERT_TRUE(rooms);
-    sandbox_->server().setFault("/notice/list", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
-    size_t before = sandbox_->requestLog("/notice/list").size();
-    screen->requestMessage();
-    ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
-    waitForAnswers();
-    EXPECT_EQ(gridIds(screen), ids);
-    ASSERT_TRUE(screen->rooms());
-    EXPECT_EQ(screen->rooms()->size(), rooms->size());
+    for (auto kind : {sandbox::Fault::Kind::http500, sandbox::Fault::Kind::drop, sandbox::Fault::Kind::malformedJson}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        sandbox_->server().setFault("/notice/list", sandbox::Fault{.kind = kind});
+        size_t before = sandbox_->requestLog("/notice/list").size();
+        screen->requestMessage();
+        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        waitForAnswers();
+        EXPECT_EQ(gridIds(screen), ids);
+        ASSERT_TRUE(screen->rooms());
+        EXPECT_EQ(screen->rooms()->size(), rooms->size());
+    }
 }
 
-} // namespace
-
-namespace {
-
-TEST_F(DiscoverTabTest, APieceOpensItsClockInAndTheAddPieceTheWholeList)
+TEST_F(DiscoverTabTest, BecomingActiveAsksAgainWhileAnotherTabShows)
 {
     launch();
-    auto screen = openDiscoverTab();
-    ASSERT_TRUE(screen);
-    auto count = static_cast<int64_t>(screen->clockInSource().size());
-    ASSERT_GE(count, 1);
-    // kit's collection view hands item taps to the screen through userSelectItemAtIndexPath.
-    auto grid = screen->collectionView();
-    grid->userSelectItemAtIndexPath(kit::IndexPath::forItem(0, 3));
+    ASSERT_TRUE(openDiscoverTab());
+    auto bar = delegate_->tabbarController()->tabBar();
+    ASSERT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "我")));
     settle();
-    auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->className(), "XQClockInMainViewController");
-    backToRoot();
-    grid->userSelectItemAtIndexPath(kit::IndexPath::forItem(count, 3));
-    settle();
-    page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->className(), "XQClockInListViewController");
-    EXPECT_EQ(eventsNamed("clockIn"),
-              (std::vector<std::string>{R"({"version_2":"discover"})", R"({"version_2":"enterAll"})"}));
+    size_t before = sandbox_->requestLog("/notice/list").size();
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidBecomeActiveNotification);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+    auto sent = requestParams("/notice/list");
+    std::string token = XQDeviceToken::sharedInstance().token();
+    EXPECT_EQ(kit::json::text(sent.back(), "iosPushToken"), token);
+    EXPECT_EQ(kit::json::text(sent.back(), "pushToken"), token);
+    // A member new on the device has no grid before the first answer: the add piece alone.
+    login(10002);
+    auto fresh = XQDiscoverViewController::init();
+    EXPECT_FALSE(fresh->hasClockInList());
+    EXPECT_EQ(fresh->numberOfItemsInSection(*fresh->collectionView(), 3), 1);
+}
+
+TEST_F(DiscoverTabTest, Screenshots)
+{
+    launch();
+    ASSERT_TRUE(openDiscoverTab());
+    kiv_test::forEachScreenWidth([&](double width) {
+        // Each width's pictures are decoded for it, not taken from the memory tier an earlier
+        // width filled in its own order.
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
+        auto screen = XQDiscoverViewController::init();
+        auto host = kiv_test::HostWindow::open(screen);
+        settle();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return screen->rooms().has_value();
+        }));
+        // The counters land in the cells on show: the answer after the first hand-out writes them.
+        screen->requestMessage();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return screen->oneCell() && screen->oneCell()->sellNumLabel()->text().find(" 人开启提醒") != std::string::npos;
+        }));
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("discover", width)));
+        // A piece held: its delete button shows.
+        auto grid = screen->collectionView();
+        grid->scrollToItemAtIndexPath(kit::IndexPath::forItem(3, 3), kit::CollectionViewScrollPosition::centeredVertically, false);
+        grid->layoutIfNeeded();
+        auto piece = grid->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 3));
+        ASSERT_TRUE(piece);
+        ASSERT_TRUE(kit::testing::longPress(piece, 0.5));
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("discover-editing", width)));
+        host.window->setHidden(true);
+    });
 }
 
 } // namespace

@@ -208,32 +208,41 @@ TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
     push(screen);
     EXPECT_TRUE(screen->searchBar()->isFirstResponder());
     auto results = screen->searchResultController();
-    EXPECT_EQ(results->selectedIndex(), 2);
+    EXPECT_EQ(results->searchType(), XQCommSearchType::Topic);
     EXPECT_EQ(results->topViewController(), screen);
+    auto topics = results->listAt(XQCommSearchType::Topic);
+    auto idle = [&](size_t sent) {
+        return waitFor([&] {
+            return sentParams("/forum/search").size() >= sent && !topics->isRequestFirstPage();
+        });
+    };
 
+    // Typing asks for recommendations of the text ("type" "0"), the search key for full results.
     ASSERT_TRUE(kit::testing::typeText("球鞋"));
-    EXPECT_EQ(results->searchTextValue(), "球鞋");
-    ASSERT_TRUE(kit::testing::typeText("x"));
-    ASSERT_TRUE(kit::testing::pressBackspace(1));
-    EXPECT_EQ(results->searchTextValue(), "球鞋");
-    EXPECT_TRUE(sentParams("/forum/search").empty()); // typing searches nothing here
+    EXPECT_EQ(results->searchText(), "球鞋");
+    ASSERT_TRUE(idle(1));
+    settle();
+    ASSERT_TRUE(idle(1));
+    EXPECT_EQ(sentParams("/forum/search").back()["keyword"], "球鞋");
+    EXPECT_EQ(sentParams("/forum/search").back()["type"], "0");
+    size_t typed = sentParams("/forum/search").size();
     ASSERT_TRUE(kit::testing::pressReturn());
     EXPECT_FALSE(screen->searchBar()->isFirstResponder());
-    ASSERT_TRUE(waitFor(
-        [&] { return sentParams("/forum/search").size() == 1 && !results->forumResults()->isRequestFirstPage(); }));
+    ASSERT_TRUE(idle(typed + 1));
     settle();
-    EXPECT_EQ(sentParams("/forum/search").at(0)["keyword"], "球鞋");
-    EXPECT_GT(results->forumResults()->dataSource()->modelArray().size(), 0u);
-    EXPECT_TRUE(results->forumResults()->emptyView()->isHidden());
+    EXPECT_EQ(sentParams("/forum/search").back()["keyword"], "球鞋");
+    EXPECT_EQ(sentParams("/forum/search").back()["type"], "1");
+    EXPECT_GT(topics->dataSource()->modelArray().size(), 0u);
+    EXPECT_TRUE(topics->emptyView()->isHidden());
 
     // Nothing found: "去创建" opens the create-topic screen with the light bar.
     screen->searchBar()->setText("没有这样的话题");
     screen->searchBarSearchButtonClicked(*screen->searchBar());
-    ASSERT_TRUE(waitFor(
-        [&] { return sentParams("/forum/search").size() == 2 && !results->forumResults()->isRequestFirstPage(); }));
+    ASSERT_TRUE(idle(typed + 2));
     settle();
-    EXPECT_FALSE(results->forumResults()->emptyView()->isHidden());
-    results->forumResults()->enterCreate();
+    EXPECT_FALSE(topics->emptyView()->isHidden());
+    EXPECT_EQ(topics->emptyView()->label()->text(), "暂时没有这个话题哦~");
+    ASSERT_TRUE(kiv_test::tapView(topics->emptyView()->button()));
     settle();
     auto create = std::dynamic_pointer_cast<XQForumCreatePostsViewController>(nav_->topViewController());
     ASSERT_TRUE(create);
@@ -305,7 +314,7 @@ TEST_F(ForumSearchTest, Screenshots)
         push(screen);
         screen->searchBar()->setText("球鞋");
         screen->searchBarSearchButtonClicked(*screen->searchBar());
-        auto results = screen->searchResultController()->forumResults();
+        auto results = screen->searchResultController()->listAt(XQCommSearchType::Topic);
         ASSERT_TRUE(waitFor([&] { return results->currentPage() >= 1 && !results->isRequestFirstPage(); }));
         ASSERT_TRUE(letPicturesArrive(window_));
         std::string path = std::string(FORUM_SHOTS_DIR) + "/topic-search-" + std::to_string(static_cast<int>(w)) +

@@ -198,14 +198,16 @@ TEST_F(HotAndFollowedTest, FollowedGoodsShowTheMembersUpdatesAndHideABadgeOnATap
     EXPECT_EQ(table->tableHeaderView(), search->searchBar());
     EXPECT_EQ(search->searchBar()->placeholder(), "搜索其他物品");
     ASSERT_TRUE(tapView(search->searchBar()->searchField()));
-    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsHome", R"({"version_2":"search"})"}));
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), kiv_test::Event{"trendsHome", R"({"version_2":"search"})"}),
+              recorded.end());
+    auto results = search->searchResultController();
+    EXPECT_EQ(results->searchType(), XQCommSearchType::Goods);
     ASSERT_TRUE(kit::testing::typeText("AJ"));
     ASSERT_TRUE(kit::testing::pressReturn());
     settle();
-    auto results = top<XQSearchContainerController>();
-    ASSERT_TRUE(results);
-    EXPECT_EQ(results->selectedIndex(), 1);
-    EXPECT_EQ(results->searchTextValue(), "AJ");
+    EXPECT_EQ(results->searchText(), "AJ");
+    EXPECT_EQ(results->searchTextType(), XQSearchTextType::Search);
 }
 
 TEST_F(HotAndFollowedTest, FollowedGoodsAreEachMembersOwn)

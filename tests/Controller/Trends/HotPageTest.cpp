@@ -506,7 +506,7 @@ TEST_F(HotPageTest, TheClockInsArrowOpensTheClockInList)
     auto cell = std::dynamic_pointer_cast<XQHotForumAndClockInCell>(table->cellForRowAtIndexPath(path));
     ASSERT_TRUE(cell);
     const size_t depth = nav_->viewControllers().size();
-    ASSERT_TRUE(kiv_test::tapView(cell->moreButton()));
+    ASSERT_TRUE(kiv_test::tapView(cell->arrowButton()));
     settle();
     ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
     auto shown = nav_->topViewController();

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/Touch.h"
+#include "kit/testing/VirtualClock.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 namespace {
@@ -19,7 +23,10 @@ public:
     std::vector<std::vector<std::string>> sections;
     std::map<IndexPath, Size> sizes;
     std::vector<std::string> moves;
+    std::vector<IndexPath> selected;
     int64_t movableSection = -1;
+
+    void didSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override { selected.push_back(p); }
 
     int64_t numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<int64_t>(sections.size()); }
     int64_t numberOfItemsInSection(CollectionView&, int64_t s) override
@@ -218,6 +225,67 @@ TEST(CollectionViewTest, DragToReorderTakesOnlyAcceptedPlaces)
     f.view->cancelInteractiveMovement();
     EXPECT_EQ(f.grid->sections[1], (std::vector<std::string>{"B", "C", "A", "+"}));
     EXPECT_EQ(f.view->cellForItemAtIndexPath({1, 0})->frame(), f.frameOf({1, 0}));
+}
+
+
+// Touches delivered through a window: a tap on an item selects it; a drag scrolls and selects
+// nothing; a press held on the clock fires the grid's long press and selects nothing.
+class CollectionViewTouchTest : public testing::VirtualClockTest {
+protected:
+    void SetUp() override
+    {
+        VirtualClockTest::SetUp();
+        f.layout->itemSize = {100, 100};
+        f.grid->sections = {items(30)};
+        window = Window::create({0, 0, 320, 480});
+        window->addSubview(f.view);
+        window->makeKeyAndVisible();
+        f.show();
+    }
+    void TearDown() override
+    {
+        window->setHidden(true);
+        VirtualClockTest::TearDown();
+    }
+    Point centreOf(IndexPath p)
+    {
+        return f.view->convertPoint(f.frameOf(p).center(), nullptr);
+    }
+    Fixture f;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(CollectionViewTouchTest, ATapSelectsTheItemUnderTheFinger)
+{
+    kit::testing::tapAt(window, centreOf({0, 4}));
+    EXPECT_EQ(f.grid->selected, (std::vector<IndexPath>{{0, 4}}));
+    EXPECT_EQ(f.view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 4}}));
+    f.grid->selected.clear();
+    // A tap between items and a drag select nothing.
+    kit::testing::tapAt(window, {105, 50});
+    kit::testing::drag(window, {150, 400}, {150, 100}, 0.3);
+    EXPECT_TRUE(f.grid->selected.empty());
+    EXPECT_GT(f.view->contentOffset().y, 0);
+}
+
+TEST_F(CollectionViewTouchTest, AHeldPressFiresTheLongPressAndSelectsNothing)
+{
+    std::vector<GestureRecognizer::State> states;
+    auto press = std::make_shared<LongPressGestureRecognizer>(
+        [&](GestureRecognizer& g) { states.push_back(g.state()); });
+    press->minimumPressDuration = 0.25;
+    f.view->addGestureRecognizer(press);
+    auto cell = f.view->cellForItemAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(kit::testing::longPress(cell, 0.5));
+    EXPECT_EQ(states, (std::vector<GestureRecognizer::State>{GestureRecognizer::State::began,
+                                                            GestureRecognizer::State::ended}));
+    EXPECT_TRUE(f.grid->selected.empty());
+    // Shorter than the minimum: a tap.
+    states.clear();
+    ASSERT_TRUE(kit::testing::longPress(cell, 0.1));
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(f.grid->selected, (std::vector<IndexPath>{{0, 1}}));
 }
 
 } // namespace

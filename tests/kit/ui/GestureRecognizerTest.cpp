@@ -178,6 +178,18 @@ TEST_F(GestureTest, TouchSequencesAndTheRecognizerThatWins)
              kit::testing::drag(t.window, {150, 300}, {300, 300}, 0.3);
          },
          {"pan"}},
+        {"held still away from the edge: the long press waiting for the edge pan fires",
+         [](GestureTest& t) {
+             auto edge = t.add<ScreenEdgePanGestureRecognizer>(t.outer, "edge");
+             auto press = t.add<LongPressGestureRecognizer>(t.inner, "long");
+             press->requireGestureRecognizerToFail(edge);
+         },
+         [](GestureTest& t) {
+             Finger f(t.window, {150, 300});
+             RunLoop::main().advance(0.8);
+             f.lift();
+         },
+         {"long"}},
         {"two fingers apart: pinch",
          [](GestureTest& t) {
              t.add<PinchGestureRecognizer>(t.inner, "pinch");

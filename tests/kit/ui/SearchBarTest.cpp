@@ -81,9 +81,18 @@ TEST_F(SearchBarTest, SearchDisplayShowsResultsWhileThereIsTextAndCancelEndsIt)
     EXPECT_TRUE(display->isActive());
     EXPECT_TRUE(bar->showsCancelButton());
     EXPECT_EQ(display->searchResultsTableView()->superview(), nullptr);
+    // The container covers the contents below the bar while the search is active.
+    auto container = display->searchContainerView();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->superview(), screen->view());
+    EXPECT_DOUBLE_EQ(container->frame().y(), 108);
+    auto owners = View::create();
+    container->addSubview(owners);
     testing::typeText("aj");
-    EXPECT_EQ(display->searchResultsTableView()->superview(), screen->view());
-    EXPECT_DOUBLE_EQ(display->searchResultsTableView()->frame().y(), 108);
+    // The results table lies in the container, under what its owner put there.
+    EXPECT_EQ(display->searchResultsTableView()->superview(), container);
+    EXPECT_EQ(container->subviews().front(), display->searchResultsTableView());
+    EXPECT_EQ(container->subviews().back(), owners);
     EXPECT_EQ(delegate->searches, (std::vector<std::string>{"a", "aj"}));
 
     display->searchBarCancelButtonClicked(*bar);
@@ -91,6 +100,8 @@ TEST_F(SearchBarTest, SearchDisplayShowsResultsWhileThereIsTextAndCancelEndsIt)
     EXPECT_EQ(bar->text(), "");
     EXPECT_FALSE(bar->isFirstResponder());
     EXPECT_EQ(display->searchResultsTableView()->superview(), nullptr);
+    EXPECT_EQ(display->searchContainerView(), nullptr);
+    EXPECT_EQ(container->superview(), nullptr);
     Keyboard::resetForTesting();
 }
 

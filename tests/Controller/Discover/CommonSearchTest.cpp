@@ -1,0 +1,367 @@
+// The common search as members meet it: from the discover tab's search button (the search page,
+// first tab), from the news tab's bar and from the followed-goods page (the embedded search), with
+// its four result lists, their empty views and the pages their rows open.
+#include "tests/Controller/Discover/DiscoverFixture.h"
+
+#include "Controller/Discover/XQCommSearchController.h"
+#include "Controller/Discover/XQSearchContainerController.h"
+#include "Controller/Forum/XQSearchTopicViewController.h"
+#include "Controller/News/XQNewsRootViewController.h"
+#include "api/goods/ATGoodsModel.h"
+#include "kit/testing/TypeText.h"
+#include "kit/ui/SearchBar.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+class CommonSearchTest : public discover_test::DiscoverTest {
+protected:
+    // Runs until the list has no request out and `path` has been asked at least `count` times.
+    bool settledAfter(const std::shared_ptr<XQCommSearchResultController>& list, const std::string& path, size_t count)
+    {
+        bool done = waitFor([&] {
+            runUntilIdle();
+            return sandbox_->requestLog(path).size() >= count && !list->isRequestFirstPage();
+        });
+        settle();
+        return done;
+    }
+
+    std::string lastParam(const std::string& path, const std::string& key)
+    {
+        auto sent = requestParams(path);
+        return sent.empty() ? std::string("<none>") : kit::json::text(sent.back(), key);
+    }
+
+    // A tap on a results tab's title; the pages slide on the clock.
+    bool tapTab(const std::shared_ptr<XQSearchContainerController>& results, size_t index)
+    {
+        bool tapped = kiv_test::tapView(results->titleScrollView()->buttonArray()[index]);
+        advance(0.5);
+        return tapped;
+    }
+
+    std::shared_ptr<XQSearchTopicViewController> openDiscoverSearch()
+    {
+        auto screen = openDiscoverTab();
+        EXPECT_TRUE(screen);
+        EXPECT_TRUE(kiv_test::tapView(kiv_test::backItemView(discoverNavigation())));
+        settle();
+        return std::dynamic_pointer_cast<XQSearchTopicViewController>(topOfDiscover());
+    }
+
+    // The news tab with its embedded search.
+    std::shared_ptr<XQCommSearchController> openNewsSearch()
+    {
+        auto bar = delegate_->tabbarController()->tabBar();
+        bar->window()->layoutIfNeeded();
+        EXPECT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "资讯")));
+        settle();
+        auto tabs = delegate_->tabbarController()->viewControllers();
+        auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.at(2));
+        auto news = nav ? std::dynamic_pointer_cast<XQNewsRootViewController>(nav->viewControllers().front()) : nullptr;
+        EXPECT_TRUE(news);
+        if (!news)
+            return nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return news->commSearchController() != nullptr;
+        }));
+        return std::dynamic_pointer_cast<XQCommSearchController>(news->commSearchController());
+    }
+};
+
+TEST_F(CommonSearchTest, TheDiscoverSearchStartsOnUsersAndOpensTheirPages)
+{
+    launch();
+    auto screen = openDiscoverSearch();
+    ASSERT_TRUE(screen);
+    auto results = screen->searchResultController();
+    EXPECT_EQ(results->searchType(), XQCommSearchType::Users);
+    auto users = results->listAt(XQCommSearchType::Users);
+    size_t before = sandbox_->requestLog("/search/index").size();
+    ASSERT_TRUE(kit::testing::typeText("鞋"));
+    ASSERT_TRUE(settledAfter(users, "/search/index", before + 1));
+    EXPECT_EQ(lastParam("/search/index", "keyword"), "鞋");
+    EXPECT_EQ(lastParam("/search/index", "type"), "0");
+    auto typed = users->dataSource()->modelArray().size();
+    EXPECT_GT(typed, 0u);
+    EXPECT_LE(typed, 5u);
+    ASSERT_TRUE(kit::testing::pressReturn());
+    ASSERT_TRUE(settledAfter(users, "/search/index", before + 2));
+    EXPECT_EQ(lastParam("/search/index", "type"), "1");
+    EXPECT_GT(users->dataSource()->modelArray().size(), typed);
+    EXPECT_EQ(lastParam("/search/index", "lastId"), "");
+
+    // Scrolling to the end asks nothing more: one page per search.
+    auto table = users->tableView();
+    size_t sent = sandbox_->requestLog("/search/index").size();
+    kit::Point from = table->convertPoint({table->bounds().midX(), table->bounds().height() - 150}, nullptr);
+    for (int i = 0; i < 4; ++i)
+        kit::testing::drag(delegate_->window(), from, {from.x, from.y - 300}, 0.3);
+    settle();
+    EXPECT_EQ(sandbox_->requestLog("/search/index").size(), sent);
+    table->setContentOffset({0, 0});
+    settle();
+
+    // A member row opens the member's page.
+    auto cell = table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(kiv_test::tapView(cell));
+    settle();
+    EXPECT_EQ(events().back(), (kiv_test::Event{"commonSearch", R"({"version_2":"userResult"})"}));
+    auto page = topOfDiscover();
+    ASSERT_NE(page, screen);
+    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(page);
+    auto shown = std::dynamic_pointer_cast<XQViewController>(page);
+    EXPECT_EQ(standIn ? standIn->standInName() : shown->className(), "XQMyPageViewController");
+}
+
+TEST_F(CommonSearchTest, TabsFollowTapsAndSwipesAndAskForTheTextOfTheirKind)
+{
+    launch();
+    auto screen = openDiscoverSearch();
+    ASSERT_TRUE(screen);
+    auto results = screen->searchResultController();
+    // No text yet: a tab change asks nothing.
+    ASSERT_TRUE(tapTab(results, 2));
+    settle();
+    EXPECT_TRUE(requestParams("/forum/search").empty());
+    ASSERT_TRUE(tapTab(results, 0));
+    settle();
+    auto users = results->listAt(XQCommSearchType::Users);
+    ASSERT_TRUE(kit::testing::typeText("AJ"));
+    ASSERT_TRUE(settledAfter(users, "/search/index", 1));
+
+    struct Case {
+        int64_t tab;
+        const char* path;
+        const char* textKey;
+        const char* type;
+        const char* event;
+    };
+    // Typed but not submitted: recommendations; after the search key: full results.
+    for (const Case& c : {Case{1, "/goods/search", "title", "0", R"({"version_2":"searchGoods"})"},
+                          Case{3, "/news/search", "keyword", "0", R"({"version_2":"searchNews"})"}}) {
+        SCOPED_TRACE(c.path);
+        size_t before = sandbox_->requestLog(c.path).size();
+        ASSERT_TRUE(tapTab(results, static_cast<size_t>(c.tab)));
+        ASSERT_TRUE(settledAfter(results->listAt(XQSearchContainerController::typeOfIndex(c.tab)), c.path, before + 1));
+        EXPECT_EQ(lastParam(c.path, c.textKey), "AJ");
+        EXPECT_EQ(lastParam(c.path, "type"), c.type);
+        EXPECT_EQ(events().back(), (kiv_test::Event{"commonSearch", c.event}));
+        EXPECT_EQ(results->searchType(), XQSearchContainerController::typeOfIndex(c.tab));
+    }
+    ASSERT_TRUE(kit::testing::pressReturn());
+    ASSERT_TRUE(settledAfter(results->listAt(XQCommSearchType::News), "/news/search", 2));
+    EXPECT_EQ(lastParam("/news/search", "type"), "1");
+
+    // A swipe from the news page to the topics page asks for topics and records nothing.
+    size_t recorded = events().size();
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    kit::testing::drag(delegate_->window(), {60, 400}, {w - 40, 400}, 0.15, 6);
+    advance(1); // the page comes to rest on the clock
+    ASSERT_TRUE(settledAfter(results->listAt(XQCommSearchType::Topic), "/forum/search", 1));
+    EXPECT_EQ(lastParam("/forum/search", "type"), "1");
+    EXPECT_EQ(results->searchType(), XQCommSearchType::Topic);
+    EXPECT_EQ(events().size(), recorded);
+}
+
+TEST_F(CommonSearchTest, SubmittedSearchesWithoutResultsShowTheirEmptyViews)
+{
+    launch();
+    auto screen = openDiscoverSearch();
+    ASSERT_TRUE(screen);
+    auto results = screen->searchResultController();
+    ASSERT_TRUE(kit::testing::typeText("没有这个词"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    struct Case {
+        XQCommSearchType type;
+        const char* path;
+        const char* text;
+        bool create;
+    };
+    for (const Case& c : {Case{XQCommSearchType::Users, "/search/index", "暂时没有这个用户哦~", false},
+                          Case{XQCommSearchType::Goods, "/goods/search", "暂时没有这个物品哦~", false},
+                          Case{XQCommSearchType::News, "/news/search", "没有搜到相关资讯~", false},
+                          Case{XQCommSearchType::Topic, "/forum/search", "暂时没有这个话题哦~", true}}) {
+        SCOPED_TRACE(c.path);
+        auto list = results->listAt(c.type);
+        ASSERT_TRUE(tapTab(results, static_cast<size_t>(c.type)));
+        ASSERT_TRUE(settledAfter(list, c.path, 1));
+        EXPECT_TRUE(list->dataSource()->modelArray().empty());
+        EXPECT_FALSE(list->emptyView()->isHidden());
+        EXPECT_EQ(list->emptyView()->label()->text(), c.text);
+        EXPECT_EQ(list->emptyView()->button()->isHidden(), !c.create);
+    }
+    // Typing again: recommendations with nothing found show an empty table, not the empty view.
+    ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+    ASSERT_TRUE(kit::testing::typeText("词"));
+    auto topics = results->listAt(XQCommSearchType::Topic);
+    ASSERT_TRUE(settledAfter(topics, "/forum/search", 2));
+    EXPECT_TRUE(topics->emptyView()->isHidden());
+    ASSERT_TRUE(kit::testing::pressReturn());
+    ASSERT_TRUE(settledAfter(topics, "/forum/search", 3));
+    ASSERT_FALSE(topics->emptyView()->isHidden());
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto page = XQSearchTopicViewController::init();
+        auto host = kiv_test::HostWindow::open(page);
+        settle();
+        page->searchBar()->setText("没有这个词");
+        page->searchBarSearchButtonClicked(*page->searchBar());
+        auto list = page->searchResultController()->listAt(XQCommSearchType::Topic);
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return list->currentPage() > 1 && !list->isRequestFirstPage();
+        }));
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("search-empty-topic", width)));
+        host.window->setHidden(true);
+    });
+    // "去创建" opens the create-topic screen with the light bar.
+    ASSERT_TRUE(kiv_test::tapView(topics->emptyView()->button()));
+    settle();
+    auto create = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->className(), "XQForumCreatePostsViewController");
+    EXPECT_EQ(create->navgationBarStyle(), XQBarStyle::light);
+}
+
+TEST_F(CommonSearchTest, TheNewsTabsSearchBarSearchesNewsAndRestoresItsTabAtTheEnd)
+{
+    launch();
+    auto search = openNewsSearch();
+    ASSERT_TRUE(search);
+    auto bar = search->searchBar();
+    EXPECT_EQ(bar->placeholder(), "搜索资讯");
+    ASSERT_TRUE(kiv_test::tapView(bar->searchField()));
+    settle();
+    ASSERT_TRUE(search->isActive());
+    EXPECT_EQ(bar->placeholder(), "搜索用户、物品、话题、资讯");
+    auto results = search->searchResultController();
+    EXPECT_EQ(results->searchType(), XQCommSearchType::News);
+    EXPECT_TRUE(results->contentHidden());
+    EXPECT_TRUE(delegate_->tabbarController()->tabBar()->isHidden());
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : events())
+            out.push_back(e.name + e.attributes);
+        return out;
+    };
+    auto recorded = names();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), R"(infoPage{"version_2":"search"})"), recorded.end());
+
+    // A composition under way sends nothing; its commit sends a recommendation request.
+    auto news = results->listAt(XQCommSearchType::News);
+    size_t before = sandbox_->requestLog("/news/search").size();
+    ASSERT_TRUE(kit::testing::typeMarkedText("xie"));
+    runUntilIdle();
+    EXPECT_EQ(sandbox_->requestLog("/news/search").size(), before);
+    ASSERT_TRUE(kit::testing::commitMarkedText("鞋"));
+    ASSERT_TRUE(settledAfter(news, "/news/search", before + 1));
+    EXPECT_EQ(lastParam("/news/search", "keyword"), "鞋");
+    EXPECT_EQ(lastParam("/news/search", "type"), "0");
+    EXPECT_FALSE(results->contentHidden());
+    ASSERT_TRUE(kit::testing::pressReturn());
+    ASSERT_TRUE(settledAfter(news, "/news/search", before + 2));
+    EXPECT_EQ(lastParam("/news/search", "type"), "1");
+    ASSERT_FALSE(news->dataSource()->modelArray().empty());
+
+    kiv_test::letPicturesArrive(delegate_->window());
+    EXPECT_TRUE(kit::testing::screenshot(delegate_->window(), shot("news-search-active", kit::Screen::mainScreen().bounds().size.width)));
+
+    // Scrolling the results puts the keyboard away.
+    ASSERT_TRUE(bar->becomeFirstResponder());
+    auto table = news->tableView();
+    kit::Point from = table->convertPoint({table->bounds().midX(), 300}, nullptr);
+    kit::testing::drag(delegate_->window(), from, {from.x, from.y - 200}, 0.3);
+    settle();
+    EXPECT_FALSE(bar->isFirstResponder());
+
+    // On another tab, then the end of the search: the news tab is back, asked again for the text.
+    ASSERT_TRUE(tapTab(results, 0));
+    settle();
+    size_t newsBefore = sandbox_->requestLog("/news/search").size();
+    ASSERT_TRUE(kiv_test::tapView(bar->cancelButton()));
+    ASSERT_TRUE(settledAfter(news, "/news/search", newsBefore + 1));
+    EXPECT_FALSE(search->isActive());
+    EXPECT_EQ(results->searchType(), XQCommSearchType::News);
+    EXPECT_EQ(bar->placeholder(), "搜索资讯");
+    EXPECT_FALSE(delegate_->tabbarController()->tabBar()->isHidden());
+}
+
+TEST_F(CommonSearchTest, GoodsRowsOpenTheirPagesAndARefusedSearchKeepsTheRows)
+{
+    launch();
+    auto screen = openDiscoverSearch();
+    ASSERT_TRUE(screen);
+    auto results = screen->searchResultController();
+    ASSERT_TRUE(tapTab(results, 1));
+    settle();
+    auto goods = results->listAt(XQCommSearchType::Goods);
+    ASSERT_TRUE(kit::testing::typeText("AJ1"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    ASSERT_TRUE(settledAfter(goods, "/goods/search", 2));
+    auto rows = goods->dataSource()->modelArray().size();
+    ASSERT_GT(rows, 0u);
+
+    // A refused search shows nothing of its own and keeps the rows.
+    sandbox_->server().setFault("/goods/search", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
+    size_t before = sandbox_->requestLog("/goods/search").size();
+    screen->searchBarSearchButtonClicked(*screen->searchBar());
+    goods->requestSearch("AJ");
+    ASSERT_TRUE(settledAfter(goods, "/goods/search", before + 1));
+    EXPECT_EQ(goods->dataSource()->modelArray().size(), rows);
+    sandbox_->server().clearFaults();
+    advance(3); // the request client's failure toast goes
+    settle();
+
+    // An official item (type 0) records "goodsResult" then "official" and opens its goods page.
+    size_t official = rows;
+    for (size_t i = 0; i < rows; ++i)
+        if (auto item = goods->dataSource()->modelArray()[i].as<ATGoodsModel>(); item && item->type == 0) {
+            official = i;
+            break;
+        }
+    ASSERT_LT(official, rows);
+    auto table = goods->tableView();
+    auto path = kit::IndexPath::forRow(static_cast<int64_t>(official), 0);
+    table->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::top, false);
+    table->layoutIfNeeded();
+    size_t recorded = events().size();
+    ASSERT_TRUE(kiv_test::tapView(table->cellForRowAtIndexPath(path)));
+    settle();
+    auto all = events();
+    ASSERT_EQ(all.size(), recorded + 2);
+    EXPECT_EQ(all[recorded], (kiv_test::Event{"commonSearch", R"({"version_2":"goodsResult"})"}));
+    EXPECT_EQ(all[recorded + 1], (kiv_test::Event{"commonSearch", R"({"version_2":"official"})"}));
+    auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQGoodsDetailFrameViewController");
+}
+
+TEST_F(CommonSearchTest, Screenshots)
+{
+    launch();
+    ASSERT_TRUE(openDiscoverTab());
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto page = XQSearchTopicViewController::init();
+        page->searchResultController()->setDefaultTabIndex(0);
+        auto host = kiv_test::HostWindow::open(page);
+        settle();
+        page->searchBar()->setText("鞋");
+        page->searchBarSearchButtonClicked(*page->searchBar());
+        auto list = page->searchResultController()->listAt(XQCommSearchType::Users);
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return list->currentPage() > 1 && !list->isRequestFirstPage();
+        }));
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("discover-search-users", width)));
+        host.window->setHidden(true);
+    });
+}
+
+} // namespace
