@@ -56,6 +56,7 @@
 #include "Controller/Login/XQQuickLoginViewController.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
@@ -774,7 +775,10 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
             root->pushViewController(page, true);
         break;
     case Screen::liveRoom:
-        root->pushViewController(kit::create<XQLiveRoomTempViewController>(route.id), true);
+        // A push names a 32-bit room; an id out of that range names none.
+        root->pushViewController(XQLiveRoomTempViewController::initWithRoomId(
+                                     route.id >= INT32_MIN && route.id <= INT32_MAX ? static_cast<int32_t>(route.id) : 0),
+                                 true);
         break;
     case Screen::none: break;
     }

@@ -22,12 +22,4 @@ protected:
     friend class kit::Creation;
     XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
 };
-class XQLiveRoomTempViewController : public XQStandInScreen {
-public:
-    int64_t roomId;
-
-protected:
-    friend class kit::Creation;
-    explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
-};
 
