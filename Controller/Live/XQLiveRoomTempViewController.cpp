@@ -88,18 +88,23 @@ void XQLiveRoomTempViewController::loadRoom()
         }
         if (room.status != 1)
             return;
-        auto live = XQLiveRoomMainController::initWithRoomDetail(detail);
-        auto open = [self, live](bool joined, std::vector<XQIMCommonModel> messages) {
-            if (!self->canOpen()) {
+        // The room waits here for the join; the join's completion holds neither screen, so a
+        // closed loading screen goes with the room it was about to open.
+        self->pendingRoom_ = XQLiveRoomMainController::initWithRoomDetail(detail);
+        std::weak_ptr<XQLiveRoomTempViewController> weak = self;
+        auto open = [weak](bool joined, std::vector<XQIMCommonModel> messages) {
+            auto screen = weak.lock();
+            auto live = screen ? std::move(screen->pendingRoom_) : nullptr;
+            if (!screen || !live || !screen->canOpen()) {
                 // Closed meanwhile: nothing opens, and the room joined for it is left.
                 if (joined)
                     XQIMManager::shareInstance().quitLiveRoom();
                 return;
             }
-            self->opened_ = true;
+            screen->opened_ = true;
             live->setupHistoryMessages(messages);
             live->setHaveJoined(joined);
-            self->navigationController()->pushViewController(live, false);
+            screen->navigationController()->pushViewController(live, false);
         };
         // A room without a conversation opens unjoined.
         if (room.leancloudRoomId.empty()) {

@@ -9,6 +9,7 @@
 namespace kit {
 class Button;
 }
+class XQLiveRoomMainController;
 
 // The way into every live room: a plain placeholder while the room's details load, then the end
 // page of an ended room, or the live room after joining its conversation (pushed on top of this
@@ -41,6 +42,7 @@ private:
     bool canOpen() const;
 
     std::shared_ptr<kit::Button> closeButton_;
+    std::shared_ptr<XQLiveRoomMainController> pendingRoom_;
     int32_t roomId_ = 0;
     bool closed_ = false;
     bool opened_ = false;
