@@ -49,7 +49,7 @@ protected:
         kit::im::resetLocal();
         for (const char* room : {"conv9001", "conv9003", "conv9004"})
             kit::im::makeLocalRoom(room, {"10006"});
-        kit::im::makeLocalRoom("conv9002", {"10007"});
+        kit::im::makeLocalRoom("conv9002", {"10005"});
         sandbox();
         login(kViewer);
         registerFeatures();
