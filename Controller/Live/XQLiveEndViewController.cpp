@@ -186,9 +186,13 @@ void XQLiveEndViewController::layoutViews()
         make.centerX().equalTo(containerView_);
         make.bottom().equalTo(kit::topAnchor(solveNumLabel_)).offset(-6);
     });
+    // The avatar lies on the root view (it shows at once, the container fades in): it is placed
+    // from the container's centre, under which the solved count is centred and the name sits.
+    const double nameHeight = nameLabel_->intrinsicContentSize().height;
+    const double avatarBottom = -15.0 / 2 - 6 - nameHeight - 8;
     kit::makeConstraints(headerView_, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(containerView_);
-        make.bottom().equalTo(kit::topAnchor(nameLabel_)).offset(-8);
+        make.centerY().equalTo(containerView_).offset(avatarBottom - 30);
         make.size().equalTo(kit::Size{60, 60});
     });
     kit::makeConstraints(badgeView_, [&](kit::ConstraintMaker& make) {
@@ -197,7 +201,7 @@ void XQLiveEndViewController::layoutViews()
     });
     kit::makeConstraints(audNumLabel_, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(containerView_);
-        make.bottom().equalTo(kit::topAnchor(headerView_)).offset(-50);
+        make.bottom().equalTo(kit::topAnchor(solveNumLabel_)).offset(-6 - nameHeight - 8 - 60 - 50);
     });
     kit::makeConstraints(endLabel_, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(containerView_);

@@ -175,6 +175,8 @@ void XQGiftViewController::viewDidLoad()
 {
     setNavgationBarStyle(XQBarStyle::untouched);
     XQViewController::viewDidLoad();
+    // The panel lies over the room: only its own controls show.
+    view()->setBackgroundColor(kit::Color::clearColor());
     bottomView_ = XQLiveBottomInteractView::initWithFullScreen(fullScreen_);
     bottomView_->setHidden(true);
     bottomView_->setDelegate(std::static_pointer_cast<XQGiftViewController>(shared_from_this()));

@@ -197,14 +197,7 @@ void XQLiveRoomMainController::setupPortraitFramework()
     headerController_->consultingController()->setTopViewController(self);
     auto headerView = headerController_->view();
     portraitView_->addSubview(headerView);
-    kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*headerView, false);
-    headerConstraint_ = kit::topAnchor(headerView).constraintEqualToAnchor(kit::topAnchor(portraitView_));
-    kit::LayoutConstraint::activateConstraints({
-        kit::leftAnchor(headerView).constraintEqualToAnchor(kit::leftAnchor(portraitView_)),
-        headerConstraint_,
-        kit::widthAnchor(headerView).constraintEqualToConstant(screen.width),
-        kit::heightAnchor(headerView).constraintEqualToConstant(videoHeight_),
-    });
+    placeHeaderInPortrait();
 
     giftController_->setDelegate(self);
     portraitView_->addSubview(giftController_->view());
@@ -787,6 +780,8 @@ void XQLiveRoomMainController::ajustUIWithFullScreen(bool fullScreen)
     auto headerView = headerController_->view();
     headerView->removeFromSuperview();
     if (fullScreen) {
+        if (headerConstraint_)
+            headerConstraint_->setActive(false);
         portraitView_->setHidden(true);
         fullscreenView_->setHidden(false);
         fullscreenView_->insertSubviewBelowSubview(headerView, fullscreenGiftController_->view());
@@ -797,13 +792,23 @@ void XQLiveRoomMainController::ajustUIWithFullScreen(bool fullScreen)
     portraitView_->setHidden(false);
     fullscreenView_->setHidden(true);
     portraitView_->insertSubviewAboveSubview(headerView, groupInputController_->view());
+    placeHeaderInPortrait();
+    view()->layoutIfNeeded();
+}
+
+// The header's place in portrait: left and top on the portrait view (the top kept for the
+// springs), the screen's width by the video's height. Full screen remakes them.
+void XQLiveRoomMainController::placeHeaderInPortrait()
+{
+    auto headerView = headerController_->view();
+    if (headerConstraint_)
+        headerConstraint_->setActive(false);
     kit::remakeConstraints(headerView, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(portraitView_);
         make.size().equalTo(kit::Size{kScreenSize().width, videoHeight_});
     });
     headerConstraint_ = kit::topAnchor(headerView).constraintEqualToAnchor(kit::topAnchor(portraitView_));
     headerConstraint_->setActive(true);
-    view()->layoutIfNeeded();
 }
 
 void XQLiveRoomMainController::liveHeaderControllerDidMoveConsultingWindow(bool aside)

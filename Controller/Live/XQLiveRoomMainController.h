@@ -133,6 +133,7 @@ private:
     void setupBGLogo();
     void setupPortraitFramework();
     void setupFullScreenFramework();
+    void placeHeaderInPortrait();
     void showEntranceAnimation(std::function<void()> completion);
     void applyModeEffects(XQLiveRoomMode previous);
     void showConsultingClosedAlert(std::function<void()> buttonTaped);

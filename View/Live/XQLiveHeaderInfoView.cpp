@@ -138,6 +138,8 @@ void XQLiveHeaderInfoView::setupSubviews()
              titleLabel_})
         containerView_->addSubview(v);
 
+    // Positions are the panel's; the subviews are placed on the background, which reaches 20
+    // points above the panel's top.
     const double T = infoContainerTop();
     const double titleGap = kIsIPhone6Plus() ? 29 : 19;
     kit::makeConstraints(bgView_, [&](kit::ConstraintMaker& make) {
@@ -145,26 +147,26 @@ void XQLiveHeaderInfoView::setupSubviews()
         make.top().equalTo(self).offset(-20);
     });
     kit::makeConstraints(seeImageView_, [&](kit::ConstraintMaker& make) {
-        make.left().equalTo(self).offset(15);
-        make.top().equalTo(self).offset(37.5);
+        make.left().equalTo(bgView_).offset(15);
+        make.top().equalTo(bgView_).offset(20 + 37.5);
     });
     kit::makeConstraints(seeLabel_, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(kit::rightAnchor(seeImageView_)).offset(3);
         make.centerY().equalTo(seeImageView_);
     });
     kit::makeConstraints(shareButton_, [&](kit::ConstraintMaker& make) {
-        make.right().equalTo(self);
-        make.top().equalTo(self).offset(20);
+        make.right().equalTo(bgView_);
+        make.top().equalTo(bgView_).offset(20 + 20);
         make.size().equalTo(kit::Size{44, 50});
     });
     kit::makeConstraints(reminderButton_, [&](kit::ConstraintMaker& make) {
-        make.left().equalTo(self).offset(15);
-        make.top().equalTo(self).offset(55);
+        make.left().equalTo(bgView_).offset(15);
+        make.top().equalTo(bgView_).offset(20 + 55);
         make.size().equalTo(kit::Size{68, 40});
     });
     kit::makeConstraints(containerView_, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(self);
-        make.top().equalTo(self).offset(T);
+        make.centerX().equalTo(bgView_);
+        make.top().equalTo(bgView_).offset(20 + T);
     });
     kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*kolHeaderImageView_, false);
     kolImageViewCons_ = kit::rightAnchor(kolHeaderImageView_).constraintEqualToAnchor(kit::rightAnchor(containerView_));
@@ -203,7 +205,7 @@ void XQLiveHeaderInfoView::setupSubviews()
     });
     changeBuyerMode(false);
     kit::makeConstraints(titleLabel_, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(self);
+        make.centerX().equalTo(containerView_);
         make.top().equalTo(kit::bottomAnchor(resolveLabel_)).offset(titleGap);
         make.bottom().equalTo(containerView_);
     });

@@ -15,6 +15,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/testing/Finder.h"
 #include "Util/VexorConstants.h"
 
 namespace live_test {
