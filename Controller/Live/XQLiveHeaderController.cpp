@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Controller/Live/XQLivePanels.h"
+#include "Controller/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
@@ -469,6 +470,13 @@ void XQLiveHeaderController::barrageButtonTaped()
 {
     barrageSwitchButton_->setSelected(!barrageSwitchButton_->isSelected());
     barrageView_->setHidden(barrageSwitchButton_->isSelected());
+}
+
+void XQLiveHeaderController::liveHeaderInfoViewShare(int64_t roomId, const std::string& title,
+                                                     const std::string& content)
+{
+    if (auto share = XQShareViewController::sharedInstance())
+        share->configShareWithRoomId(roomId, title, content);
 }
 
 void XQLiveHeaderController::headerTaped(const ATUsersModel& user)

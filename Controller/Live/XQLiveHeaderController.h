@@ -84,6 +84,7 @@ public:
     void removeNoticeObserving();
     void processingMessage(const XQIMCommonModel& model) override;
     void headerTaped(const ATUsersModel& user) override;
+    void liveHeaderInfoViewShare(int64_t roomId, const std::string& title, const std::string& content) override;
 
     // Consulting window.
     void changeHeaderWithHideConsultingWindow(bool hide);

@@ -1,6 +1,5 @@
 #include "View/Live/XQLiveHeaderInfoView.h"
 
-#include "Controller/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Base/XQIconLabel.h"
 #include "View/Live/XQRingImageView.h"
@@ -299,9 +298,10 @@ void XQLiveHeaderInfoView::shareTaped()
     if (!room)
         return;
     XQAnalytics::recordEventVersion2Value("live", "share");
-    if (auto share = XQShareViewController::sharedInstance())
-        share->configShareWithRoomId(room->roomId, room->forecast + room->kol.userInfo.userName + "正在直播，一起来围观吧~",
-                                     room->subject);
+    if (auto delegate = delegate_.lock())
+        delegate->liveHeaderInfoViewShare(room->roomId,
+                                          room->forecast + room->kol.userInfo.userName + "正在直播，一起来围观吧~",
+                                          room->subject);
 }
 
 void XQLiveHeaderInfoView::kolHeaderTaped()

@@ -21,6 +21,14 @@ public:
     virtual ~XQLiveHeaderInfoViewDelegate() = default;
     // The host's or the asker's avatar was tapped.
     virtual void headerTaped(const ATUsersModel& user) = 0;
+    // The share button: the owner hands the room's share (title and content built here) to the
+    // share service.
+    virtual void liveHeaderInfoViewShare(int64_t roomId, const std::string& title, const std::string& content)
+    {
+        (void)roomId;
+        (void)title;
+        (void)content;
+    }
 };
 
 // The panel over the top of the live video: the host's avatar in a white ring, name and solved

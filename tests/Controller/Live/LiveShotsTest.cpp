@@ -48,6 +48,8 @@ protected:
                     r["kol"]["solve"]["userInfo"]["userId"] = asker;
                 }
         });
+        // A snapshot taken before the change and answered after it would undo the message.
+        answered("/room/small");
     }
     void say(const std::string& text, int32_t from, const std::string& name)
     {
