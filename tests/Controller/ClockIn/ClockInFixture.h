@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
+#include "kit/testing/ApprovedPictures.h"
 
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Model/Routes/ClockInRoutes.h"
@@ -126,19 +128,19 @@ protected:
     // Lets every picture under the window arrive, for screenshots.
     void letPicturesArrive()
     {
-        for (int round = 0; round < 3; ++round) {
-            window_->layoutIfNeeded();
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading";
     }
 
-    // A shot of the screen with a window of its own (a sheet, an alert) over the main window.
+    // A shot of the screen with a window of its own (a sheet, an alert) over the main window: both
+    // windows drawn (into a folder of their own, not compared alone), laid one over the other and
+    // compared with the approved picture of `path`.
     bool screenshotOver(const std::shared_ptr<kit::Window>& over, const std::string& path)
     {
-        const std::string below = path + ".below.png";
-        const std::string above = path + ".above.png";
+        letPicturesArrive();
+        const std::filesystem::path parts = std::filesystem::temp_directory_path() / "kiv-shot-over";
+        std::filesystem::create_directories(parts);
+        const std::string below = (parts / "below.png").string();
+        const std::string above = (parts / "above.png").string();
         if (!kit::testing::screenshot(window_, below) || !kit::testing::screenshot(over, above))
             return false;
         auto base = kit::Image::fromFile(below);
@@ -148,11 +150,15 @@ protected:
         if (!base || !top)
             return false;
         const kit::Size size = window_->bounds().size;
-        kit::ImageContext context(size, true, kit::Screen::mainScreen().scale());
+        const double scale = kit::Screen::mainScreen().scale();
+        kit::ImageContext context(size, true, scale);
         context.canvas().drawImage(*base, {0, 0, size.width, size.height});
         context.canvas().drawImage(*top, {0, 0, size.width, size.height});
+        auto picture = context.image();
         std::ofstream out(path, std::ios::binary);
-        out << context.image()->pngData();
+        out << picture->pngData();
+        if (auto onePixel = kit::testing::atOnePixelAPoint(*picture, scale))
+            kit::testing::expectApproved(*onePixel, kit::testing::approvedName(path));
         return out.good();
     }
 

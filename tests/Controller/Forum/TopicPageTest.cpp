@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
@@ -541,6 +542,7 @@ TEST_F(TopicPageTest, Screenshots)
     auto shoot = [&](const std::shared_ptr<kit::View>& view, const std::string& name, double width) {
         std::string path = std::string(FORUM_SHOTS_DIR) + "/" + name + "-" + std::to_string(static_cast<int>(width)) +
                            ".png";
+        EXPECT_TRUE(kiv_test::letPicturesArrive(view)) << "pictures still loading";
         EXPECT_TRUE(kit::testing::screenshot(view, path)) << path;
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;
     };
