@@ -275,6 +275,8 @@ void XQLiveEndViewController::reminderTaped()
             return;
         }
         self->roomModel_->isAttention = turnOn ? 1 : 0;
+        // The switch shows what the server holds now.
+        self->reminderButton_->setSelected(turnOn);
         const char* title = turnOn ? kEndReminderOn : kEndReminderOff;
         self->reminderButton_->setTitle(title, kit::ControlState::normal);
         self->reminderButton_->setTitle(title, kit::ControlState::selected);
