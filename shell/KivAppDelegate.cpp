@@ -57,6 +57,7 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "Model/Routes/MessageCenterRoutes.h"
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
@@ -773,7 +774,10 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
             root->pushViewController(page, true);
         break;
     case Screen::liveRoom:
-        root->pushViewController(kit::create<XQLiveRoomTempViewController>(route.id), true);
+        // A push names a 32-bit room; an id out of that range names none.
+        root->pushViewController(XQLiveRoomTempViewController::initWithRoomId(
+                                     route.id >= INT32_MIN && route.id <= INT32_MAX ? static_cast<int32_t>(route.id) : 0),
+                                 true);
         break;
     case Screen::none: break;
     }

@@ -7,6 +7,7 @@
 #include "Controller/ClockIn/XQLocalNotiManager.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "Controller/Discover/DiscoverFeature.h"
+#include "Controller/Live/LiveFeature.h"
 #include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
@@ -75,6 +76,7 @@ void registerFeatures()
     MessageCenterFeature::registerFeature(messageCenterServices());
     registerGoodsFeature();
     ChatFeature::registerFeature();
+    LiveFeature::registerFeature();
     MeFeature::registerFeature({.showPublishWindow = [] {
         static std::shared_ptr<XQTrendsEnterWindow> window;
         if (!window)

@@ -9,14 +9,6 @@
 
 // The screens and services of later feature folders that start-up, the tab bar and push routing
 // open, each with the operations those call. Each one is a titled blank screen until its own
-// folder brings the real class (which then replaces the one here).
+// folder brings the real class (which then replaces the one here). None is left.
 
-class XQLiveRoomTempViewController : public XQStandInScreen {
-public:
-    int64_t roomId;
-
-protected:
-    friend class kit::Creation;
-    explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
-};
 

@@ -39,6 +39,7 @@ bool carriesSender(XQIMType type)
     case XQIMType::CommonChat:
     case XQIMType::ConsultingChat:
     case XQIMType::Gift:
+    case XQIMType::CloseConsultingMode:
     case XQIMType::AudienceInOut:
     case XQIMType::EnterInteractPool:
     case XQIMType::AppendXqllar:

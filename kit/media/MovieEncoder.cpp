@@ -198,6 +198,7 @@ bool MovieEncoder::writeSegmentedHeader(Error* error)
         *error = encodeError("the stream cannot be started", header);
         return false;
     }
+    segmentedHeaderWritten_ = true;
     return true;
 }
 
@@ -222,6 +223,10 @@ void MovieEncoder::cancel()
     if (finished_)
         return;
     finished_ = true;
+    // The segment muxer frees its segment buffer only in its trailer: a stream stopped halfway
+    // ends its last segment there (the playlist stays open: omit_endlist).
+    if (segmented_ && segmentedHeaderWritten_ && output_)
+        av_write_trailer(output_);
     if (output_ && output_->pb)
         avio_closep(&output_->pb);
     if (!tempPath_.empty() && !segmented_)

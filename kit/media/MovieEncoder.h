@@ -76,6 +76,7 @@ private:
     int videoFrames_ = 0;
     int64_t nextAudioPts_ = INT64_MIN; // in samples
     bool segmented_ = false;           // a live HLS stream
+    bool segmentedHeaderWritten_ = false;
     double nextKeyFrameTime_ = -1e300; // segmented: the next frame at or past this starts a segment
     bool finished_ = false;
     bool failed_ = false;

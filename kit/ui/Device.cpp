@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -33,6 +34,7 @@ void Device::setOrientation(Orientation orientation)
             if (shown->isViewLoaded() && shown->view()->window() == window)
                 shown->view()->setFrame(window->bounds());
     }
+    NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification);
 }
 
 } // namespace kit

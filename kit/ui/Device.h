@@ -4,6 +4,9 @@
 
 namespace kit {
 
+// Posted by Device::setOrientation after the windows took their new size (no object).
+inline constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
 // The device the program runs on, as the platform describes it: its system version and the
 // orientation its interface is turned to. One per process. Main thread.
 class Device final {
@@ -26,7 +29,8 @@ public:
     // Turns the interface: every window takes the screen's size for the orientation (width and
     // height swapped in landscape), and its root view controller's view and the views of the
     // controllers presented over it fill it again; a navigation controller lays its shown screen and
-    // its toolbar out again for its new size.
+    // its toolbar out again for its new size. Then kDeviceOrientationDidChangeNotification is
+    // posted (also when the orientation stays).
     void setOrientation(Orientation orientation);
 
 private:

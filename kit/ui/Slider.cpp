@@ -6,7 +6,9 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Path.h"
 #include "kit/ui/Animation.h"
+#include "kit/graphics/Image.h"
 #include "kit/ui/Event.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ViewAnimation.h"
 
 namespace kit {
@@ -83,28 +85,60 @@ void Slider::setThumbTintColor(const Color& c)
     thumb_->setBackgroundColor(c);
 }
 
+void Slider::setThumbImage(std::shared_ptr<Image> image)
+{
+    thumbImage_ = image;
+    auto old = thumb_;
+    if (image) {
+        thumb_ = ImageView::createWithImage(image);
+    } else {
+        thumb_ = View::create({0, 0, kThumb, kThumb});
+        thumb_->setBackgroundColor(Color::whiteColor());
+        thumb_->layer().setCornerRadius(kThumb / 2);
+        thumb_->layer().setShadowOpacity(0.3);
+    }
+    thumb_->setUserInteractionEnabled(false);
+    old->removeFromSuperview();
+    addSubview(thumb_);
+    setNeedsLayout();
+}
+
+Size Slider::thumbSize() const
+{
+    return thumbImage_ ? thumbImage_->size() : Size{kThumb, kThumb};
+}
+
+Rect Slider::trackRectForBounds(const Rect& b) const
+{
+    return {b.x(), b.midY() - kTrack / 2, b.width(), kTrack};
+}
+
 Rect Slider::thumbRect() const
 {
     Rect b = bounds();
-    double span = std::max(0.0, b.width() - kThumb);
+    Size thumb = thumbSize();
+    double span = std::max(0.0, b.width() - thumb.width);
     double f = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
-    return {b.x() + span * f, b.midY() - kThumb / 2, kThumb, kThumb};
+    return {b.x() + span * f, b.midY() - thumb.height / 2, thumb.width, thumb.height};
 }
 
 void Slider::layoutSubviews()
 {
     Rect b = bounds();
     Rect t = thumbRect();
+    Rect track = trackRectForBounds(b);
     thumb_->setFrame(t);
-    minTrack_->setFrame({b.x(), b.midY() - kTrack / 2, t.midX() - b.x(), kTrack});
-    maxTrack_->setFrame({t.midX(), b.midY() - kTrack / 2, b.maxX() - t.midX(), kTrack});
+    double split = std::clamp(t.midX(), track.x(), track.maxX());
+    minTrack_->setFrame({track.x(), track.y(), split - track.x(), track.height()});
+    maxTrack_->setFrame({split, track.y(), track.maxX() - split, track.height()});
 }
 
 void Slider::valueFromTouch(const Touch& touch)
 {
     Rect b = bounds();
-    double span = std::max(1.0, b.width() - kThumb);
-    double f = std::clamp((touch.locationInView(this).x - b.x() - kThumb / 2) / span, 0.0, 1.0);
+    const double thumb = thumbSize().width;
+    double span = std::max(1.0, b.width() - thumb);
+    double f = std::clamp((touch.locationInView(this).x - b.x() - thumb / 2) / span, 0.0, 1.0);
     double old = value_;
     setValue(min_ + f * (max_ - min_));
     layoutIfNeeded();

@@ -20,8 +20,13 @@ public:
     void setMinimumTrackTintColor(const Color& c);
     void setMaximumTrackTintColor(const Color& c);
     void setThumbTintColor(const Color& c);
+    // A picture in place of the round thumb, at its own size; null goes back to the round thumb.
+    void setThumbImage(std::shared_ptr<Image> image);
     // The thumb's frame in the slider's bounds.
     Rect thumbRect() const;
+    // The track's rectangle in `bounds` (a thin line through the middle unless a subclass says
+    // otherwise); the two tinted parts split it at the thumb's centre.
+    virtual Rect trackRectForBounds(const Rect& bounds) const;
 
     bool beginTrackingWithTouch(const Touch& touch, const Event* event) override;
     bool continueTrackingWithTouch(const Touch& touch, const Event* event) override;
@@ -36,8 +41,10 @@ protected:
 
 private:
     void valueFromTouch(const Touch& touch);
+    Size thumbSize() const;
     double value_ = 0, min_ = 0, max_ = 1;
     std::shared_ptr<View> minTrack_, maxTrack_, thumb_;
+    std::shared_ptr<Image> thumbImage_;
 };
 
 // Dots for the pages of a paged view; the current page's dot is highlighted. A tap on the left or

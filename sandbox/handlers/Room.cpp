@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kit/base/Date.h"
 #include "kit/base/Text.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
@@ -27,17 +28,32 @@ kit::Json roomView(const kit::Json& room, const kit::Json& doc, int64_t viewer)
     return view;
 }
 
+// A room's own list (the document's "roomLists" by room id), else the list every room shares.
+kit::Json roomList(const kit::Json& doc, int64_t roomId, const char* key, const char* shared)
+{
+    kit::Json own = kit::json::dictionary(kit::json::dictionary(doc, "roomLists"), std::to_string(roomId));
+    if (own.contains(key))
+        return own[key];
+    return doc.contains(shared) ? doc[shared] : kit::Json();
+}
+
+// The room's detail; the room's formatTime is the answer's time in whole seconds (the snapshot's
+// age, which the room compares with the consultations it knows).
 Reply roomDetail(Context& context)
 {
     kit::Json doc = roomDoc(context.store);
     kit::Json room = findById(kit::json::list(doc, "rooms"), "roomId", context.intParam("roomId"));
     if (room.is_null())
         return notFound();
-    return Reply::ok({{"room", roomView(room, doc, context.userId)},
-                      {"gift", kit::json::list(doc, "gifts")},
-                      {"rewardGift", kit::json::list(doc, "rewardGift")},
-                      {"question", kit::json::dictionary(doc, "question")},
-                      {"solveQueue", kit::json::list(doc, "solveQueue")}});
+    const int64_t roomId = kit::json::integer(room, "roomId");
+    kit::Json view = roomView(room, doc, context.userId);
+    view["formatTime"] = std::to_string(static_cast<int64_t>(kit::date::now()));
+    kit::Json question = roomList(doc, roomId, "question", "question");
+    return Reply::ok({{"room", view},
+                      {"gift", roomList(doc, roomId, "gift", "gifts")},
+                      {"rewardGift", roomList(doc, roomId, "rewardGift", "rewardGift")},
+                      {"question", question.is_object() ? question : kit::Json::object()},
+                      {"solveQueue", roomList(doc, roomId, "solveQueue", "solveQueue")}});
 }
 
 // Takes `amount` coins from the member's balance; false when the balance is too low.

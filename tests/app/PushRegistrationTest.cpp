@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "tests/support/AppFixture.h"
 
 #include "Controller/MessageCenter/XQMessageViewController.h"
@@ -106,7 +107,7 @@ TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsK
     auto root = AppDelegate::shared()->rootNavController();
     auto room = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(root->topViewController());
     ASSERT_TRUE(room) << "the launch payload opens the live room";
-    EXPECT_EQ(room->roomId, 3);
+    EXPECT_EQ(room->roomId(), 3);
 
     // A daily clock-in reminder fires while the app is in the background.
     app.resignActive();

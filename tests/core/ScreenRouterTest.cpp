@@ -43,11 +43,11 @@ TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters)
 
 TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn)
 {
-    EXPECT_FALSE(router().canMake("XQLiveRoomTempViewController"));
-    EXPECT_EQ(router().make("XQLiveRoomTempViewController"), nullptr);
-    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(router().makeOrStandIn("XQLiveRoomTempViewController"));
+    EXPECT_FALSE(router().canMake("XQLiveRewardRankViewController"));
+    EXPECT_EQ(router().make("XQLiveRewardRankViewController"), nullptr);
+    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(router().makeOrStandIn("XQLiveRewardRankViewController"));
     ASSERT_TRUE(standIn);
-    EXPECT_EQ(standIn->standInName(), "XQLiveRoomTempViewController");
+    EXPECT_EQ(standIn->standInName(), "XQLiveRewardRankViewController");
     EXPECT_EQ(standIn->standInParameters(), kit::Json::object());
     // A stand-in keeps what its opener passed.
     auto member = std::dynamic_pointer_cast<XQStandInScreen>(

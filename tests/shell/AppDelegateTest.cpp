@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
@@ -671,7 +672,8 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
         {R"({"pt":"x"})", "XQMessageViewController", 0},
         // Numbers past the range of an id hold at its limit; a kind past every kind opens nothing.
         {R"({"pt":9,"XQLocalNotiId":1e300})", "XQClockInMainViewController", INT64_MAX},
-        {R"({"pt":10,"v":-1e300})", "XQLiveRoomTempViewController", INT64_MIN},
+        // A room id is 32-bit: one outside that range names no room.
+        {R"({"pt":10,"v":-1e300})", "XQLiveRoomTempViewController", 0},
         {R"({"pt":1e300})", nullptr, 0},
     };
     auto& app = kit::Application::sharedApplication();
@@ -708,12 +710,14 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
             EXPECT_EQ(k->clockInId(), c.value);
             continue;
         }
+        if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(screens.back())) {
+            EXPECT_STREQ(c.screen, "XQLiveRoomTempViewController");
+            EXPECT_EQ(r->roomId(), c.value);
+            continue;
+        }
         auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->standInName(), c.screen);
-        if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) {
-            EXPECT_EQ(r->roomId, c.value);
-        }
     }
 }
 

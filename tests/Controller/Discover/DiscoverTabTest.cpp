@@ -2,6 +2,7 @@
 // entrances and rooms, and the member's clock-in grid kept per member across restarts.
 #include "tests/Controller/Discover/DiscoverFixture.h"
 
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
@@ -155,16 +156,19 @@ TEST_F(DiscoverTabTest, ARoomTapPushesTheRoomThenRecords)
     ASSERT_FALSE(cell->roomViewArr().empty());
     ASSERT_TRUE(kiv_test::tapView(cell->roomViewArr()[0]));
     settle();
-    auto top = std::dynamic_pointer_cast<XQStandInScreen>(topOfDiscover());
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->standInName(), "XQLiveRoomTempViewController");
+    // The loading screen is pushed first (the room it opens, if its answer came, lies above it).
+    auto stack = discoverNavigation()->viewControllers();
+    ASSERT_GE(stack.size(), 2u);
+    auto loading = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(stack[1]);
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->roomId(), cell->rooms()[0].roomId);
     auto live = eventsNamed("live");
     ASSERT_EQ(live.size(), 1u);
     EXPECT_NE(live[0].find("enterRoom" + cell->rooms()[0].kol.userInfo.userName), std::string::npos);
     backToRoot();
     ASSERT_TRUE(kiv_test::tapView(cell->applyButton()));
     settle();
-    top = std::dynamic_pointer_cast<XQStandInScreen>(topOfDiscover());
+    auto top = std::dynamic_pointer_cast<XQStandInScreen>(topOfDiscover());
     ASSERT_TRUE(top);
     EXPECT_EQ(top->standInName(), "XQKolApplyViewController");
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/XQViewController.h"
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/ScreenDriver.h"
 
@@ -237,7 +238,10 @@ TEST_F(ScreensTest, HotPageShowsItsSectionsAndRoutesBanners)
     EXPECT_EQ(nav_->viewControllers().size(), depth);
     hot->bannerViewTapedBanner(11, 11, "9001");
     settle();
-    EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
+    // The live room's loading screen (the room it opens, once its answer came, lies above it).
+    ASSERT_GE(nav_->viewControllers().size(), depth + 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<XQViewController>(nav_->viewControllers()[depth])->className(),
+              "XQLiveRoomTempViewController");
     EXPECT_EQ(events().back(), (account_test::Event{"live", R"({"version_2":"bannerEnterRoom_9001"})"}));
 }
 

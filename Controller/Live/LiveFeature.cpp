@@ -1,0 +1,19 @@
+#include "Controller/Live/LiveFeature.h"
+
+#include "Controller/Live/XQLiveRoomTempViewController.h"
+#include "Model/Routes/LiveRoutes.h"
+#include "core/ScreenRouter.h"
+
+namespace LiveFeature {
+
+void registerFeature()
+{
+    ScreenRouter::shared().registerRoute<XQLiveRoomTempRoute>(
+        [](const XQLiveRoomTempRoute& route) -> std::shared_ptr<kit::ViewController> {
+            if (route.room.roomId != 0)
+                return XQLiveRoomTempViewController::initWithRoom(route.room);
+            return XQLiveRoomTempViewController::initWithRoomId(static_cast<int32_t>(route.roomId));
+        });
+}
+
+} // namespace LiveFeature
