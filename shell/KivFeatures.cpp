@@ -11,6 +11,7 @@
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/MeFeature.h"
+#include "Controller/Recharge/RechargeFeature.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQThredsListViewController.h"
@@ -73,6 +74,7 @@ void registerFeatures()
     XQFansListViewController::registerScreens();
     registerGoodsFeature();
     ChatFeature::registerFeature();
+    RechargeFeature::registerFeature();
     MeFeature::registerFeature({.showPublishWindow = [] {
         static std::shared_ptr<XQTrendsEnterWindow> window;
         if (!window)

@@ -13,6 +13,7 @@
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "Controller/Recharge/XQRechargeViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "api/AppSettings.h"
@@ -257,7 +258,7 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
         {header->likeButton(), "XQMergedFavViewController", nullptr, "favor"},
         {header->tagButton(), "XQPersonalClockInViewController", nullptr, "myClockIn"},
         {me->settingButton(), "XQSettingViewController", nullptr, "setting"},
-        {me->coinButton(), "XQRechargeViewController", nullptr, ""},
+        {me->coinButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQRechargeViewController>(top) != nullptr; }, ""},
         {me->reportButton(), "XQLiveReportListViewController", nullptr, ""},
         {me->nameLabel(), "", [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},
         {header->trendsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQThredsListViewController>(top) != nullptr; }, ""},
