@@ -195,6 +195,7 @@ void XQGiftListView::setupViews()
     auto self = shared_from_this();
     backView_ = kit::BlurView::create();
     backView_->setBackgroundColor(colorFromHex(0x000000, 0.6));
+    backView_->setBlurTintColor(kit::Color::fromRGBA(0.1, 0.1, 0.1, 0.5));
     addSubview(backView_);
     kit::makeConstraints(backView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(self); });
 
@@ -260,6 +261,13 @@ void XQGiftListView::setupViews()
         });
         buttonArr_.push_back(button);
     }
+}
+
+void XQGiftListView::didMoveToSuperview()
+{
+    kit::View::didMoveToSuperview();
+    if (auto room = superview())
+        backView_->setUnderlyingView(room);
 }
 
 void XQGiftListView::updateGifts(const std::vector<ATGiftModel>& gifts, int32_t balance)

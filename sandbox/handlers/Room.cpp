@@ -121,6 +121,8 @@ Reply reward(Context& context)
         return notFound();
     kit::Json gifts = kit::json::list(doc, "gifts");
     kit::Json gift = findById(gifts, "giftId", context.intParam("giftId"));
+    if (gift.is_null()) // the leaving reward's gifts
+        gift = findById(kit::json::list(doc, "rewardGift"), "giftId", context.intParam("giftId"));
     if (gift.is_null())
         return notFound();
     if (!pay(context.store, context.userId, kit::json::integer(gift, "amount")))
