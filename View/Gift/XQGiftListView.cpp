@@ -196,6 +196,8 @@ void XQGiftListView::setupViews()
     backView_ = kit::BlurView::create();
     backView_->setBackgroundColor(colorFromHex(0x000000, 0.6));
     backView_->setBlurTintColor(kit::Color::fromRGBA(0.1, 0.1, 0.1, 0.5));
+    // Live: it shows what the screen draws beneath the panel, never the panel's own gifts.
+    backView_->setLive(true);
     addSubview(backView_);
     kit::makeConstraints(backView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(self); });
 
@@ -261,13 +263,6 @@ void XQGiftListView::setupViews()
         });
         buttonArr_.push_back(button);
     }
-}
-
-void XQGiftListView::didMoveToSuperview()
-{
-    kit::View::didMoveToSuperview();
-    if (auto room = superview())
-        backView_->setUnderlyingView(room);
 }
 
 void XQGiftListView::updateGifts(const std::vector<ATGiftModel>& gifts, int32_t balance)

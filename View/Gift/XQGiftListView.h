@@ -108,10 +108,6 @@ public:
 
     XQGiftListView() = default;
 
-protected:
-    // The blur shows the room beneath the panel, not the panel's own gifts.
-    void didMoveToSuperview() override;
-
 private:
     void setupViews();
 

@@ -1,0 +1,223 @@
+#include "Controller/Gift/XQGiftViewController.h"
+
+#include "kit/ui/AlertController.h"
+#include "kit/ui/ConstraintMaker.h"
+
+#include "Util/VexorConstants.h"
+#include "Util/XQCashierService.h"
+#include "Util/XQRechareWindow.h"
+#include "api/room/ATRoomRewardFacade.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilToast.h"
+#include "core/XQAnalytics.h"
+#include "ui/TQTransView.h"
+
+namespace {
+
+constexpr double kGiftListHeight = 155;
+
+std::optional<XQGiftAnimationType> animationFor(int32_t giftId)
+{
+    switch (giftId) {
+    case static_cast<int32_t>(XQGiftBigType::Shoes):
+        return XQGiftAnimationType::Shoes;
+    case static_cast<int32_t>(XQGiftBigType::Car):
+        return XQGiftAnimationType::Car;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<XQGiftViewController> XQGiftViewController::initWithRoom(const ATRoomModel& room, bool fullScreen)
+{
+    auto controller = kit::create<XQGiftViewController>();
+    controller->myself_ = KQUserManager::sharedInstance().getUserInfo();
+    controller->roomModel_ = room;
+    controller->isFullScreen_ = fullScreen;
+    controller->giftListView_ = XQGiftListView::initWithFullScreen(fullScreen);
+    controller->giftAnimationView_ = kit::create<XQGiftAnimationView>();
+    return controller;
+}
+
+XQGiftViewController::~XQGiftViewController()
+{
+    if (observingGifts_)
+        XQIMManager::shareInstance().removeObserver(this, XQIMType::Gift);
+}
+
+void XQGiftViewController::viewDidLoad()
+{
+    XQViewController::viewDidLoad();
+    transView_ = kit::create<TQTransView>();
+    transView_->setFrame(view()->bounds());
+    setView(transView_);
+    const auto root = transView_;
+
+    giftListView_->setAlpha(0);
+    giftListView_->delegate = std::dynamic_pointer_cast<XQGiftListViewDelegate>(shared_from_this());
+    root->addSubview(giftListView_);
+    kit::makeConstraints(giftListView_, [&](kit::ConstraintMaker& make) {
+        make.left().right().bottom().equalTo(root);
+        make.height().equalTo(kGiftListHeight);
+    });
+
+    giftAnimationView_->delegate = std::dynamic_pointer_cast<XQGiftAnimationViewDelegate>(shared_from_this());
+    root->addSubview(giftAnimationView_);
+    kit::makeConstraints(giftAnimationView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
+
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    rechargeObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        XQCashierServiceRechargeAlert, [weak](const kit::Notification&) {
+            if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+                self->needRecharge();
+        });
+    XQIMManager::shareInstance().addObserver(std::dynamic_pointer_cast<XQIMProcessingProtocol>(shared_from_this()),
+                                             XQIMType::Gift);
+    observingGifts_ = true;
+}
+
+void XQGiftViewController::updateGifts(const ATRoomDetailModel& detail)
+{
+    roomModel_ = detail.room;
+    giftListView_->updateGifts(detail.gift, currentUserInfo().amount);
+}
+
+void XQGiftViewController::liveBottomInteractViewDidExpandGifts()
+{
+    giftListView_->updateBalance(currentUserInfo().amount);
+    giftListView_->show();
+}
+
+void XQGiftViewController::needRecharge()
+{
+    giftListView_->hide();
+}
+
+// --- Sending a gift ---
+
+void XQGiftViewController::giftListViewDidReward(const ATGiftModel& gift, bool isContinueHit,
+                                                 std::function<void(int32_t balance)> finish)
+{
+    if (gift.effect != static_cast<int32_t>(XQGiftEffectType::FullScreen)) {
+        makesureReward(gift, isContinueHit, std::move(finish));
+        return;
+    }
+    auto alert = kit::AlertController::alertControllerWithTitle(
+        "送出" + gift.name, std::string(gift.giftId == 102 ? "赢得全场欢呼" : "主播从此不差鞋"),
+        kit::AlertControllerStyle::alert);
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    alert->addAction(kit::AlertAction::actionWithTitle(
+        "确定", kit::AlertActionStyle::defaultStyle, [weak, gift, isContinueHit, finish](kit::AlertAction&) {
+            if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+                self->makesureReward(gift, isContinueHit, finish);
+        }));
+    alert->addAction(kit::AlertAction::actionWithTitle("取消", kit::AlertActionStyle::cancel));
+    alert->showInOwnWindow();
+}
+
+int64_t XQGiftViewController::updateContinueHit(int32_t giftId, bool isContinue)
+{
+    const std::string key = std::to_string(giftId);
+    auto it = continueHitDict_.find(key);
+    const int64_t count = it != continueHitDict_.end() && isContinue ? it->second + 1 : 1;
+    continueHitDict_[key] = count;
+    return count;
+}
+
+void XQGiftViewController::makesureReward(const ATGiftModel& gift, bool isContinueHit,
+                                          std::function<void(int32_t)> finish)
+{
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    XQCashierService::sharedInstance().preparePay(gift.amount, [weak, gift, isContinueHit, finish](bool paid) {
+        auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock());
+        if (self && paid) {
+            const int64_t count = self->updateContinueHit(gift.giftId, isContinueHit);
+            auto payload = XQLiveMsgGiftModel::initWithGift(gift, 0, self->myself_, count);
+            XQIMCommonModel message(XQIMType::Gift, payload);
+            if (gift.effect == static_cast<int32_t>(XQGiftEffectType::FullScreen))
+                self->enqueue(payload);
+            if (auto host = self->delegate.lock())
+                host->giftViewControllerDidPayForGift(message);
+            ATRoomRewardFacade().rewardgiftId(
+                gift.giftId, 0, self->roomModel_.roomId,
+                [weak, message, gift](std::shared_ptr<ATRoomRewardResult> result, std::optional<kit::Error>, kit::LazyJson) {
+                    if (auto owner = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+                        owner->rewardAnswered(message, gift, result);
+                });
+            XQAnalytics::recordEventVersion2Value("live", "audienceGift_" + std::to_string(gift.amount));
+        }
+        if (finish)
+            finish(currentUserInfo().amount);
+    });
+}
+
+void XQGiftViewController::rewardAnswered(const XQIMCommonModel& message, const ATGiftModel& gift,
+                                          const std::shared_ptr<ATRoomRewardResult>& result)
+{
+    if (!result) {
+        // Whether the server charged is unknown: its profile tells the balance.
+        KQUserManager::sharedInstance().saveUserInfo();
+        return;
+    }
+    if (result->status != 200) {
+        // Refused: nothing was charged, so the deduction made on the device goes back.
+        XQCashierService::sharedInstance().refund(gift.amount);
+        giftListView_->updateBalance(currentUserInfo().amount);
+        KQUtil::showText(result->msg, view());
+        return;
+    }
+    if (result->data.userId >= 1)
+        saveUserInfo(result->data);
+    giftListView_->updateBalance(currentUserInfo().amount);
+    XQIMManager::shareInstance().sendLiveDialog(message, [](bool) {});
+}
+
+void XQGiftViewController::giftListViewWillRecharge()
+{
+    if (auto host = delegate.lock())
+        host->giftViewControllerDidClickRecharge();
+    XQCashierService::sharedInstance().rechargeWindow()->showWindow();
+}
+
+// --- The big-gift queue ---
+
+void XQGiftViewController::processingMessage(const XQIMCommonModel& model)
+{
+    const auto* payload = std::get_if<XQLiveMsgGiftModel>(&model.attachment);
+    if (!payload || model.category() != XQIMType::Gift)
+        return;
+    if (payload->gift.effect != static_cast<int32_t>(XQGiftEffectType::FullScreen))
+        return;
+    // The member's own big gift was queued when it was paid: it plays once.
+    if (payload->userInfo.userId == myself_.userId && myself_.userId >= 1)
+        return;
+    enqueue(*payload);
+}
+
+void XQGiftViewController::enqueue(const XQLiveMsgGiftModel& payload)
+{
+    aniQueue_.push_back(payload);
+    execQueueAnimation();
+}
+
+void XQGiftViewController::execQueueAnimation()
+{
+    // A payload without an animation (another gift id) is skipped, so the queue goes on.
+    while (!aniQueue_.empty() && !giftAnimationExec_) {
+        XQLiveMsgGiftModel next = aniQueue_.front();
+        aniQueue_.pop_front();
+        auto type = animationFor(next.gift.giftId);
+        if (!type)
+            continue;
+        giftAnimationExec_ = true;
+        giftAnimationView_->showAnimation(*type, next.userInfo, next.gift);
+    }
+}
+
+void XQGiftViewController::animationDidStop()
+{
+    giftAnimationExec_ = false;
+    execQueueAnimation();
+}

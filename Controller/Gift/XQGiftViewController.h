@@ -1,0 +1,97 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/base/NotificationCenter.h"
+
+#include "Util/IM/XQIMManager.h"
+#include "View/Gift/XQGiftAnimationView.h"
+#include "View/Gift/XQGiftListView.h"
+#include "api/room/ATRoomDetailModel.h"
+#include "api/room/ATRoomModel.h"
+#include "api/users/ATUsersModel.h"
+#include "ui/XQViewController.h"
+
+class TQTransView;
+struct ATRoomRewardResult;
+
+// The gift ids of the two big gifts.
+enum class XQGiftBigType { Shoes = 101, Car = 102 };
+// A gift's `effect`: ordinary (the live header's banner) or big (the big-gift animation).
+enum class XQGiftEffectType { Normal = 0, FullScreen = 1 };
+
+class XQGiftViewControllerDelegate {
+public:
+    virtual ~XQGiftViewControllerDelegate() = default;
+    // The member has paid for a gift: the room shows it as if it had arrived.
+    virtual void giftViewControllerDidPayForGift(const XQIMCommonModel& message) { (void)message; }
+    virtual void giftViewControllerDidClickRecharge() {}
+};
+
+// The live room's gift layer over the room: the gift panel and the big-gift animation. A gift tap
+// is paid through the cashier (which deducts at once on the device), counted per gift id for its
+// combo, echoed to the host, queued for its animation when big, and sent to /room/reward; only on
+// the server's 200 is the returned profile stored and the gift announced to the room (category 3).
+// A refused reward gives the coin back and shows the server's message; a transport failure reads
+// the profile again. Big gifts, the member's own and those received, play one at a time in
+// arrival order. Main thread only.
+class XQGiftViewController final : public XQViewController,
+                                   public XQGiftListViewDelegate,
+                                   public XQGiftAnimationViewDelegate,
+                                   public XQIMProcessingProtocol {
+public:
+    static std::shared_ptr<XQGiftViewController> initWithRoom(const ATRoomModel& room, bool fullScreen);
+    ~XQGiftViewController() override;
+
+    std::weak_ptr<XQGiftViewControllerDelegate> delegate;
+    const ATUsersModel& myself() const { return myself_; }
+    const ATRoomModel& roomModel() const { return roomModel_; }
+    bool isFullScreen() const { return isFullScreen_; }
+    const std::shared_ptr<XQGiftListView>& giftListView() const { return giftListView_; }
+    const std::shared_ptr<XQGiftAnimationView>& giftAnimationView() const { return giftAnimationView_; }
+    const std::deque<XQLiveMsgGiftModel>& aniQueue() const { return aniQueue_; }
+    bool giftAnimationExec() const { return giftAnimationExec_; }
+    void setGiftAnimationExec(bool exec) { giftAnimationExec_ = exec; }
+
+    void updateGifts(const ATRoomDetailModel& detail);
+    // The bottom bar's gift button: the balance, then the panel fades in.
+    void liveBottomInteractViewDidExpandGifts();
+    void needRecharge();
+    void execQueueAnimation();
+    int64_t updateContinueHit(int32_t giftId, bool isContinue);
+    void makesureReward(const ATGiftModel& gift, bool isContinueHit, std::function<void(int32_t)> finish);
+
+    // --- XQGiftListViewDelegate, XQGiftAnimationViewDelegate, XQIMProcessingProtocol ---
+    void giftListViewDidReward(const ATGiftModel& gift, bool isContinueHit,
+                               std::function<void(int32_t balance)> finish) override;
+    void giftListViewWillRecharge() override;
+    void animationDidStop() override;
+    void processingMessage(const XQIMCommonModel& model) override;
+
+protected:
+    friend class kit::Creation;
+    XQGiftViewController() = default;
+    void viewDidLoad() override;
+
+private:
+    void enqueue(const XQLiveMsgGiftModel& payload);
+    void rewardAnswered(const XQIMCommonModel& message, const ATGiftModel& gift,
+                        const std::shared_ptr<ATRoomRewardResult>& result);
+
+    ATUsersModel myself_;
+    ATRoomModel roomModel_;
+    bool isFullScreen_ = false;
+    std::shared_ptr<TQTransView> transView_;
+    std::shared_ptr<XQGiftListView> giftListView_;
+    std::shared_ptr<XQGiftAnimationView> giftAnimationView_;
+    std::deque<XQLiveMsgGiftModel> aniQueue_;
+    bool giftAnimationExec_ = false;
+    std::map<std::string, int64_t> continueHitDict_;
+    kit::ObserverToken rechargeObserver_;
+    bool observingGifts_ = false;
+};
