@@ -82,6 +82,44 @@ void XQGiftViewController::updateGifts(const ATRoomDetailModel& detail)
 {
     roomModel_ = detail.room;
     giftListView_->updateGifts(detail.gift, currentUserInfo().amount);
+    if (!detail.rewardGift.empty()) {
+        leavingRewardView_ = XQLiveQuickRewardView::initWithKol(roomModel_.kol, detail.rewardGift);
+        leavingRewardView_->delegate = std::dynamic_pointer_cast<XQLiveQuickRewardViewDelegate>(shared_from_this());
+    }
+}
+
+void XQGiftViewController::showRewardReminder()
+{
+    if (!leavingRewardView_)
+        return;
+    auto root = view();
+    root->addSubview(leavingRewardView_);
+    kit::makeConstraints(leavingRewardView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
+    leavingRewardView_->show();
+}
+
+void XQGiftViewController::liveQuickRewardViewWillReward(XQLiveQuickRewardView& panel, const ATKolModel&,
+                                                         const ATGiftModel& gift)
+{
+    XQIMCommonModel message(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(gift, 2, myself_, 0));
+    if (!XQCashierService::sharedInstance().pay(gift.amount))
+        return; // the cashier prompts to recharge; the panel stays
+    sendReward(message, gift);
+    if (auto host = delegate.lock())
+        host->giftViewControllerDidPayForLeaving(message);
+    // The panel that reported it, even when a newer room detail replaced the one kept here.
+    panel.hide();
+    XQAnalytics::recordEventVersion2Value("live", "exitConsulterGift_" + std::to_string(gift.amount));
+}
+
+void XQGiftViewController::liveQuickRewardViewClosedWithoutReward()
+{
+    XQIMCommonModel message(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(ATGiftModel{}, 3, myself_, 0));
+    XQIMManager::shareInstance().sendLiveDialog(message, [](bool) {});
+    if (auto host = delegate.lock())
+        host->giftViewControllerDidPayForLeaving(message);
+    if (leavingRewardView_)
+        leavingRewardView_->hide();
 }
 
 void XQGiftViewController::liveBottomInteractViewDidExpandGifts()
@@ -140,17 +178,23 @@ void XQGiftViewController::makesureReward(const ATGiftModel& gift, bool isContin
                 self->enqueue(payload);
             if (auto host = self->delegate.lock())
                 host->giftViewControllerDidPayForGift(message);
-            ATRoomRewardFacade().rewardgiftId(
-                gift.giftId, 0, self->roomModel_.roomId,
-                [weak, message, gift](std::shared_ptr<ATRoomRewardResult> result, std::optional<kit::Error>, kit::LazyJson) {
-                    if (auto owner = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
-                        owner->rewardAnswered(message, gift, result);
-                });
+            self->sendReward(message, gift);
             XQAnalytics::recordEventVersion2Value("live", "audienceGift_" + std::to_string(gift.amount));
         }
         if (finish)
             finish(currentUserInfo().amount);
     });
+}
+
+void XQGiftViewController::sendReward(const XQIMCommonModel& message, const ATGiftModel& gift)
+{
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    ATRoomRewardFacade().rewardgiftId(
+        gift.giftId, 0, roomModel_.roomId,
+        [weak, message, gift](std::shared_ptr<ATRoomRewardResult> result, std::optional<kit::Error>, kit::LazyJson) {
+            if (auto owner = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+                owner->rewardAnswered(message, gift, result);
+        });
 }
 
 void XQGiftViewController::rewardAnswered(const XQIMCommonModel& message, const ATGiftModel& gift,

@@ -12,6 +12,7 @@
 #include "Util/IM/XQIMManager.h"
 #include "View/Gift/XQGiftAnimationView.h"
 #include "View/Gift/XQGiftListView.h"
+#include "View/Gift/XQLiveQuickRewardView.h"
 #include "api/room/ATRoomDetailModel.h"
 #include "api/room/ATRoomModel.h"
 #include "api/users/ATUsersModel.h"
@@ -30,6 +31,8 @@ public:
     virtual ~XQGiftViewControllerDelegate() = default;
     // The member has paid for a gift: the room shows it as if it had arrived.
     virtual void giftViewControllerDidPayForGift(const XQIMCommonModel& message) { (void)message; }
+    // The member answered the leaving reward panel, with a gift (type 2) or without (type 3).
+    virtual void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message) { (void)message; }
     virtual void giftViewControllerDidClickRecharge() {}
 };
 
@@ -43,7 +46,8 @@ public:
 class XQGiftViewController final : public XQViewController,
                                    public XQGiftListViewDelegate,
                                    public XQGiftAnimationViewDelegate,
-                                   public XQIMProcessingProtocol {
+                                   public XQIMProcessingProtocol,
+                                   public XQLiveQuickRewardViewDelegate {
 public:
     static std::shared_ptr<XQGiftViewController> initWithRoom(const ATRoomModel& room, bool fullScreen);
     ~XQGiftViewController() override;
@@ -58,7 +62,12 @@ public:
     bool giftAnimationExec() const { return giftAnimationExec_; }
     void setGiftAnimationExec(bool exec) { giftAnimationExec_ = exec; }
 
+    const std::shared_ptr<XQLiveQuickRewardView>& leavingRewardView() const { return leavingRewardView_; }
+
+    // The room, its gifts and its leaving reward gifts (a new leaving reward panel for the host).
     void updateGifts(const ATRoomDetailModel& detail);
+    // The leaving reward panel over the whole view, when there is one.
+    void showRewardReminder();
     // The bottom bar's gift button: the balance, then the panel fades in.
     void liveBottomInteractViewDidExpandGifts();
     void needRecharge();
@@ -72,6 +81,9 @@ public:
     void giftListViewWillRecharge() override;
     void animationDidStop() override;
     void processingMessage(const XQIMCommonModel& model) override;
+    void liveQuickRewardViewWillReward(XQLiveQuickRewardView& view, const ATKolModel& kol,
+                                       const ATGiftModel& gift) override;
+    void liveQuickRewardViewClosedWithoutReward() override;
 
 protected:
     friend class kit::Creation;
@@ -80,6 +92,7 @@ protected:
 
 private:
     void enqueue(const XQLiveMsgGiftModel& payload);
+    void sendReward(const XQIMCommonModel& message, const ATGiftModel& gift);
     void rewardAnswered(const XQIMCommonModel& message, const ATGiftModel& gift,
                         const std::shared_ptr<ATRoomRewardResult>& result);
 
@@ -89,6 +102,7 @@ private:
     std::shared_ptr<TQTransView> transView_;
     std::shared_ptr<XQGiftListView> giftListView_;
     std::shared_ptr<XQGiftAnimationView> giftAnimationView_;
+    std::shared_ptr<XQLiveQuickRewardView> leavingRewardView_;
     std::deque<XQLiveMsgGiftModel> aniQueue_;
     bool giftAnimationExec_ = false;
     std::map<std::string, int64_t> continueHitDict_;

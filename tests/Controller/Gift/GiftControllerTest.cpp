@@ -9,6 +9,7 @@
 #include "tests/Controller/Recharge/RechargeFixture.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
+#include "kit/ui/Button.h"
 #include "kit/graphics/SpriteSheet.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/SpriteSheetLayer.h"
@@ -19,6 +20,12 @@ constexpr int32_t kRoom = 9001;
 
 class Host final : public XQGiftViewControllerDelegate {
 public:
+    void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message) override
+    {
+        if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&message.attachment))
+            leaving.push_back(*gift);
+    }
+    std::vector<XQLiveMsgGiftModel> leaving;
     void giftViewControllerDidPayForGift(const XQIMCommonModel& message) override
     {
         if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&message.attachment))
@@ -65,6 +72,11 @@ protected:
         detail.room = room;
         detail.gift = {makeGift(1, "鞋盒", 10, 0), makeGift(2, "球鞋", 66, 0), makeGift(101, "战靴", 520, 1),
                        makeGift(102, "跑车", 1314, 1)};
+        detail.rewardGift = {makeGift(1, "鞋盒", 10, 0), makeGift(2, "球鞋", 66, 0)};
+        for (auto& gift : detail.rewardGift)
+            gift.type = 1;
+        detail.room.kol.userInfo.userName = "鞋王阿杰";
+        detail.room.kol.userInfo.icon = gBase + "/storage/samples/sample05.jpg";
         gifts_->updateGifts(detail);
         gifts_->liveBottomInteractViewDidExpandGifts();
         settle();
@@ -185,6 +197,43 @@ TEST_F(GiftControllerTest, BigGiftsPlayOneAtATimeInArrivalOrder)
     EXPECT_FALSE(view->isPlaying());
 }
 
+TEST_F(GiftControllerTest, TheLeavingRewardPaysOnlyWhenTheBalanceSuffices)
+{
+    launch(30);
+    openRoom();
+    gifts_->showRewardReminder();
+    settle();
+    auto panel = gifts_->leavingRewardView();
+    ASSERT_TRUE(panel && panel->superview());
+    EXPECT_EQ(panel->nameLabel()->text(), "鞋王阿杰");
+    // 66 is more than 30: the cashier prompts, the panel stays, nothing is sent.
+    ASSERT_TRUE(kiv_test::tapView(panel->giftView()->buttons()[1]));
+    settle();
+    EXPECT_TRUE(panel->superview());
+    EXPECT_TRUE(requestParams("/room/reward").empty());
+    EXPECT_TRUE(hostDelegate_->leaving.empty());
+    ASSERT_TRUE(kiv_test::tapView(XQCashierService::sharedInstance().alertWindow()->leftButton()));
+    settle();
+    // 10 suffices: the reward goes, type 2, and the panel goes away.
+    ASSERT_TRUE(kiv_test::tapView(panel->giftView()->buttons()[0]));
+    answer();
+    ASSERT_EQ(hostDelegate_->leaving.size(), 1u);
+    EXPECT_EQ(hostDelegate_->leaving[0].type, 2);
+    EXPECT_EQ(requestParams("/room/reward").size(), 1u);
+    EXPECT_FALSE(panel->superview());
+    EXPECT_EQ(serverBalance(), 20);
+    EXPECT_EQ(currentUserInfo().amount, 20);
+    // Leaving without a gift: type 3 at once, nothing paid.
+    gifts_->showRewardReminder();
+    settle();
+    ASSERT_TRUE(kiv_test::tapView(panel->leaveButton()));
+    settle();
+    ASSERT_EQ(hostDelegate_->leaving.size(), 2u);
+    EXPECT_EQ(hostDelegate_->leaving[1].type, 3);
+    EXPECT_EQ(requestParams("/room/reward").size(), 1u);
+    EXPECT_FALSE(panel->superview());
+}
+
 TEST_F(GiftControllerTest, TheSheetsDescribeTheirFrames)
 {
     auto car = kit::SpriteSheet::named("car.plist");
@@ -225,6 +274,9 @@ TEST_F(GiftControllerTest, Screenshots)
         advance(3.5); // at rest against the left edge
         EXPECT_TRUE(kit::testing::screenshot(host_.window, std::string(GIFT_SHOTS_DIR) + "/big-gift-car" + suffix));
         advanceUntil([&] { return !gifts_->giftAnimationView()->isPlaying(); }, 12);
+        gifts_->showRewardReminder();
+        kiv_test::letPicturesArrive(host_.window);
+        EXPECT_TRUE(kit::testing::screenshot(host_.window, std::string(GIFT_SHOTS_DIR) + "/quick-reward" + suffix));
         host_.window->setHidden(true);
         releaseScreens();
     });
