@@ -1,12 +1,21 @@
 #include "Controller/Gift/XQGiftViewController.h"
 
+#include <cfloat>
+
+#include "kit/base/Dispatch.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/ViewAnimation.h"
 #include "kit/ui/ConstraintMaker.h"
 
 #include "Util/VexorConstants.h"
 #include "Util/XQCashierService.h"
 #include "Util/XQRechareWindow.h"
+#include "Util/XQAlertWindow.h"
 #include "api/room/ATRoomRewardFacade.h"
+#include "api/room/ATRoomSolveQueueFacade.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
@@ -52,8 +61,18 @@ void XQGiftViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     transView_ = kit::create<TQTransView>();
     transView_->setFrame(view()->bounds());
+    transView_->setDelegate(std::dynamic_pointer_cast<TQTransViewDelegate>(shared_from_this()));
     setView(transView_);
     const auto root = transView_;
+
+    auto apply = applyConsultingView();
+    root->addSubview(apply);
+    kit::makeConstraints(apply, [&](kit::ConstraintMaker& make) {
+        make.left().right().equalTo(root);
+        make.height().equalTo(kApplyViewHeight);
+    });
+    applyBottom_ = kit::bottomAnchor(apply).constraintEqualToAnchor(kit::bottomAnchor(root), kApplyViewHeight);
+    kit::LayoutConstraint::activateConstraints({applyBottom_});
 
     giftListView_->setAlpha(0);
     giftListView_->delegate = std::dynamic_pointer_cast<XQGiftListViewDelegate>(shared_from_this());
@@ -73,6 +92,15 @@ void XQGiftViewController::viewDidLoad()
             if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
                 self->needRecharge();
         });
+    auto& center = kit::NotificationCenter::defaultCenter();
+    keyboardShowObserver_ = center.addObserver(kit::kKeyboardWillShowNotification, [weak](const kit::Notification& n) {
+        if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+            self->keyboardWillShow(n);
+    });
+    keyboardHideObserver_ = center.addObserver(kit::kKeyboardWillHideNotification, [weak](const kit::Notification& n) {
+        if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+            self->keyboardWillHide(n);
+    });
     XQIMManager::shareInstance().addObserver(std::dynamic_pointer_cast<XQIMProcessingProtocol>(shared_from_this()),
                                              XQIMType::Gift);
     observingGifts_ = true;
@@ -264,4 +292,171 @@ void XQGiftViewController::animationDidStop()
 {
     giftAnimationExec_ = false;
     execQueueAnimation();
+}
+
+// --- The paid question road ---
+
+const std::shared_ptr<XQLiveApplyConsultingView>& XQGiftViewController::applyConsultingView()
+{
+    if (!applyConsultingView_) {
+        applyConsultingView_ = XQLiveApplyConsultingView::initWithRoom(roomModel_);
+        applyConsultingView_->delegate = std::dynamic_pointer_cast<XQLiveApplyConsultingViewProtocol>(shared_from_this());
+    }
+    return applyConsultingView_;
+}
+
+void XQGiftViewController::liveBottomInteractViewWillFillQuestion(const ATGiftModel& price)
+{
+    XQAnalytics::recordEventVersion2Value("live", "tapAskQuestion");
+    std::weak_ptr<kit::View> weakRoot = view();
+    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot] {
+        if (auto root = weakRoot.lock())
+            root->setBackgroundColor(colorFromHex(0x000000, 0.6));
+    });
+    doingEdit_ = true;
+    applyConsultingView()->setQuestionModel(price);
+    applyConsultingView()->setIsFirstRes(true);
+}
+
+void XQGiftViewController::placeApplyView(double bottom)
+{
+    std::weak_ptr<kit::View> weakRoot = view();
+    auto constraint = applyBottom_;
+    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot, constraint, bottom] {
+        constraint->setConstant(bottom);
+        if (auto root = weakRoot.lock())
+            root->layoutIfNeeded();
+    });
+}
+
+void XQGiftViewController::keyboardWillShow(const kit::Notification& notification)
+{
+    if (!doingEdit_ || !applyBottom_)
+        return;
+    placeApplyView(-kit::keyboardEndFrame(notification).size.height);
+}
+
+void XQGiftViewController::keyboardWillHide(const kit::Notification&)
+{
+    if (!applyBottom_)
+        return;
+    placeApplyView(kApplyViewHeight);
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    kit::dispatch::after(0.25, [weak] {
+        if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+            self->doingEdit_ = false;
+    });
+}
+
+std::optional<bool> XQGiftViewController::touchWithEvent(kit::Point, const kit::Event*)
+{
+    const bool editing = applyConsultingView()->isFirstRes();
+    if (editing) {
+        std::weak_ptr<kit::ViewController> weak = weak_from_this();
+        kit::dispatch::after(0.1, [weak] {
+            if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+                self->cancelApplyConsulting();
+        });
+    }
+    giftListView_->hide();
+    return editing;
+}
+
+void XQGiftViewController::cancelApplyConsulting()
+{
+    if (!applyConsultingView()->isFirstRes())
+        return;
+    std::weak_ptr<kit::View> weakRoot = view();
+    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot] {
+        if (auto root = weakRoot.lock())
+            root->setBackgroundColor(kit::Color::clearColor());
+    });
+    applyConsultingView()->setIsFirstRes(false);
+}
+
+void XQGiftViewController::liveApplyConsultingWillCancelInput()
+{
+    if (isFullScreen_)
+        cancelApplyConsulting();
+}
+
+void XQGiftViewController::showQuestionAlert(const std::string& title, const std::string& subTitle)
+{
+    alertWindow_ = XQAlertWindow::makeWithTitle(title, subTitle, "确定", [] {});
+    // Above every other window of the application.
+    alertWindow_->window()->setWindowLevel(FLT_MAX);
+    alertWindow_->showWindow();
+}
+
+void XQGiftViewController::liveApplyConsultingViewDidApply(const std::string& question,
+                                                           const ATGiftModel& questionModel, int64_t appendAmount)
+{
+    const size_t first = question.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        showQuestionAlert("问题不能为空", "");
+        return;
+    }
+    const int64_t total = questionModel.amount + appendAmount;
+    if (!XQCashierService::sharedInstance().pay(total)) {
+        cancelApplyConsulting();
+        return;
+    }
+    KQUtil::showHud(view());
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    ATRoomSolveQueueFacade().solveQueueamount(
+        static_cast<int32_t>(appendAmount), questionModel.giftId, roomModel_.roomId, question,
+        [weak, questionModel, appendAmount](std::shared_ptr<ATRoomSolveQueueResult> result, std::optional<kit::Error>,
+                                            kit::LazyJson) {
+            if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+                self->questionAnswered(questionModel, appendAmount, result);
+        });
+}
+
+void XQGiftViewController::questionAnswered(const ATGiftModel& price, int64_t appendAmount,
+                                            const std::shared_ptr<ATRoomSolveQueueResult>& result)
+{
+    KQUtil::hideHud(view());
+    if (!result) {
+        // Whether the server charged is unknown: its profile tells the balance.
+        KQUserManager::sharedInstance().saveUserInfo();
+        return;
+    }
+    if (result->status == 200) {
+        const ATSolveQueueModel& queued = result->data;
+        if (auto host = delegate.lock())
+            host->enterInteractPool(queued);
+        if (queued.userInfo.userId >= 1)
+            saveUserInfo(queued.userInfo);
+        XQIMCommonModel message(XQIMType::EnterInteractPool,
+                                XQLiveMsgEnterInteractPoolModel::initWithQuestion(queued.question, queued.userInfo,
+                                                                                  queued.solveQueueId, queued.amount));
+        std::weak_ptr<kit::ViewController> weak = weak_from_this();
+        XQIMManager::shareInstance().sendLiveDialog(message, [weak](bool) {
+            auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock());
+            if (!self)
+                return;
+            self->applyConsultingView()->setQuestionInput("");
+            self->cancelApplyConsulting();
+        });
+        XQAnalytics::recordEventVersion2Value("live", "commitQuestion");
+        cancelApplyConsulting();
+        return;
+    }
+    struct Refusal {
+        int32_t status;
+        const char* title;
+        const char* subTitle;
+    };
+    static constexpr Refusal kRefusals[] = {{1202, "有人正在提问中", "请稍后再来"},
+                                            {1203, "主播正在休息", "请稍后再来"},
+                                            {1216, "提问排队已满", "约3分钟后再试"},
+                                            {1301, "余额不足", ""}};
+    const auto* refusal = std::find_if(std::begin(kRefusals), std::end(kRefusals),
+                                       [&](const Refusal& r) { return r.status == result->status; });
+    if (refusal != std::end(kRefusals))
+        showQuestionAlert(refusal->title, refusal->subTitle);
+    else
+        KQUtil::showText(result->msg, view());
+    XQCashierService::sharedInstance().refund(price.amount + appendAmount);
+    giftListView_->updateBalance(currentUserInfo().amount);
 }

@@ -10,16 +10,24 @@
 #include "kit/base/NotificationCenter.h"
 
 #include "Util/IM/XQIMManager.h"
+#include "View/Consulting/XQLiveApplyConsultingView.h"
 #include "View/Gift/XQGiftAnimationView.h"
 #include "View/Gift/XQGiftListView.h"
 #include "View/Gift/XQLiveQuickRewardView.h"
 #include "api/room/ATRoomDetailModel.h"
 #include "api/room/ATRoomModel.h"
 #include "api/users/ATUsersModel.h"
+#include "ui/TQTransView.h"
 #include "ui/XQViewController.h"
 
-class TQTransView;
+namespace kit {
+class LayoutConstraint;
+class Event;
+}
 struct ATRoomRewardResult;
+struct ATRoomSolveQueueResult;
+struct ATSolveQueueModel;
+class XQAlertWindow;
 
 // The gift ids of the two big gifts.
 enum class XQGiftBigType { Shoes = 101, Car = 102 };
@@ -34,6 +42,8 @@ public:
     // The member answered the leaving reward panel, with a gift (type 2) or without (type 3).
     virtual void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message) { (void)message; }
     virtual void giftViewControllerDidClickRecharge() {}
+    // The member's paid question entered the room's interaction pool.
+    virtual void enterInteractPool(const ATSolveQueueModel& queued) { (void)queued; }
 };
 
 // The live room's gift layer over the room: the gift panel and the big-gift animation. A gift tap
@@ -47,7 +57,9 @@ class XQGiftViewController final : public XQViewController,
                                    public XQGiftListViewDelegate,
                                    public XQGiftAnimationViewDelegate,
                                    public XQIMProcessingProtocol,
-                                   public XQLiveQuickRewardViewDelegate {
+                                   public XQLiveQuickRewardViewDelegate,
+                                   public XQLiveApplyConsultingViewProtocol,
+                                   public TQTransViewDelegate {
 public:
     static std::shared_ptr<XQGiftViewController> initWithRoom(const ATRoomModel& room, bool fullScreen);
     ~XQGiftViewController() override;
@@ -85,6 +97,21 @@ public:
                                        const ATGiftModel& gift) override;
     void liveQuickRewardViewClosedWithoutReward() override;
 
+    // --- The paid question road ---
+    static constexpr double kApplyViewHeight = 135;
+    const std::shared_ptr<XQLiveApplyConsultingView>& applyConsultingView();
+    bool doingEdit() const { return doingEdit_; }
+    const std::shared_ptr<XQAlertWindow>& alertWindow() const { return alertWindow_; }
+    // The bottom bar's question button with the room's question price.
+    void liveBottomInteractViewWillFillQuestion(const ATGiftModel& price);
+    void cancelApplyConsulting();
+    void keyboardWillShow(const kit::Notification& notification);
+    void keyboardWillHide(const kit::Notification& notification);
+    std::optional<bool> touchWithEvent(kit::Point point, const kit::Event* event) override;
+    void liveApplyConsultingViewDidApply(const std::string& question, const ATGiftModel& questionModel,
+                                         int64_t appendAmount) override;
+    void liveApplyConsultingWillCancelInput() override;
+
 protected:
     friend class kit::Creation;
     XQGiftViewController() = default;
@@ -106,6 +133,17 @@ private:
     std::deque<XQLiveMsgGiftModel> aniQueue_;
     bool giftAnimationExec_ = false;
     std::map<std::string, int64_t> continueHitDict_;
+    void showQuestionAlert(const std::string& title, const std::string& subTitle);
+    void questionAnswered(const ATGiftModel& price, int64_t appendAmount,
+                          const std::shared_ptr<ATRoomSolveQueueResult>& result);
+    void placeApplyView(double bottom);
+
+    std::shared_ptr<XQLiveApplyConsultingView> applyConsultingView_;
+    std::shared_ptr<kit::LayoutConstraint> applyBottom_;
+    std::shared_ptr<XQAlertWindow> alertWindow_;
+    bool doingEdit_ = false;
     kit::ObserverToken rechargeObserver_;
+    kit::ObserverToken keyboardShowObserver_;
+    kit::ObserverToken keyboardHideObserver_;
     bool observingGifts_ = false;
 };

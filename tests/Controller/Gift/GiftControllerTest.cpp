@@ -10,6 +10,7 @@
 
 #include "Controller/Gift/XQGiftViewController.h"
 #include "kit/ui/Button.h"
+#include "api/room/ATSolveQueueModel.h"
 #include "kit/graphics/SpriteSheet.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/SpriteSheetLayer.h"
@@ -26,6 +27,8 @@ public:
             leaving.push_back(*gift);
     }
     std::vector<XQLiveMsgGiftModel> leaving;
+    void enterInteractPool(const ATSolveQueueModel& queued) override { pool.push_back(queued); }
+    std::vector<ATSolveQueueModel> pool;
     void giftViewControllerDidPayForGift(const XQIMCommonModel& message) override
     {
         if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&message.attachment))
@@ -232,6 +235,137 @@ TEST_F(GiftControllerTest, TheLeavingRewardPaysOnlyWhenTheBalanceSuffices)
     EXPECT_EQ(hostDelegate_->leaving[1].type, 3);
     EXPECT_EQ(requestParams("/room/reward").size(), 1u);
     EXPECT_FALSE(panel->superview());
+}
+
+// The question panel opened from the bottom bar with the room's price (100), its total raised to
+// `total` with "＋", the text typed, and "提问" tapped.
+class QuestionRoadTest : public GiftControllerTest {
+protected:
+    void ask(const std::string& text, int64_t total)
+    {
+        ATGiftModel price = makeGift(100, "提问", 100, 2);
+        gifts_->liveBottomInteractViewWillFillQuestion(price);
+        settle();
+        auto panel = gifts_->applyConsultingView();
+        ASSERT_TRUE(panel->isFirstRes());
+        panel->setQuestionInput(text);
+        while (panel->total() < total)
+            ASSERT_TRUE(kiv_test::tapView(panel->plusButton()));
+        ASSERT_TRUE(kiv_test::tapView(panel->applyButton()));
+        answer();
+    }
+    void dismissAlert()
+    {
+        if (auto alert = gifts_->alertWindow(); alert && alert->isShowing()) {
+            ASSERT_TRUE(kiv_test::tapView(alert->leftButton()));
+            settle();
+        }
+    }
+};
+
+TEST_F(QuestionRoadTest, AnEmptyQuestionIsNeitherPaidNorSent)
+{
+    launch(500);
+    openRoom();
+    ask(" \t  ", 100);
+    ASSERT_TRUE(gifts_->alertWindow());
+    EXPECT_TRUE(gifts_->alertWindow()->isShowing());
+    EXPECT_EQ(gifts_->alertWindow()->titleLabel()->text(), "问题不能为空");
+    EXPECT_EQ(currentUserInfo().amount, 500);
+    EXPECT_TRUE(requestParams("/room/solveQueue").empty());
+    dismissAlert();
+}
+
+TEST_F(QuestionRoadTest, RefusalsExplainThemselvesAndGiveTheCoinBack)
+{
+    launch(5000);
+    openRoom();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* title;
+        const char* subTitle;
+    };
+    auto& store = sandbox().server().store();
+    const Case cases[] = {
+        {"host resting",
+         [&] { sandbox::community::changeById(store, "room", "rooms", "roomId", kRoom, [](kit::Json& r) { r["resting"] = 1; }); },
+         "主播正在休息", "请稍后再来"},
+        {"queue full",
+         [&] {
+             sandbox::community::changeById(store, "room", "rooms", "roomId", kRoom, [](kit::Json& r) { r["resting"] = 0; });
+             store.update("room", [](kit::Json& d) {
+                 while (d["solveQueue"].size() < 10)
+                     d["solveQueue"].push_back(d["solveQueue"][0]);
+             });
+         },
+         "提问排队已满", "约3分钟后再试"},
+        {"short on the server",
+         [&] {
+             store.update("room", [](kit::Json& d) { d["solveQueue"] = kit::Json::array(); });
+             setServerBalance(250);
+         },
+         "余额不足", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        KQUserManager::sharedInstance().setCachedAmount(5000);
+        ask("这双鞋偏码吗？", 300);
+        ASSERT_TRUE(gifts_->alertWindow());
+        EXPECT_EQ(gifts_->alertWindow()->titleLabel()->text(), c.title);
+        EXPECT_EQ(gifts_->alertWindow()->subLabel()->text(), c.subTitle);
+        EXPECT_EQ(currentUserInfo().amount, 5000) << "the 300 paid comes back";
+        dismissAlert();
+    }
+    // The same member's earlier question still waiting in this room.
+    setServerBalance(5000);
+    ask("第一个问题", 100);
+    ASSERT_EQ(hostDelegate_->pool.size(), 1u);
+    ask("第二个问题", 100);
+    EXPECT_EQ(gifts_->alertWindow()->titleLabel()->text(), "有人正在提问中");
+    EXPECT_EQ(gifts_->alertWindow()->subLabel()->text(), "请稍后再来");
+    EXPECT_EQ(currentUserInfo().amount, 4900);
+    dismissAlert();
+}
+
+TEST_F(QuestionRoadTest, AQueuedQuestionGoesToThePoolWithTheServersBalance)
+{
+    launch(1000);
+    openRoom();
+    ask("麂皮怎么清洁？", 300);
+    auto sent = requestParams("/room/solveQueue");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(kit::json::text(sent[0], "amount"), "200") << "the added coin only";
+    EXPECT_EQ(kit::json::text(sent[0], "giftId"), "100");
+    ASSERT_EQ(hostDelegate_->pool.size(), 1u);
+    EXPECT_EQ(hostDelegate_->pool[0].amount, 300);
+    EXPECT_EQ(hostDelegate_->pool[0].question, "麂皮怎么清洁？");
+    EXPECT_EQ(serverBalance(), 700);
+    EXPECT_EQ(currentUserInfo().amount, 700);
+    EXPECT_FALSE(gifts_->applyConsultingView()->isFirstRes());
+    EXPECT_EQ(eventCount("live", "commitQuestion"), 1u);
+}
+
+TEST_F(QuestionRoadTest, Screenshots)
+{
+    launch(5000);
+    sandbox::community::changeById(sandbox().server().store(), "room", "rooms", "roomId", kRoom,
+                                   [](kit::Json& r) { r["resting"] = 1; });
+    kiv_test::forEachScreenWidth([&](double width) {
+        openRoom();
+        ask("这双鞋偏码吗？", 100);
+        ASSERT_TRUE(gifts_->alertWindow());
+        kiv_test::letPicturesArrive(gifts_->alertWindow()->window());
+        EXPECT_TRUE(kit::testing::screenshot(gifts_->alertWindow()->window(),
+                                             std::string(GIFT_SHOTS_DIR) + "/question-refused-" +
+                                                 std::to_string(static_cast<int>(width)) + ".png"));
+        dismissAlert();
+        gifts_->cancelApplyConsulting();
+        settle();
+        host_.window->setHidden(true);
+        releaseScreens();
+    });
 }
 
 TEST_F(GiftControllerTest, TheSheetsDescribeTheirFrames)
