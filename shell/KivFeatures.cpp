@@ -9,6 +9,7 @@
 #include "Controller/Discover/DiscoverFeature.h"
 #include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQCommSearchController.h"
+#include "Controller/Gift/GiftFeature.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/MeFeature.h"
 #include "Controller/Recharge/RechargeFeature.h"
@@ -75,6 +76,7 @@ void registerFeatures()
     registerGoodsFeature();
     ChatFeature::registerFeature();
     RechargeFeature::registerFeature();
+    GiftFeature::registerFeature();
     MeFeature::registerFeature({.showPublishWindow = [] {
         static std::shared_ptr<XQTrendsEnterWindow> window;
         if (!window)
