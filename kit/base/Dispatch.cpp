@@ -58,6 +58,9 @@ private:
 constexpr auto kEndPoll = std::chrono::milliseconds(5);
 
 std::atomic<bool> gEnded{false};
+// Tasks handed to the pool and the queues (see handedOutTaskCount), and serial tasks not done.
+std::atomic<uint64_t> gHandedOut{0};
+std::atomic<size_t> gUnfinishedSerial{0};
 
 bool endSerialQueues(const EndDeadline& deadline);
 
@@ -91,6 +94,7 @@ public:
                 return;
             }
             queue_.push_back(std::move(task));
+            ++gHandedOut;
             // More queued than idle threads to take them (an idle thread woken for an earlier task
             // still counts as idle until it takes it): another thread, up to the most.
             if (queue_.size() > idle_ && threads_.size() < maxThreads_)
@@ -263,6 +267,16 @@ void drainBackground()
     Pool::shared().drain();
 }
 
+uint64_t handedOutTaskCount()
+{
+    return RunLoop::main().postedCount() + gHandedOut.load();
+}
+
+size_t unfinishedSerialTaskCount()
+{
+    return gUnfinishedSerial.load();
+}
+
 bool end(double seconds)
 {
     static std::mutex mutex;
@@ -350,6 +364,7 @@ bool endSerialQueues(const EndDeadline& deadline)
                 queue->idle.wait_for(lock, kEndPoll);
             dropped.swap(queue->queue);
         }
+        gUnfinishedSerial -= dropped.size();
         for (auto& task : dropped)
             dropTask(task);
     }
@@ -385,6 +400,7 @@ SerialQueue::SerialQueue(std::string label) : impl_(std::make_shared<Impl>())
             lock.unlock();
             task();
             releaseOnMain(task);
+            --gUnfinishedSerial;
             lock.lock();
             impl->busy = false;
             if (impl->queue.empty())
@@ -420,6 +436,8 @@ void SerialQueue::async(Task task)
             return;
         }
         impl_->queue.push_back(std::move(task));
+        ++gHandedOut;
+        ++gUnfinishedSerial;
     }
     impl_->ready.notify_one();
 }
@@ -470,6 +488,7 @@ void LimitedQueue::async(Task task)
     {
         std::lock_guard lock(state_->mutex);
         state_->queue.push_back(std::move(task));
+        ++gHandedOut;
         if (state_->running >= state_->limit)
             return;
         ++state_->running;

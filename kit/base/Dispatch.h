@@ -68,6 +68,13 @@ void cancelPreviousPerformRequests(const void* target, const std::string& select
 // the latest sweep.
 void drainBackground();
 
+// Tests: how many tasks have been handed out since the start, to the main loop (RunLoop::post),
+// the background pool, a serial queue or a limited queue; a wait for the program to be quiet
+// compares it before and after a round. Timers are not counted (they wait for the clock).
+uint64_t handedOutTaskCount();
+// Tests: tasks handed to serial queues that have not finished running.
+size_t unfinishedSerialTaskCount();
+
 // The program's end (main thread, after the application's terminate): the shared pool and every
 // serial queue take no new task from now on (a task added later is dropped unrun); what is queued
 // gets half of `seconds` on kit::Clock to finish (real seconds while the clock is virtual, which

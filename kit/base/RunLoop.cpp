@@ -26,6 +26,7 @@ struct RunLoop::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<Task> posted;
+    uint64_t postedCount = 0; // every post, for tests
     std::map<Key, Task> timers;
     std::unordered_map<TimerId, double> timerDates;
     TimerId nextTimerId = 1;
@@ -108,6 +109,7 @@ void RunLoop::post(Task task)
     {
         std::lock_guard lock(impl_->mutex);
         impl_->posted.push_back(std::move(task));
+        ++impl_->postedCount;
     }
     impl_->wake.notify_all();
     impl_->notifyExternal();
@@ -263,6 +265,12 @@ bool RunLoop::hasPendingTasks() const
 {
     std::lock_guard lock(impl_->mutex);
     return !impl_->posted.empty();
+}
+
+uint64_t RunLoop::postedCount() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->postedCount;
 }
 
 bool RunLoop::isMainThread() const

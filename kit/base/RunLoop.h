@@ -55,6 +55,8 @@ public:
     // Seconds until the next timer is due (negative when one is overdue); infinity with none.
     double secondsUntilNextTimer() const;
     bool hasPendingTasks() const;
+    // How many tasks were ever posted (tests: kit::dispatch::handedOutTaskCount).
+    uint64_t postedCount() const;
 
     bool isMainThread() const;
 

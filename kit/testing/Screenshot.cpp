@@ -14,6 +14,7 @@
 #include "kit/base/Files.h"
 #include "kit/testing/ApprovedPictures.h"
 #include "kit/graphics/ImageReduction.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/Renderer.h"
@@ -197,6 +198,12 @@ void approve(const RenderSurface& surface, const std::string& path)
 
 bool screenshot(View& view, const std::string& path)
 {
+    // Endless animations (a pulsing dot) at their first frame: how far the clock moved since they
+    // began depends on how the waits before the shot went, not on the screen.
+    struct EndlessAtStart {
+        EndlessAtStart() { drawEndlessAnimationsAtTheirStart(true); }
+        ~EndlessAtStart() { drawEndlessAnimationsAtTheirStart(false); }
+    } endlessAtStart;
     BlurView::updateLiveBlurs(); // as the screen would before drawing a frame
     view.layoutIfNeeded();
     Size size = view.bounds().size;

@@ -24,6 +24,7 @@ namespace kit::testing {
 // and the largest step, the picture is written beside it ("name-full.png"), and the program
 // tells how many shots so differed on its way out. That does not fail the test.
 // A shot of a part of a window is drawn alone, as before, and not compared with a drawing afresh.
+// Animations that run without end are drawn at their first frame (kit::drawEndlessAnimationsAtTheirStart).
 // Every shot, of a window or of a part, is then compared at one pixel a point with its approved
 // picture (kit/testing/ApprovedPictures.h); a shot that differs, or has none, fails the test.
 bool screenshot(View& view, const std::string& path);

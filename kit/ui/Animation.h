@@ -222,6 +222,11 @@ size_t runningAnimationCount();
 // The latest end time of all attached animations that end; the current time when none runs.
 double latestAnimationEnd();
 
+// Screenshots: while on, an animation that runs without end (a pulsing dot, a spinner) is drawn at
+// its first frame, whatever the clock says, so that a shot does not depend on how far the clock
+// moved since it began. Main thread; off unless a screenshot turns it on around its drawing.
+void drawEndlessAnimationsAtTheirStart(bool on);
+
 // --- Transactions ---------------------------------------------------------------------------------
 
 // Groups animation changes. The completion of the innermost open transaction runs (on the main loop)

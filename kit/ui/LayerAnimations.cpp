@@ -11,6 +11,8 @@
 
 namespace kit {
 
+bool& endlessAtStart(); // see drawEndlessAnimationsAtTheirStart
+
 namespace {
 
 // Converts a media time to the run loop's clock.
@@ -68,7 +70,8 @@ public:
         for (const auto& e : entries_) {
             if (e.animation->removedOnCompletion && now >= e.animation->endTime())
                 continue;
-            e.animation->apply(now, model, presentation);
+            const bool atStart = endlessAtStart() && std::isinf(e.animation->activeDuration());
+            e.animation->apply(atStart ? e.animation->beginTime : now, model, presentation);
         }
     }
 
@@ -277,6 +280,17 @@ double& outsideAnimationsEnd()
 void noteAnimationRunsUntil(double clockTime)
 {
     outsideAnimationsEnd() = std::max(outsideAnimationsEnd(), clockTime);
+}
+
+bool& endlessAtStart()
+{
+    static bool on = false;
+    return on;
+}
+
+void drawEndlessAnimationsAtTheirStart(bool on)
+{
+    endlessAtStart() = on;
 }
 
 double latestAnimationEnd()

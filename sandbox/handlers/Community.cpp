@@ -1,6 +1,7 @@
 #include "sandbox/handlers/Community.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <optional>
 
@@ -469,9 +470,19 @@ kit::Json membersFromIds(Store& store, const kit::Json& ids)
     return out;
 }
 
+namespace {
+std::atomic<int64_t> gFixedNow{-1}; // -1: the machine's clock
+} // namespace
+
+void fixNow(std::optional<int64_t> secondsSince1970)
+{
+    gFixedNow = secondsSince1970 ? *secondsSince1970 : -1;
+}
+
 std::string nowText()
 {
-    std::time_t now = std::time(nullptr);
+    const int64_t fixed = gFixedNow.load();
+    std::time_t now = fixed >= 0 ? static_cast<std::time_t>(fixed) : std::time(nullptr);
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[32];

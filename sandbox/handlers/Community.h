@@ -97,7 +97,12 @@ kit::Json goodsFromText(Store& store, const std::string& text);
 // The members whose ids a list parameter names.
 kit::Json membersFromIds(Store& store, const kit::Json& ids);
 
+// The time new things are stamped with, "YYYY-MM-DD HH:MM" (UTC): the machine's, unless fixNow
+// fixed it.
 std::string nowText();
+// Fixes the time nowText stamps with (seconds since 1970), or gives it back to the machine's
+// clock with none: a test that shows what it just sent in a screenshot. Any thread.
+void fixNow(std::optional<int64_t> secondsSince1970);
 // Today's date, "YYYY-MM-DD" (UTC, as nowText).
 std::string todayText();
 // Whether `from` follows `to` (the members document).

@@ -146,23 +146,47 @@ inline TakenAlert takeAlert()
     return taken;
 }
 
-// Screenshots: waits until the pictures under `root` have arrived and show: every download asked
-// for has ended, its decoding on the background queue is done and the main loop has shown it
-// (showing one may lay out and ask again, hence the rounds), and every video view given an
-// address shows its cover frame, not the grey stand-in. Answers whether all came. The waits are
-// in real time with the virtual clock standing still; their limit only ends a wait that would
-// never end.
-inline bool letPicturesArrive(const std::shared_ptr<kit::View>& root, double seconds = 180)
+// Waits until the program is quiet: every request answered and its answer handled, nothing queued
+// or running on the background pool or a serial queue, nothing posted to the main loop, running
+// animations ended (the virtual clock moved to their end), and a whole round of all that handed
+// out no new task (a picture's load goes from the disk read to the download, its decoding, its
+// processing and its showing, each a task that hands out the next). Each round starts by laying
+// out every visible window, as a drawn frame would (a view laid out asks for its pictures), and
+// `layOut`, when given (a view outside a window). A screen that keeps feeding itself (a player's frames) ends the rounds at
+// kQuietRounds. Answers false when a wait ran into `seconds` of real time: only a wait that would
+// never end does; the virtual clock stands still meanwhile.
+inline bool waitUntilQuiet(const std::function<void()>& layOut = {}, double seconds = 180)
 {
+    constexpr int kQuietRounds = 40;
     bool answered = true;
-    for (int round = 0; round < 3; ++round) {
-        root->layoutIfNeeded();
-        answered = kit::RunLoop::main().runUntil([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; },
-                                                 seconds) &&
+    for (int round = 0; round < kQuietRounds; ++round) {
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        for (const auto& window : kit::Window::visibleWindows())
+            window->layoutIfNeeded();
+        if (layOut)
+            layOut();
+        answered = kit::RunLoop::main().runUntil(
+                       [] {
+                           return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
+                                  kit::dispatch::unfinishedSerialTaskCount() == 0;
+                       },
+                       seconds) &&
                    answered;
         kit::dispatch::drainBackground();
         settleScreens();
+        if (kit::dispatch::handedOutTaskCount() == before && kit::net::HttpSession::unfinishedTaskCount() == 0)
+            break;
     }
+    return answered;
+}
+
+// Screenshots: waits until the pictures under `root` have arrived and show (waitUntilQuiet, laying
+// `root` out each round), and every video view given an address shows its cover frame, not the
+// grey stand-in. Answers whether all came.
+inline bool letPicturesArrive(const std::shared_ptr<kit::View>& root, double seconds = 180)
+{
+    auto layOut = [&] { root->layoutIfNeeded(); };
+    bool answered = waitUntilQuiet(layOut, seconds);
     bool covered = kit::RunLoop::main().runUntil(
         [&] {
             for (const auto& video : kit::testing::findViewsOfClass<XQVideoPlayerView>(root)) {
@@ -175,7 +199,7 @@ inline bool letPicturesArrive(const std::shared_ptr<kit::View>& root, double sec
             return true;
         },
         seconds);
-    settleScreens();
+    answered = waitUntilQuiet(layOut, seconds) && answered;
     return answered && covered;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Model/Routes/ClockInRoutes.h"
@@ -126,12 +127,7 @@ protected:
     // Lets every picture under the window arrive, for screenshots.
     void letPicturesArrive()
     {
-        for (int round = 0; round < 3; ++round) {
-            window_->layoutIfNeeded();
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading";
     }
 
     // A shot of the screen with a window of its own (a sheet, an alert) over the main window.

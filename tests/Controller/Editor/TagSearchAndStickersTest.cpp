@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/Editor/XQPhotoEditorStickerController.h"
 #include "Controller/Editor/XQSearchTagViewController.h"
@@ -305,6 +306,7 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
         auto cell = std::dynamic_pointer_cast<XQPhotoEditorStickerCollectionCell>(grid->cellForItemAtIndexPath({0, 0}));
         return cell && cell->isFinishLoad();
     }));
+    EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "stickers still loading";
     EXPECT_TRUE(
         kit::testing::screenshot(stickers_->stickerWindow(), std::string(EDITOR_SHOTS_DIR) + "/sticker-panel-375.png"));
     stickers_->stickerChosenAtIndex(0);
@@ -349,13 +351,7 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
 TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheStickers)
 {
     sandbox();
-    auto picturesArrive = [this] {
-        for (int round = 0; round < 3; ++round) {
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
-    };
+    auto picturesArrive = [] { EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading"; };
     const std::string dir = EDITOR_SHOTS_DIR;
     for (auto [preset, width] : kTagSearchPhones) {
         SCOPED_TRACE(width);

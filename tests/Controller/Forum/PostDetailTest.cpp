@@ -147,12 +147,8 @@ protected:
         return out;
     }
 
-    // Waits until every picture asked for has been answered (screenshots only).
-    void letPicturesArrive()
-    {
-        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        settle();
-    }
+    // Waits until every picture asked for has arrived and shows (screenshots only).
+    void letPicturesArrive() { EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading"; }
 
     static std::shared_ptr<ATPostsModel> post(const std::string& text, size_t pictures, size_t goods)
     {

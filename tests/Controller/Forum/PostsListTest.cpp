@@ -13,6 +13,8 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "core/ImageViewUrl.h"
 #include "tests/support/PlaceholderPixels.h"
+#include "tests/support/ScreenDriver.h"
+#include "sandbox/handlers/Community.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
@@ -1075,6 +1077,11 @@ TEST_F(PostsListTest, APublishUnderWayOutlivesItsClosedList)
 TEST_F(PostsListTest, ListsAndThePublishScreenOnScreenAtThreeWidths)
 {
     storageSandbox();
+    // The post sent below shows its time: one time, whenever the test runs.
+    sandbox::community::fixNow(1'798'416'000); // 2026-12-28 00:00 UTC
+    struct BackToTheClock {
+        ~BackToTheClock() { sandbox::community::fixNow(std::nullopt); }
+    } backToTheClock;
     ATForumModel forum;
     forum.forumId = kBigTopic;
     forum.title = "球鞋晒单大本营";
@@ -1104,24 +1111,14 @@ TEST_F(PostsListTest, ListsAndThePublishScreenOnScreenAtThreeWidths)
         auto emptyList = XQPostsListViewController::initWithModel(empty, XQPostsListType::newPosts);
         lists_.push_back(emptyList);
         shoot(emptyList, "posts-empty", [&] { EXPECT_TRUE(waitForPage(*emptyList)); });
-        // The newest list with a post being sent above the topic's posts.
+        // The newest list with a post just sent above the topic's posts.
         auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::newPosts);
         lists_.push_back(list);
         shoot(list, "posts-uploading", [&] {
             EXPECT_TRUE(waitForPage(*list));
             list->publishPosts({tagged(60, 60)}, "今天的新鞋", {}, {});
-            settle();
-            // The first row's pictures come from the sandbox.
-            waitFor(
-                [&] {
-                    for (const auto& row : list->tableView()->visibleCells())
-                        if (auto cell = std::dynamic_pointer_cast<XQPostsListCell>(row)) {
-                            auto first = cell->contentImageArray()[0];
-                            return first->isHidden() || (first->image() && first->image() != kCoverPlaceholderImage());
-                        }
-                    return false;
-                },
-                15);
+            // Sent, and every row's pictures from the sandbox shown.
+            EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
         });
         // The publish screen of the topic.
         auto screen = XQPublishPostsViewController::initWithForum(forum, list);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "core/ScreenRouter.h"
 #include "kit/base/Dispatch.h"
@@ -146,12 +147,7 @@ protected:
     // Lets pictures arrive and be shown (for screenshots).
     void letPicturesArrive()
     {
-        for (int round = 0; round < 3; ++round) {
-            window_->layoutIfNeeded();
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading";
     }
 
     std::string shotPath(const std::string& name, int width) const

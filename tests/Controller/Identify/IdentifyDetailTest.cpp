@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
@@ -678,10 +679,9 @@ TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
         screen_->webView()->onSnapshot = [&] { drawn = true; };
         screen_->webView()->setNeedsSnapshot();
         ASSERT_TRUE(waitFor([&] { return drawn; }));
-        kit::RunLoop::main().runUntil([] { return false; }, 1.0);
-        settle();
+        EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
         advance(1);
-        settle();
+        EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
         std::string path = shot("identify-detail", width);
         EXPECT_TRUE(kit::testing::screenshot(window_, path)) << path;
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;

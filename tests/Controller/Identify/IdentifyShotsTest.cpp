@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Identify/XQIdentifyCheatsController.h"
@@ -43,15 +44,12 @@ protected:
         IdentifyTest::releaseScreens();
     }
 
-    // Lets every picture asked for arrive and be shown (real time, the virtual clock standing
-    // still), then lets fades end.
-    void arrive(double seconds = 1.5)
+    // Lets every picture asked for arrive and be shown, then lets fades end.
+    void arrive()
     {
-        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        kit::RunLoop::main().runUntil([] { return false; }, seconds);
-        settle();
+        EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
         advance(1);
-        settle();
+        EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
     }
 
     void expectClean(const std::shared_ptr<kit::View>& view, const std::string& path)

@@ -1,4 +1,5 @@
 #include "tests/Controller/Login/LoginFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Account/XQLoginRecommendViewController.h"
@@ -23,7 +24,7 @@ public:
     // pixels in it. Pictures still downloading show their named placeholders meanwhile.
     int64_t placeholders(const std::string& name)
     {
-        settle();
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading";
         return kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/" + name + ".png");
     }
 };

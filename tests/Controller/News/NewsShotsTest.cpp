@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/Controller/News/NewsFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/Login/XQGuestViewController.h"
 #include "Controller/News/XQNewsContentViewController.h"
@@ -34,11 +35,9 @@ protected:
     // Lets pictures arrive and animations end.
     void arrive()
     {
-        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        kit::RunLoop::main().runUntil([] { return false; }, 1.0);
-        settle();
+        EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
         advance(1);
-        settle();
+        EXPECT_TRUE(kiv_test::waitUntilQuiet()) << "pictures still loading";
     }
 
     static bool pageDrawn(const kit::WebView& web)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Publish/KQPostReplyViewController.h"
@@ -53,7 +54,7 @@ protected:
 
     void shot(const std::string& name, int width)
     {
-        settle();
+        EXPECT_TRUE(kiv_test::letPicturesArrive(window_)) << "pictures still loading";
         std::string path = std::string(PUBLISH_SHOTS_DIR) + "/" + name + "-" + std::to_string(width) + ".png";
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, path), 0) << path;
     }
