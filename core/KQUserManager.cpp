@@ -258,6 +258,21 @@ ATUsersModel KQUserManager::getUserInfo()
     return model;
 }
 
+bool KQUserManager::setCachedAmount(int32_t amount)
+{
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    auto it = record->modelDict().find(kProfileKey);
+    if (it == record->modelDict().end())
+        return false;
+    auto profile = it->second.as<ATUsersModel>();
+    if (!profile)
+        return false;
+    ATUsersModel changed = *profile;
+    changed.amount = amount;
+    it->second = kit::Object(changed);
+    return true;
+}
+
 std::optional<ATMyTotalModel> KQUserManager::getMyTotal()
 {
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);

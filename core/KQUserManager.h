@@ -54,6 +54,9 @@ public:
     void saveUserInfoForModel(const ATUsersModel& profile);
     // The cached profile; without one, a model built from the login record.
     ATUsersModel getUserInfo();
+    // Sets the coin balance of the cached profile in memory only (the record is not saved); the next
+    // profile from the server replaces it. False when no profile is cached.
+    bool setCachedAmount(int32_t amount);
     std::optional<ATMyTotalModel> getMyTotal();
     // The cached trends (a list of trend models), or nothing.
     std::optional<kit::Object> getMyTrends();

@@ -113,6 +113,7 @@ struct ServerOptions {
     std::string storageFolder;  // uploaded files and generated sample pictures
     std::string appToken;       // the application token requests must carry
     std::string signingSalt;    // the salt of the request signature
+    std::string storeKey;       // the key the in-app store signs its receipts with (/pay/receipt)
     bool samplePictures = true; // generate the sample pictures at start when missing
     // Without `samplePictures`: the missing sample pictures are made one after the other on a
     // thread of their own once the server serves, instead of each when first asked for (a first

@@ -12,11 +12,13 @@ bool loadSettings(ServerOptions& options, const std::string& path)
         const AppSettings& settings = AppSettings::shared();
         options.appToken = settings.appToken();
         options.signingSalt = settings.signSalt();
+        options.storeKey = settings.value("storeKey");
     } else if (auto text = kit::files::read(path)) {
         auto settings = kit::json::parse(*text);
         if (settings && settings->is_object()) {
             options.appToken = kit::json::text(*settings, "appToken");
             options.signingSalt = kit::json::text(*settings, "signSalt");
+            options.storeKey = kit::json::text(*settings, "storeKey");
         }
     }
     return !options.appToken.empty() && !options.signingSalt.empty();

@@ -7,7 +7,7 @@
 
 namespace sandbox {
 
-// Fills the application token and the signing salt of `options` from the client's build settings
+// Fills the application token, the signing salt and the store key of `options` from the client's build settings
 // (AppSettings of the API layer: settings/kiv-settings.json with its environment overrides
 // KIV_APP_TOKEN and KIV_SIGN_SALT), or from the JSON file `path` ("appToken", "signSalt") when one is
 // given. False when either value is missing.

@@ -10,10 +10,12 @@
 #include "Controller/Live/LiveFeature.h"
 #include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQCommSearchController.h"
+#include "Controller/Gift/GiftFeature.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/MeFeature.h"
 #include "Controller/Account/XQAccountSecurityController.h"
 #include "Controller/MessageCenter/MessageCenterFeature.h"
+#include "Controller/Recharge/RechargeFeature.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQThredsListViewController.h"
@@ -77,6 +79,8 @@ void registerFeatures()
     registerGoodsFeature();
     ChatFeature::registerFeature();
     LiveFeature::registerFeature();
+    RechargeFeature::registerFeature();
+    GiftFeature::registerFeature();
     MeFeature::registerFeature({.showPublishWindow = [] {
         static std::shared_ptr<XQTrendsEnterWindow> window;
         if (!window)

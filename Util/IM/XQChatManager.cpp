@@ -215,6 +215,18 @@ void XQChatManager::resetDefaultClient()
     openAfterClose_ = false;
 }
 
+void XQChatManager::createConversationWithTargetUser(
+    int64_t targetUserId,
+    std::function<void(std::shared_ptr<kit::IMConversation> conversation, std::optional<kit::Error> error)> finished)
+{
+    if (targetUserId < 1) {
+        finished(nullptr, kit::Error{kit::kIMErrorDomain, kit::IMClient::errorInvalidClientId, "no member"});
+        return;
+    }
+    defaultClient_->createConversation("", {std::to_string(targetUserId)}, kit::Json::object(), {.unique = true},
+                                       std::move(finished));
+}
+
 bool XQChatManager::isCreatedByMyself(const std::string& userId) const
 {
     return userId == defaultClient_->clientId();

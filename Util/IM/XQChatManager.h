@@ -66,6 +66,11 @@ public:
     // closed and loses its delegate and its retry; the member's cache record is read.
     void resetDefaultClient();
     bool isCreatedByMyself(const std::string& userId) const;
+    // The one-to-one conversation with the member (`targetUserId`), made or the existing one reused;
+    // the completion gets it or an error, on the main thread.
+    void createConversationWithTargetUser(
+        int64_t targetUserId,
+        std::function<void(std::shared_ptr<kit::IMConversation> conversation, std::optional<kit::Error> error)> finished);
 
     // Counts a received private message in its conversation's row (on the cache queue).
     void newMessageReceive(const std::shared_ptr<kit::IMConversation>& conversation,

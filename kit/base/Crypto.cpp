@@ -173,6 +173,29 @@ std::string sha256Hex(std::string_view bytes)
     return cryptoHex(digest);
 }
 
+std::string hmacSha256Hex(std::string_view key, std::string_view message)
+{
+    constexpr size_t kBlock = 64;
+    auto rawDigest = [](std::string_view bytes) {
+        const std::string hex = sha256Hex(bytes);
+        std::string raw(hex.size() / 2, '\0');
+        for (size_t i = 0; i < raw.size(); ++i)
+            raw[i] = static_cast<char>(std::stoi(hex.substr(i * 2, 2), nullptr, 16));
+        return raw;
+    };
+    std::string block = key.size() > kBlock ? rawDigest(key) : std::string(key);
+    block.resize(kBlock, '\0');
+    std::string inner(kBlock, '\0');
+    std::string outer(kBlock, '\0');
+    for (size_t i = 0; i < kBlock; ++i) {
+        inner[i] = static_cast<char>(block[i] ^ 0x36);
+        outer[i] = static_cast<char>(block[i] ^ 0x5c);
+    }
+    inner.append(message);
+    outer += rawDigest(inner);
+    return sha256Hex(outer);
+}
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -12,6 +12,8 @@ namespace kit {
 std::string md5Hex(std::string_view bytes);
 // SHA-256 of all the bytes, as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
+// HMAC-SHA256 (RFC 2104) of the message under the key, as 64 lower-case hexadecimal digits.
+std::string hmacSha256Hex(std::string_view key, std::string_view message);
 
 // Standard Base64 with padding and without line breaks.
 std::string base64Encode(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "kit/base/Clock.h"
+#include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/base/RunLoop.h"
@@ -57,6 +58,13 @@ std::optional<PaymentTransaction> transactionFromRecord(const Json& record)
 
 } // namespace
 
+std::string storeReceiptSignature(const Json& receipt, const std::string& storeKey)
+{
+    Json unsigned_ = receipt.is_object() ? receipt : Json::object();
+    unsigned_.erase("signature");
+    return hmacSha256Hex(storeKey, json::compact(unsigned_));
+}
+
 std::shared_ptr<PaymentQueue> PaymentQueue::defaultQueue()
 {
     auto& slot = defaultSlot();
@@ -106,6 +114,15 @@ std::vector<Product> PaymentQueue::products() const
 void PaymentQueue::setProducts(std::vector<Product> products)
 {
     products_ = std::move(products);
+}
+
+void PaymentQueue::setStoreKey(std::string key)
+{
+    if (key == storeKey_)
+        return;
+    storeKey_ = std::move(key);
+    if (files::exists(appStoreReceiptURL()))
+        writeReceipt();
 }
 
 void PaymentQueue::addTransactionObserver(const std::shared_ptr<PaymentTransactionObserver>& observer)
@@ -249,6 +266,8 @@ void PaymentQueue::writeReceipt() const
     Json receipt = Json::object();
     receipt["receipt_type"] = "ProductionSandbox";
     receipt["in_app"] = std::move(purchases);
+    if (!storeKey_.empty())
+        receipt["signature"] = storeReceiptSignature(receipt, storeKey_);
     files::writeAtomically(appStoreReceiptURL(), json::compact(receipt));
 }
 

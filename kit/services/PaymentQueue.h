@@ -56,6 +56,11 @@ public:
 
 inline constexpr const char* kStoreErrorDomain = "SKErrorDomain";
 
+class Json;
+// The store's signature of a receipt: HMAC-SHA256 under the store key of the compact text of the
+// receipt without its "signature" member. The app's server checks it with the same key.
+std::string storeReceiptSignature(const Json& receipt, const std::string& storeKey);
+
 // The platform's in-app purchase: the store's products, the default payment queue and the app's
 // receipt. The products are read from "store-products.json" in the services folder (a JSON list of
 // {"productIdentifier", "localizedTitle", "localizedDescription", "price", "currencyCode"}) unless
@@ -78,6 +83,12 @@ public:
     void setProducts(std::vector<Product> products);
     // Tests and the shell: how the next payments end (purchased by default; failed, deferred).
     void setPaymentOutcome(PaymentTransactionState outcome) { outcome_ = outcome; }
+    // Tests and the shell: while set, product requests fail (the store cannot be reached).
+    void setFailsProductRequests(bool fails) { failsProductRequests_ = fails; }
+    bool failsProductRequests() const { return failsProductRequests_; }
+    // The key the store signs its receipts with (the build settings' "storeKey"); without one the
+    // receipt carries no signature and a server refuses it.
+    void setStoreKey(std::string key);
 
     // --- The queue ---
     void addTransactionObserver(const std::shared_ptr<PaymentTransactionObserver>& observer);
@@ -88,7 +99,9 @@ public:
     std::vector<PaymentTransaction> transactions() const { return transactions_; }
 
     // --- The receipt ---
-    // The receipt file's path; the file exists once a purchase has been made.
+    // The receipt file's path; the file exists once a purchase has been made. It holds
+    // {"receipt_type", "in_app": [{"product_id", "quantity", "transaction_id", "purchase_date_ms"}],
+    // "signature"}, one entry per unfinished purchased transaction.
     std::string appStoreReceiptURL() const;
 
     static constexpr int64_t errorUnknown = 0;
@@ -108,6 +121,8 @@ private:
     std::vector<std::weak_ptr<PaymentTransactionObserver>> observers_;
     std::vector<PaymentTransaction> transactions_;
     PaymentTransactionState outcome_ = PaymentTransactionState::purchased;
+    bool failsProductRequests_ = false;
+    std::string storeKey_;
 };
 
 } // namespace kit

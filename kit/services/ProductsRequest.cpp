@@ -18,6 +18,12 @@ void ProductsRequest::start()
     RunLoop::main().post([self] {
         if (self->cancelled_)
             return;
+        if (PaymentQueue::defaultQueue()->failsProductRequests()) {
+            if (auto delegate = self->delegate_.lock())
+                delegate->requestDidFailWithError(
+                    *self, Error{kStoreErrorDomain, PaymentQueue::errorUnknown, "Cannot connect to the store"});
+            return;
+        }
         ProductsResponse response;
         std::set<std::string> found;
         for (const auto& product : PaymentQueue::defaultQueue()->products()) {

@@ -24,10 +24,16 @@ public:
         (void)request;
         (void)response;
     }
+    // The request could not reach the store; no response follows.
+    virtual void requestDidFailWithError(ProductsRequest& request, const Error& error)
+    {
+        (void)request;
+        (void)error;
+    }
 };
 
 // Asks the store (the default payment queue's products) about product identifiers; the answer goes
-// to the delegate on the main run loop. The request keeps itself alive until it has answered.
+// to the delegate on the main run loop (a failure while the queue fails product requests). The request keeps itself alive until it has answered.
 class ProductsRequest final : public std::enable_shared_from_this<ProductsRequest> {
 public:
     static std::shared_ptr<ProductsRequest> makeWithProductIdentifiers(std::set<std::string> identifiers);

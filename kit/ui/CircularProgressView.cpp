@@ -55,7 +55,8 @@ void CircularProgressView::draw(Canvas& canvas, const Rect& rect)
     if (progress_ <= 0)
         return;
     style.cap = LineCap::round;
-    canvas.strokePath(Path::arc(c, r, -M_PI / 2, -M_PI / 2 + progress_ * 2 * M_PI, true), progressTintColor, style);
+    const double sweep = progress_ * 2 * M_PI * (clockwise ? 1 : -1);
+    canvas.strokePath(Path::arc(c, r, -M_PI / 2, -M_PI / 2 + sweep, clockwise), progressTintColor, style);
 }
 
 } // namespace kit

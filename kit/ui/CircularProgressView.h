@@ -6,8 +6,8 @@
 
 namespace kit {
 
-// A ring that fills clockwise from the top as progress goes from 0 to 1 (a clear track colour
-// draws the progress alone).
+// A ring that fills from the top, clockwise or anticlockwise, as progress goes from 0 to 1, with
+// round ends (a clear track colour draws the progress alone).
 class CircularProgressView : public View {
 public:
     static std::shared_ptr<CircularProgressView> create(const Rect& frame = {});
@@ -22,6 +22,7 @@ public:
     // 0: a ring lineWidth wide. Above 0: the ring is that share of the radius thick, so 1.0 fills
     // the progress as a growing disc sector over a disc track.
     double thicknessRatio = 0;
+    bool clockwise = true;
 
 protected:
     friend class Creation;

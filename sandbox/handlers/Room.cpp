@@ -11,6 +11,7 @@ namespace sandbox::community {
 namespace {
 
 constexpr int kStatusSomeoneAsking = 1202;
+constexpr int kStatusHostResting = 1203;
 constexpr int kStatusQueueFull = 1216;
 constexpr int kStatusBalanceTooLow = 1301;
 constexpr size_t kQueueLimit = 10;
@@ -79,14 +80,32 @@ Reply ask(Context& context, bool queued)
     if (context.param("question").empty())
         return badRequest("问题不能为空");
     int64_t amount = context.intParam("amount");
-    int64_t minimum = kit::json::integer(kit::json::dictionary(doc, "question"), "amount");
-    if (amount < minimum)
-        return badRequest("金额不能低于 " + std::to_string(minimum) + " Kiv币");
+    const int64_t price = kit::json::integer(kit::json::dictionary(doc, "question"), "amount");
     kit::Json queue = kit::json::list(doc, "solveQueue");
-    if (!queued && !queue.empty())
-        return Reply::fail(kStatusSomeoneAsking, "有人正在提问，请稍候");
-    if (queued && queue.size() >= kQueueLimit)
-        return Reply::fail(kStatusQueueFull, "提问队列已满");
+    if (queued) {
+        // A queued question costs the price plus the coin added on top ("amount").
+        if (amount < 0)
+            return badRequest("金额无效");
+        const int64_t roomId = context.intParam("roomId");
+        const kit::Json rooms = kit::json::dictionary(doc, "solveQueueRooms");
+        const bool waiting = std::any_of(queue.begin(), queue.end(), [&](const kit::Json& entry) {
+            const std::string id = std::to_string(kit::json::integer(entry, "solveQueueId"));
+            return kit::json::integer(kit::json::dictionary(entry, "userInfo"), "userId") == context.userId &&
+                   kit::json::integer(rooms, id, roomId) == roomId;
+        });
+        if (waiting)
+            return Reply::fail(kStatusSomeoneAsking, "你的问题还在排队");
+        if (kit::json::integer(room, "resting") != 0)
+            return Reply::fail(kStatusHostResting, "主播正在休息");
+        if (queue.size() >= kQueueLimit)
+            return Reply::fail(kStatusQueueFull, "提问队列已满");
+        amount += price;
+    } else {
+        if (amount < price)
+            return badRequest("金额不能低于 " + std::to_string(price) + " Kiv币");
+        if (!queue.empty())
+            return Reply::fail(kStatusSomeoneAsking, "有人正在提问，请稍候");
+    }
     if (!pay(context.store, context.userId, amount))
         return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
     kit::Json asker = member(context.store, context.userId);
@@ -108,6 +127,8 @@ Reply ask(Context& context, bool queued)
                  {"userInfo", asker},
                  {"amount", amount}};
         d["solveQueue"].push_back(entry);
+        // The sandbox's own note of the entry's room (the answer carries none).
+        d["solveQueueRooms"][std::to_string(kit::json::integer(entry, "solveQueueId"))] = context.intParam("roomId");
     });
     return Reply::ok(entry, "提问成功");
 }
@@ -137,6 +158,8 @@ Reply reward(Context& context)
         return notFound();
     kit::Json gifts = kit::json::list(doc, "gifts");
     kit::Json gift = findById(gifts, "giftId", context.intParam("giftId"));
+    if (gift.is_null()) // the leaving reward's gifts
+        gift = findById(kit::json::list(doc, "rewardGift"), "giftId", context.intParam("giftId"));
     if (gift.is_null())
         return notFound();
     if (!pay(context.store, context.userId, kit::json::integer(gift, "amount")))

@@ -45,9 +45,9 @@ TEST_F(RoomApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
                                                  capture<ATRoomApplyResult>(out));
          }},
         {"POST", "/room/solve",
-         kit::Json::parse(R"({"amount": "50", "giftId": "100", "roomId": "9001", "question": "这双鞋偏码吗？"})"),
+         kit::Json::parse(R"({"amount": "100", "giftId": "100", "roomId": "9001", "question": "这双鞋偏码吗？"})"),
          [](Outcome& out) {
-             ATRoomSolveFacade().solveamount(50, 100, 9001, std::string("这双鞋偏码吗？"),
+             ATRoomSolveFacade().solveamount(100, 100, 9001, std::string("这双鞋偏码吗？"),
                                              capture<ATRoomSolveResult>(out));
          },
          1202},

@@ -13,6 +13,7 @@
 #include "Controller/Share/XQShareViewController.h"
 #include "Util/IM/XQChatManager.h"
 #include "Util/IM/XQIMParser.h"
+#include "Util/XQCashierService.h"
 #include "Util/XQMarginManager.h"
 #include "kit/ui/Screen.h"
 #include "shell/XQStandInScreens.h"
@@ -22,6 +23,7 @@ namespace {
 const bool kScreenResetsRegistered = [] {
     auto& resets = kiv_test::screenLayerResets();
     resets.push_back([] { XQShareViewController::resetForTesting(); });
+    resets.push_back([] { XQCashierService::resetForTesting(); });
     resets.push_back([] { XQLoginBoxViewController::resetForTesting(); });
     resets.push_back([] {
         XQIMParser::resetForTesting();

@@ -17,6 +17,7 @@
 #include "Controller/Me/XQSettingViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "Controller/Recharge/XQRechargeViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "api/AppSettings.h"
@@ -267,7 +268,7 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
         {header->likeButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQMergedFavViewController>(top) != nullptr; }, "favor"},
         {header->tagButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalClockInViewController>(top) != nullptr; }, "myClockIn"},
         {me->settingButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQSettingViewController>(top) != nullptr; }, "setting"},
-        {me->coinButton(), "XQRechargeViewController", nullptr, ""},
+        {me->coinButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQRechargeViewController>(top) != nullptr; }, ""},
         {me->reportButton(), "XQLiveReportListViewController", nullptr, ""},
         {me->nameLabel(), "", [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},
         {header->trendsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQThredsListViewController>(top) != nullptr; }, ""},

@@ -52,6 +52,19 @@ TEST(Crypto, DigestsAgreeWithOpenSslAtEveryLength)
     }
 }
 
+// RFC 4231 cases 1, 2 and 6 (a key longer than the block is hashed first).
+TEST(Crypto, HmacSha256)
+{
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto& [key, message, mac] : cases)
+        EXPECT_EQ(kit::hmacSha256Hex(key, message), mac) << message;
+}
+
 TEST(Crypto, Base64WithoutLineBreaks)
 {
     const std::pair<std::string, std::string> cases[] = {
