@@ -161,17 +161,17 @@ void XQLiveConsultingViewController::removeNoticeObserving()
 
 // --- Gift panel -----------------------------------------------------------------------------------------
 
-std::shared_ptr<XQGiftViewController> XQGiftViewController::initWithRoom(const ATRoomModel& room, bool fullScreen)
+std::shared_ptr<XQLiveGiftPanelController> XQLiveGiftPanelController::initWithRoom(const ATRoomModel& room, bool fullScreen)
 {
-    return kit::create<XQGiftViewController>(room, fullScreen);
+    return kit::create<XQLiveGiftPanelController>(room, fullScreen);
 }
 
-void XQGiftViewController::loadView()
+void XQLiveGiftPanelController::loadView()
 {
     setView(kit::create<PassThroughView>());
 }
 
-void XQGiftViewController::viewDidLoad()
+void XQLiveGiftPanelController::viewDidLoad()
 {
     setNavgationBarStyle(XQBarStyle::untouched);
     XQViewController::viewDidLoad();
@@ -179,7 +179,7 @@ void XQGiftViewController::viewDidLoad()
     view()->setBackgroundColor(kit::Color::clearColor());
     bottomView_ = XQLiveBottomInteractView::initWithFullScreen(fullScreen_);
     bottomView_->setHidden(true);
-    bottomView_->setDelegate(std::static_pointer_cast<XQGiftViewController>(shared_from_this()));
+    bottomView_->setDelegate(std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this()));
     view()->addSubview(bottomView_);
     kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*bottomView_, false);
     bottomRight_ = kit::rightAnchor(bottomView_).constraintEqualToAnchor(kit::rightAnchor(view()), bottomOffset_);
@@ -192,7 +192,7 @@ void XQGiftViewController::viewDidLoad()
     });
 }
 
-void XQGiftViewController::updateGifts(const ATRoomDetailModel& detail)
+void XQLiveGiftPanelController::updateGifts(const ATRoomDetailModel& detail)
 {
     loadViewIfNeeded();
     room_ = detail.room;
@@ -201,7 +201,7 @@ void XQGiftViewController::updateGifts(const ATRoomDetailModel& detail)
     giftsFilled_ = true;
 }
 
-void XQGiftViewController::bottomViewAnimateOffset(double offset)
+void XQLiveGiftPanelController::bottomViewAnimateOffset(double offset)
 {
     bottomOffset_ = offset;
     if (!bottomRight_)
@@ -214,19 +214,19 @@ void XQGiftViewController::bottomViewAnimateOffset(double offset)
     });
 }
 
-void XQGiftViewController::liveBottomInteractViewWillComment()
+void XQLiveGiftPanelController::liveBottomInteractViewWillComment()
 {
     if (auto d = delegate_.lock())
         d->giftViewControllerWillComment();
 }
 
-void XQGiftViewController::liveBottomInteractViewDidExpandGifts()
+void XQLiveGiftPanelController::liveBottomInteractViewDidExpandGifts()
 {
     // FIXME: the gift list of the gifts panel; the balance is shown meanwhile.
     KQUtil::showText("礼物即将上线", view());
 }
 
-void XQGiftViewController::liveBottomInteractViewWillFillQuestion(const ATGiftModel&)
+void XQLiveGiftPanelController::liveBottomInteractViewWillFillQuestion(const ATGiftModel&)
 {
     XQAnalytics::recordEventVersion2Value("live", "tapAskQuestion");
     // FIXME: the ask panel of the consulting part.

@@ -75,21 +75,22 @@ private:
     bool registered_ = false;
 };
 
-class XQGiftViewControllerDelegate {
+class XQLiveGiftPanelDelegate {
 public:
-    virtual ~XQGiftViewControllerDelegate() = default;
+    virtual ~XQLiveGiftPanelDelegate() = default;
     virtual void giftViewControllerWillComment() {}
     virtual void giftViewControllerDidClickRecharge() {}
 };
 
-// The gift panel: its bottom bar (apply, gifts and, in full screen, comment) at the bottom right,
+// The room's own least gift panel (the gift feature's XQGiftViewController is not hosted by the room
+// yet): its bottom bar (apply, gifts and, in full screen, comment) at the bottom right,
 // over a transparent view that lets touches through elsewhere.
-class XQGiftViewController final : public XQViewController, public XQLiveBottomInteractViewDelegate {
+class XQLiveGiftPanelController final : public XQViewController, public XQLiveBottomInteractViewDelegate {
 public:
-    static std::shared_ptr<XQGiftViewController> initWithRoom(const ATRoomModel& room, bool fullScreen);
+    static std::shared_ptr<XQLiveGiftPanelController> initWithRoom(const ATRoomModel& room, bool fullScreen);
 
-    std::weak_ptr<XQGiftViewControllerDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQGiftViewControllerDelegate> d) { delegate_ = std::move(d); }
+    std::weak_ptr<XQLiveGiftPanelDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<XQLiveGiftPanelDelegate> d) { delegate_ = std::move(d); }
     XQLiveRoomMode roomMode() const { return roomMode_; }
     void setRoomMode(XQLiveRoomMode mode) { roomMode_ = mode; }
     // Fills the panel from the detail: the bar shows with the question price.
@@ -109,14 +110,14 @@ public:
 
 protected:
     friend class kit::Creation;
-    XQGiftViewController(ATRoomModel room, bool fullScreen) : room_(std::move(room)), fullScreen_(fullScreen) {}
+    XQLiveGiftPanelController(ATRoomModel room, bool fullScreen) : room_(std::move(room)), fullScreen_(fullScreen) {}
     void loadView() override;
     void viewDidLoad() override;
 
 private:
     ATRoomModel room_;
     bool fullScreen_;
-    std::weak_ptr<XQGiftViewControllerDelegate> delegate_;
+    std::weak_ptr<XQLiveGiftPanelDelegate> delegate_;
     XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
     std::shared_ptr<XQLiveBottomInteractView> bottomView_;
     std::shared_ptr<kit::LayoutConstraint> bottomRight_;

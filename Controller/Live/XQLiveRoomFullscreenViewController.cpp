@@ -45,7 +45,7 @@ void XQLiveRoomFullscreenViewController::setup()
     myself_ = KQUserManager::sharedInstance().getUserInfo();
     headerController_ = XQLiveHeaderController::initWithModel(std::make_shared<ATRoomModel>(roomDetailModel_.room));
     headerController_->setFullScreen(true);
-    giftController_ = XQGiftViewController::initWithRoom(roomDetailModel_.room, true);
+    giftController_ = XQLiveGiftPanelController::initWithRoom(roomDetailModel_.room, true);
     replyController_ = XQChatReplyViewController::init("和大家说点什么", false);
 }
 

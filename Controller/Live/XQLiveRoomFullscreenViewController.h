@@ -20,7 +20,7 @@ class XQLiveRoomFullscreenViewController final : public XQViewController,
                                                  public XQIMProcessingProtocol,
                                                  public XQChatReplyViewControllerDelegate,
                                                  public KQPostReplyViewControllerDelegate,
-                                                 public XQGiftViewControllerDelegate {
+                                                 public XQLiveGiftPanelDelegate {
 public:
     static std::shared_ptr<XQLiveRoomFullscreenViewController> initWithRoomDetail(ATRoomDetailModel detail);
     ~XQLiveRoomFullscreenViewController() override;
@@ -46,7 +46,7 @@ public:
     uint32_t supportedInterfaceOrientations() const override { return kit::InterfaceOrientationMask::landscapeRight; }
 
     const std::shared_ptr<XQLiveHeaderController>& headerController() const { return headerController_; }
-    const std::shared_ptr<XQGiftViewController>& giftController() const { return giftController_; }
+    const std::shared_ptr<XQLiveGiftPanelController>& giftController() const { return giftController_; }
     const std::shared_ptr<XQChatReplyViewController>& replyController() const { return replyController_; }
 
 protected:
@@ -67,7 +67,7 @@ private:
     ATUsersModel myself_;
     std::shared_ptr<XQChatReplyViewController> replyController_;
     std::shared_ptr<XQLiveHeaderController> headerController_;
-    std::shared_ptr<XQGiftViewController> giftController_;
+    std::shared_ptr<XQLiveGiftPanelController> giftController_;
     XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
     XQChatBlacklistType blackListType_ = XQChatBlacklistType::failed;
     std::string limitMsg_ = "加入聊天失败";

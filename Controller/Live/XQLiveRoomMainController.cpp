@@ -107,8 +107,8 @@ void XQLiveRoomMainController::setup()
     identifier_ = KQUtil::genUniqueId();
     videoHeight_ = liveVideoHeight();
     headerController_ = XQLiveHeaderController::initWithModel(std::make_shared<ATRoomModel>(roomDetailModel_->room));
-    giftController_ = XQGiftViewController::initWithRoom(roomDetailModel_->room, false);
-    fullscreenGiftController_ = XQGiftViewController::initWithRoom(roomDetailModel_->room, true);
+    giftController_ = XQLiveGiftPanelController::initWithRoom(roomDetailModel_->room, false);
+    fullscreenGiftController_ = XQLiveGiftPanelController::initWithRoom(roomDetailModel_->room, true);
     groupInputController_ = XQLiveGroupChatViewController::init();
     privateInputController_ = XQLiveConsulterChatViewController::init();
     interactPoolController_ = XQInteractionPoolController::init();

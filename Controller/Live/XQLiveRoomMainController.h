@@ -30,7 +30,7 @@ class XQAlertWindow;
 class XQLiveRoomMainController final : public XQViewController,
                                        public XQIMProcessingProtocol,
                                        public XQLiveHeaderControllerDelegate,
-                                       public XQGiftViewControllerDelegate,
+                                       public XQLiveGiftPanelDelegate,
                                        public XQChatReplyViewControllerDelegate,
                                        public KQPostReplyViewControllerDelegate {
 public:
@@ -104,8 +104,8 @@ public:
 
     // The panels, for tests.
     const std::shared_ptr<XQLiveHeaderController>& headerController() const { return headerController_; }
-    const std::shared_ptr<XQGiftViewController>& giftController() const { return giftController_; }
-    const std::shared_ptr<XQGiftViewController>& fullscreenGiftController() const { return fullscreenGiftController_; }
+    const std::shared_ptr<XQLiveGiftPanelController>& giftController() const { return giftController_; }
+    const std::shared_ptr<XQLiveGiftPanelController>& fullscreenGiftController() const { return fullscreenGiftController_; }
     const std::shared_ptr<XQLiveGroupChatViewController>& groupInputController() const { return groupInputController_; }
     const std::shared_ptr<XQLiveConsulterChatViewController>& privateInputController() const
     {
@@ -154,11 +154,11 @@ private:
     std::shared_ptr<XQLiveGroupChatViewController> groupInputController_;
     std::shared_ptr<XQLiveConsulterChatViewController> privateInputController_;
     std::shared_ptr<kit::LayoutConstraint> privateConstraint_;
-    std::shared_ptr<XQGiftViewController> giftController_;
+    std::shared_ptr<XQLiveGiftPanelController> giftController_;
     std::shared_ptr<XQInteractionPoolController> interactPoolController_;
     double videoHeight_ = 0;
     std::shared_ptr<kit::View> fullscreenView_;
-    std::shared_ptr<XQGiftViewController> fullscreenGiftController_;
+    std::shared_ptr<XQLiveGiftPanelController> fullscreenGiftController_;
     std::shared_ptr<XQChatReplyViewController> fullscreenReplyController_;
     std::shared_ptr<ATSolveModel> myQuestion_;
     std::shared_ptr<ATSolveModel> othersQuestion_;
