@@ -11,6 +11,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/Reflection.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
@@ -316,9 +317,14 @@ void XQClockInMainPageHeaderView::clockInWithAnimation(bool animated, std::funct
         animateDotView_->setTransform(kit::AffineTransform::identity());
     }
     std::shared_ptr<void> object;
-    if (clockInModel_)
+    kit::Json info = kit::Json::object();
+    if (clockInModel_) {
         object = std::make_shared<ATClockInModel>(*clockInModel_);
-    kit::NotificationCenter::defaultCenter().post(kNotificationClockInAdd, object);
+        // The record travels in the user info too: observers that do not know the object's type
+        // (the discover grid) read it there.
+        info["clockInModel"] = kit::reflect::archive(*clockInModel_);
+    }
+    kit::NotificationCenter::defaultCenter().post(kNotificationClockInAdd, object, info);
 }
 
 void XQClockInMainPageHeaderView::fillClockIn(const ATClockInDetailModel& detail)

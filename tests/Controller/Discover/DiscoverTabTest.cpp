@@ -7,6 +7,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "Controller/Discover/XQDiscoverViewController.h"
+#include "View/ClockIn/XQClockInMainPageHeaderView.h"
 #include "Controller/MessageCenter/XQMessageViewController.h"
 #include "api/AppSettings.h"
 #include "core/AppDelegate.h"
@@ -320,6 +321,13 @@ TEST_F(DiscoverTabTest, AddedClockInsAreMarkedUntilTheLocalDateChanges)
                 {{"clockInModel", kit::reflect::archive(added)}, {"clocked", false}});
     EXPECT_EQ(gridIds(screen).back(), 99123);
     EXPECT_FALSE(screen->isClocked(added));
+    // The clock-in page's header says so when a member checks in: the grid hears it.
+    ATClockInModel checkedIn;
+    checkedIn.clockInId = 99124;
+    checkedIn.title = "今日打卡";
+    auto header = XQClockInMainPageHeaderView::initWithClockIn(checkedIn, true);
+    EXPECT_EQ(gridIds(screen).back(), 99124);
+    EXPECT_TRUE(screen->isClocked(checkedIn));
 
     // The same day keeps the mark; the next day, and the same day of the next month, clear it.
     screen->updateClockDate();

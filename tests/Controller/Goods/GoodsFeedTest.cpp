@@ -22,6 +22,7 @@
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/XQStandInScreen.h"
+#include "kit/net/HttpSession.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
@@ -236,7 +237,10 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         EXPECT_EQ(counts(), std::make_pair(1, count + 1));
         EXPECT_EQ(bar->favLabel()->text(), std::to_string(count + 1));
         EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_faved"));
-        ASSERT_TRUE(waitFor([&] { return !sent(c.add).empty(); }));
+        // Sent and its answer handled (a bar waiting for an answer takes no second tap).
+        ASSERT_TRUE(waitFor([&] {
+            return !sent(c.add).empty() && kit::net::HttpSession::unfinishedTaskCount(c.add) == 0;
+        }));
         settle();
         EXPECT_EQ(counts(), std::make_pair(1, count + 1)) << "an accepted like stays";
         const std::string id = sent(c.add).back()[c.idKey];
