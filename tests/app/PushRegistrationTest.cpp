@@ -135,6 +135,8 @@ TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsK
     kit::RunLoop::main().runUntilIdle();
     auto center = std::dynamic_pointer_cast<XQMessageViewController>(root->topViewController());
     ASSERT_TRUE(center);
+    // The page shown is the pager's offset, which the opening scrolls to: read once that has ended.
+    settle();
     EXPECT_EQ(center->shownPage(), 1);
 
     // In the foreground the same payloads open nothing.

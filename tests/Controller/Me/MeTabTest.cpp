@@ -152,7 +152,10 @@ TEST_F(MeTabTest, TheTabShowsTheCachedProfileAndFillsItFromTheServer)
     EXPECT_EQ(me->userRecordView()->fansLabel()->text(), std::to_string(total->fansNum));
     EXPECT_EQ(me->userRecordView()->goodsButton()->titleForState(kit::ControlState::normal).value_or(""),
               "物品 " + std::to_string(total->goodsNum));
-    // The first showing asks twice: once when the view loads, once when it appears.
+    // The first showing asks twice: once when the view loads, once when it appears. Both leave at
+    // once and the wait above ends with the first answer: the second may not have reached the
+    // sandbox yet, so the count is read once every request is answered.
+    EXPECT_TRUE(kiv_test::waitUntilQuiet());
     EXPECT_GE(requestParams("/users/my").size(), 2u);
 }
 
