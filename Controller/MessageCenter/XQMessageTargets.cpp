@@ -16,7 +16,7 @@ template <class R> XQMessageTarget routeTarget(const R& route)
     return {R::className, kit::reflect::archive(route), {}};
 }
 
-XQMessageTarget named(const char* className, kit::Json parameters)
+XQMessageTarget byName(const char* className, kit::Json parameters)
 {
     return {className, std::move(parameters), {}};
 }
@@ -34,7 +34,7 @@ std::optional<int32_t> positiveId(const std::string& text)
 
 XQMessageTarget trendTarget(const ATTrendModel& trend)
 {
-    return named("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(trend)}});
+    return byName("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(trend)}});
 }
 
 XQMessageTarget newsTarget(int32_t newsId)
@@ -53,12 +53,12 @@ XQMessageTarget sellTarget(int32_t sellId)
 
 XQMessageTarget identifyTarget(const ATIdentifyModel& identify)
 {
-    return named("XQIdentifyDetailViewController", {{"identifyModel", kit::reflect::archive(identify)}});
+    return byName("XQIdentifyDetailViewController", {{"identifyModel", kit::reflect::archive(identify)}});
 }
 
 XQMessageTarget postTarget(int64_t postsId)
 {
-    return named("XQPostsDetailViewController", {{"postsId", postsId}});
+    return byName("XQPostsDetailViewController", {{"postsId", postsId}});
 }
 
 XQMessageTarget reviewTarget(const ATScoreModel& score)
@@ -85,14 +85,14 @@ std::optional<XQMessageTarget> memberTarget(const ATUsersModel& member)
 {
     if (member.userId <= 0)
         return std::nullopt;
-    return named("XQMyPageViewController", {{"userInfo", kit::reflect::archive(member)}});
+    return byName("XQMyPageViewController", {{"userInfo", kit::reflect::archive(member)}});
 }
 
 std::optional<XQMessageTarget> memberIdTarget(int64_t userId)
 {
     if (userId <= 0)
         return std::nullopt;
-    return named("XQMyPageViewController", {{"userId", userId}});
+    return byName("XQMyPageViewController", {{"userId", userId}});
 }
 
 std::optional<XQMessageTarget> officialTarget(const ATNoticeOfficialsModel& official)
@@ -107,10 +107,10 @@ std::optional<XQMessageTarget> officialTarget(const ATNoticeOfficialsModel& offi
         return std::nullopt;
     switch (official.type) {
     case 0: return newsTarget(*id);
-    case 1: return named("XQTrendsDetailViewController", {{"trendId", *id}});
+    case 1: return byName("XQTrendsDetailViewController", {{"trendId", *id}});
     case 2: return memberIdTarget(*id);
     case 4: return sellTarget(*id);
-    case 5: return named("XQPostsWarpViewController", {{"forumId", *id}});
+    case 5: return byName("XQPostsWarpViewController", {{"forumId", *id}});
     case 6: return postTarget(*id);
     case 7: {
         XQGoodsDetailRoute route;

@@ -13,6 +13,7 @@ struct ATNewsReplyModel {
     static constexpr const char* className = "ATNewsReplyModel";
 
     int32_t newsReplyId = 0;
+    int32_t newsId = 0; // the article replied to, where the list says it
     ATUsersModel userInfo;
     std::string formatTime;
     std::string content;
@@ -25,6 +26,7 @@ struct ATNewsReplyModel {
     template <class Visitor> void fields(Visitor& v)
     {
         v("newsReplyId", newsReplyId);
+        v("newsId", newsId);
         v("userInfo", userInfo);
         v("formatTime", formatTime);
         v("content", content);

@@ -170,6 +170,10 @@ void scanCalls(const std::string& text, const std::string& file, Found& found)
         // Fonts are looked up by name too (Font::named): not pictures.
         if (start >= 6 && text.compare(start - 6, 6, "Font::") == 0)
             continue;
+        // A sprite sheet is named by its description (SpriteSheet::named("car.plist")), whose
+        // picture the catalogue lists under the sheet's own name.
+        if (start >= 13 && text.compare(start - 13, 13, "SpriteSheet::") == 0)
+            continue;
         size_t open = static_cast<size_t>(it->position(0) + it->length(0) - 1);
         size_t close = closing(text, open);
         bool namedCall = std::regex_match((*it)[1].str(), std::regex("named|namedIfExists|assetExists"));
