@@ -67,6 +67,9 @@ void XQLiveRoomFullscreenViewController::viewDidLoad()
     root->addSubview(replyController_->view());
     replyController_->setChatDelegate(self);
     replyController_->setDelegate(self);
+    // This screen applies the ban itself (at the tap and at the send), so the bar, which holds every
+    // text back until its host opens it, is opened for good.
+    replyController_->setBlackListType(XQChatReplyViewController::XQChatBlacklistType::outList, "");
     setBlackListType(XQChatBlacklistType::failed, "加入聊天失败");
     replyController_->setTopViewController(self);
     replyController_->view()->setHidden(true);

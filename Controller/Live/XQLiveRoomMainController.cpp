@@ -227,6 +227,9 @@ void XQLiveRoomMainController::setupFullScreenFramework()
     kit::makeConstraints(reply->view(), [&](kit::ConstraintMaker& make) { make.edges().equalTo(fullscreenView_); });
     reply->setChatDelegate(self);
     reply->setDelegate(self);
+    // The room applies the ban and the join itself (at the comment tap and at the send, with its own
+    // messages), so the bar, which holds every text back until its host opens it, is opened for good.
+    reply->setBlackListType(XQChatReplyViewController::XQChatBlacklistType::outList, "");
     fullscreenBlackListType_ = XQChatBlacklistType::outList;
     fullscreenLimitMsg_.clear();
     reply->setTopViewController(self);
