@@ -130,8 +130,10 @@ protected:
         kit::RunLoop::main().runUntilIdle();
         expectNoPresentationRunning();
         sandbox_.reset();
-        ::unsetenv("KIV_APP_TOKEN");
-        ::unsetenv("KIV_SIGN_SALT");
+        // Emptied, never unset: an unset moves the environment's entries under a thread that may
+        // still read it (a picture's decoding asks for its settings), see SandboxCredentials.h.
+        ::setenv("KIV_APP_TOKEN", "", 1);
+        ::setenv("KIV_SIGN_SALT", "", 1);
         ::setenv("KIV_UPLOAD_HOST", "", 1);
         AppSettings::reload();
         resetSharedInstances();
