@@ -84,9 +84,12 @@ TEST_F(ApplicationMemoryTest, TheResidentBoundAndTheShellRaiseWarnings)
     app.launch(kit::LaunchOptions{});
 
     // The peak read after the resident size: other threads may grow the process between the reads.
+    // The kernel brings each thread's page counts into the peak in batches, so the peak may lag the
+    // resident size by a few pages.
     const uint64_t resident = kit::memory::residentBytes();
     ASSERT_GT(resident, 0u);
-    ASSERT_GE(kit::memory::peakResidentBytes(), resident);
+    constexpr uint64_t kCountsLag = uint64_t(1) << 20;
+    ASSERT_GE(kit::memory::peakResidentBytes() + kCountsLag, resident);
     const uint64_t huge = uint64_t(1) << 50;
     struct Case {
         uint64_t bound;
