@@ -128,6 +128,7 @@ body{margin:0;font:15px/1.6 sans-serif;color:#15151a;background:#f5f5f9}
 .host img{width:44px;height:44px;border-radius:22px;margin-right:10px}
 .muted{color:#aaaabb;font-size:12px}
 h1{font-size:17px;margin:0 0 6px}
+.pics{margin-top:8px}
 .pics img{width:31%;height:96px;object-fit:cover;vertical-align:top;margin:0 1% 6px 0;border-radius:3px}
 a{color:#01c2c3;text-decoration:none}
 </style>)PAGE";
