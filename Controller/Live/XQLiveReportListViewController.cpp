@@ -58,10 +58,9 @@ std::vector<kit::Object> XQLiveReportListViewController::parseResultList(const k
     return rows;
 }
 
-std::shared_ptr<ATKolModel> XQLiveReportListViewController::kolAt(int64_t row) const
+std::shared_ptr<ATKolModel> XQLiveReportListViewController::kolAt(int64_t row)
 {
-    auto record = const_cast<XQLiveReportListViewController*>(this)->dataSource();
-    const auto& rows = record->modelArray();
+    const auto& rows = dataSource()->modelArray();
     if (row < 0 || row >= static_cast<int64_t>(rows.size()))
         return nullptr;
     return rows[static_cast<size_t>(row)].as<ATKolModel>();
@@ -144,32 +143,38 @@ void XQLiveReportListViewController::liveQuickRewardViewWillReward(XQLiveQuickRe
         gift.giftId, solveId, 0,
         [weak, weakPanel, gift, solveId](std::shared_ptr<ATRoomRewardResult> result, std::optional<kit::Error>,
                                          kit::LazyJson) {
-            if (auto self = std::static_pointer_cast<XQLiveReportListViewController>(weak.lock()))
-                self->rewardAnswered(weakPanel, gift, solveId, result);
+            auto self = std::static_pointer_cast<XQLiveReportListViewController>(weak.lock());
+            rewardAnswered(self.get(), weakPanel.lock(), gift, solveId, result);
         });
 }
 
-void XQLiveReportListViewController::rewardAnswered(const std::weak_ptr<kit::View>& weakPanel, const ATGiftModel& gift,
+void XQLiveReportListViewController::rewardAnswered(XQLiveReportListViewController* list,
+                                                    const std::shared_ptr<kit::View>& panel, const ATGiftModel& gift,
                                                     int32_t solveId, const std::shared_ptr<ATRoomRewardResult>& result)
 {
-    auto panel = weakPanel.lock();
+    // The coin is settled even when the list is gone; the row only while it shows.
     if (panel)
         KQUtil::hideHud(panel);
     if (!result) {
         // The request client told of the failure; whether the server charged is unknown, so its
         // profile tells the balance, and the row no longer claims the thanks.
-        addAward(solveId, -gift.amount);
         KQUserManager::sharedInstance().saveUserInfo();
+        if (list)
+            list->addAward(solveId, -gift.amount);
         return;
     }
     // Over the panel while it lies on the window, else over the list.
-    KQUtil::showText(result->msg, panel && panel->window() ? panel : view());
+    if (panel && panel->window())
+        KQUtil::showText(result->msg, panel);
+    else if (list)
+        KQUtil::showText(result->msg, list->view());
     if (result->status == 200) {
         saveUserInfo(result->data);
     } else {
         // Refused: nothing was charged, so the deduction made on the device goes back.
         XQCashierService::sharedInstance().refund(gift.amount);
-        addAward(solveId, -gift.amount);
+        if (list)
+            list->addAward(solveId, -gift.amount);
     }
     XQAnalytics::recordEventVersion2Value("live", "reportGift");
 }

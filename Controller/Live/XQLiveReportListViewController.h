@@ -32,7 +32,7 @@ public:
     const ATUsersModel& userInfo() const { return userInfo_; }
     const std::vector<ATGiftModel>& giftsArr() const { return giftsArr_; }
     // The row at `row` of the list, or null.
-    std::shared_ptr<ATKolModel> kolAt(int64_t row) const;
+    std::shared_ptr<ATKolModel> kolAt(int64_t row);
     // The panel laid over the key window by the latest thanks tap (null once it is gone).
     std::shared_ptr<XQLiveQuickRewardView> rewardView() const { return rewardView_.lock(); }
 
@@ -60,8 +60,9 @@ protected:
 private:
     // Adds `amount` to the thanks of the first row of the report and redraws that row.
     void addAward(int32_t solveId, int32_t amount);
-    void rewardAnswered(const std::weak_ptr<kit::View>& panel, const ATGiftModel& gift, int32_t solveId,
-                        const std::shared_ptr<ATRoomRewardResult>& result);
+    // Settles one thanks' answer: the coin always, the row of `list` when it is still there.
+    static void rewardAnswered(XQLiveReportListViewController* list, const std::shared_ptr<kit::View>& panel,
+                               const ATGiftModel& gift, int32_t solveId, const std::shared_ptr<ATRoomRewardResult>& result);
 
     std::vector<ATGiftModel> giftsArr_;
     ATUsersModel userInfo_;
