@@ -34,6 +34,8 @@ void XQLiveReportListViewController::viewDidLoad()
 {
     XQTableViewController::viewDidLoad();
     view()->setBackgroundColor(XQTheme::background);
+    // Opaque, so a scroll moves the drawn rows instead of drawing the screen behind them again.
+    tableView()->setBackgroundColor(XQTheme::background);
     setTitle("提问报告");
     registerPageationMethodClass<ATRoomSolveListFacade, ATRoomSolveListResult>({{"limit", kPageLimit}});
     requestFirstPage();

@@ -21,6 +21,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
+#include "sandbox/Server.h"
 
 namespace {
 
@@ -107,11 +108,17 @@ TEST_F(KolApplyTest, TheTextsGoAsTypedAndOnlyOneApplicationIsTaken)
     ASSERT_TRUE(open());
     auto discover = tabNavigation(1)->viewControllers().front();
     fill(" 张三 ", "13800138000\t", "篮球鞋\n", "\u3000五年鉴定经验");
+    // The answer held until the second tap is in: one request at a time, "提交" waits for it.
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/room/apply", sandbox::Fault{.gate = gate});
     ASSERT_TRUE(tapCommit());
-    // One request at a time: "提交" waits for the answer.
     EXPECT_FALSE(form_->navTool()->leftButton()->isEnabled());
     kiv_test::tapView(form_->navTool()->leftButton());
+    settle();
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    gate->open();
     answer();
+    sandbox_->server().clearFaults();
     auto asked = sent("/room/apply");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(reports_test::fieldsOf(asked[0]), reports_test::fieldsOf(kit::Json::parse(R"({"nickName": " 张三 ", "mobile": "13800138000\t", "specialty": "篮球鞋\n",

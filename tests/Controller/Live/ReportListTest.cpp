@@ -171,10 +171,16 @@ TEST_F(ReportListTest, ThanksArePaidAddedUpAndTakenBackWhenRefusedOrFailed)
 
     // With 80: paid at once, the row shows 50 without its button, the server charges.
     KQUserManager::sharedInstance().setCachedAmount(80);
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/room/reward", sandbox::Fault{.gate = gate});
     tapGift(panel, kGiftFifty);
     EXPECT_EQ(cachedBalance(), 30);
     EXPECT_EQ(awardOf(0), 50);
+    EXPECT_TRUE(cellAt(0)->presentButton()->isHidden()) << "no thanks button once thanked";
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    gate->open();
     answer();
+    sandbox_->server().clearFaults();
     auto rewards = sent("/room/reward");
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_EQ(reports_test::fieldsOf(rewards[0]),
@@ -196,9 +202,14 @@ TEST_F(ReportListTest, ThanksArePaidAddedUpAndTakenBackWhenRefusedOrFailed)
     // loses the amount again and the server says why.
     setServerBalance(0);
     KQUtil::clearRecentToasts();
+    gate = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/room/reward", sandbox::Fault{.gate = gate});
     tapGift(panel, kGiftTen);
-    EXPECT_EQ(awardOf(0), 70);
+    EXPECT_EQ(awardOf(0), 70) << "shown before the server answers";
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    gate->open();
     answer();
+    sandbox_->server().clearFaults();
     EXPECT_EQ(awardOf(0), 60);
     EXPECT_EQ(cachedBalance(), 20);
     EXPECT_TRUE(toasted("余额不足，请充值"));
