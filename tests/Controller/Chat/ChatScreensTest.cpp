@@ -297,8 +297,9 @@ TEST_F(ChatTest, TheBarRefusesBlanksAndOverlongTexts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.size());
-        bar->showKeyboard();
+        ASSERT_TRUE(kiv_test::tapView(bar->inputTextView())) << "the member taps the field to write";
         settle();
+        ASSERT_TRUE(bar->inputTextView()->isFirstResponder());
         bar->inputTextView()->setText(c.text);
         KQUtil::clearRecentToasts();
         const size_t before = chat->dialogArray().size();
@@ -314,6 +315,7 @@ TEST_F(ChatTest, TheBarRefusesBlanksAndOverlongTexts)
         }
         EXPECT_EQ(chat->dialogArray().size(), before + (c.sent ? 1 : 0));
         bar->cancelEdit();
+        advance(2); // the toast goes
         settle();
     }
     ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage() &&
