@@ -20,6 +20,7 @@
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/XQStandInScreen.h"
+#include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
@@ -29,7 +30,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "sandbox/Router.h"
 #include "sandbox/Server.h"
+#include "sandbox/Store.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQNavgationBar.h"
 
@@ -224,6 +227,81 @@ TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
     EXPECT_TRUE(header->isWant()) << "the refused unwant is taken back";
     EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
     EXPECT_EQ(wantCount(*page), "41");
+}
+
+// A want the server refuses while a quick unwant after it is still on its way: whichever answer
+// comes first, the page ends at what the server holds, counted from the record, with each refusal
+// told in the server's words.
+TEST_F(GoodsPageTest, ARefusedWantAfterAQuickUnwantEndsAtWhatTheServerHolds)
+{
+    auto serverWantNum = [&] {
+        int64_t count = -1;
+        for (const auto& g : kit::json::list(sandbox().server().store().get("goods"), "goods"))
+            if (kit::json::integer(g, "goodsId") == kRichGoods)
+                count = kit::json::integer(g, "wantNum");
+        return count;
+    };
+    struct Case {
+        const char* what;
+        bool wantAnswersFirst;
+    };
+    for (const Case& c : {Case{"the refused want answers first", true}, Case{"the unwant answers first", false}}) {
+        SCOPED_TRACE(c.what);
+        auto page = openById(kRichGoods);
+        ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+        dismissGoodsHint();
+        auto header = page->headerView();
+        const int64_t held = serverWantNum();
+        ASSERT_EQ(wantCount(*page), std::to_string(held));
+        ASSERT_FALSE(header->isWant());
+
+        sandbox().server().router().replace("POST", "/goods/want", sandbox::Access::login, [](sandbox::Context&) {
+            return sandbox::Reply::fail(400, "今日关注次数已用完");
+        });
+        auto wantGate = std::make_shared<sandbox::Gate>();
+        auto unwantGate = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault("/goods/want", sandbox::Fault{.gate = wantGate});
+        sandbox().server().setFault("/goods/delWant", sandbox::Fault{.gate = unwantGate});
+        KQUtil::clearRecentToasts();
+
+        ASSERT_TRUE(tapView(header->wantButton()));
+        EXPECT_EQ(wantCount(*page), std::to_string(held + 1));
+        EXPECT_EQ(page->goodsModel().wantNum, held + 1) << "the count shown is the record's";
+        ASSERT_TRUE(waitFor([&] { return wantGate->held() == 1; }));
+        ASSERT_TRUE(tapView(header->wantButton()));
+        EXPECT_FALSE(header->isWant());
+        EXPECT_EQ(wantCount(*page), std::to_string(held));
+        ASSERT_TRUE(waitFor([&] { return unwantGate->held() == 1; }));
+
+        auto first = c.wantAnswersFirst ? wantGate : unwantGate;
+        auto second = c.wantAnswersFirst ? unwantGate : wantGate;
+        first->open();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return KQUtil::recentToasts().size() == 1;
+        }));
+        EXPECT_EQ(wantCount(*page), std::to_string(held)) << "the later tap's answer still to come";
+        EXPECT_FALSE(header->isWant());
+        second->open();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return KQUtil::recentToasts().size() == 2;
+        }));
+        auto toasts = KQUtil::recentToasts();
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "今日关注次数已用完"), toasts.end());
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "该物品不在列表中"), toasts.end());
+        EXPECT_FALSE(header->isWant());
+        EXPECT_EQ(header->wantImageView()->image(), named("21_unwant"));
+        EXPECT_EQ(serverWantNum(), held);
+        EXPECT_EQ(wantCount(*page), std::to_string(held)) << "not one low";
+        EXPECT_EQ(page->goodsModel().wantNum, held);
+
+        sandbox().server().clearFaults();
+        nav_->popViewControllerAnimated(false);
+        settle();
+        advance(2.5); // the toasts go
+        settle();
+    }
 }
 
 TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
