@@ -9,6 +9,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "Util/XQMarginManager.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Dispatch.h"
 #include "kit/net/HttpSession.h"
@@ -76,8 +77,12 @@ protected:
         for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
             kit::Screen::configureMain(preset);
             XQMarginManager::sharedInstance() = XQMarginManager(kit::Screen::mainScreen().bounds().size.width);
-            // Pictures reduced for the width before are not this width's.
+            // Each width as a fresh install: no picture or first page kept from the width before
+            // (a list shown from its kept rows and then its answer fills its cells twice, and a
+            // picture shown from its stored copy differs by its encoding from one just downloaded).
             kit::net::ImageLoader::shared().imageCache().clearMemory();
+            kit::net::ImageLoader::shared().imageCache().clearDisk();
+            RZAutoCodingWarp::clearAllCache();
             openHostWindow();
             SCOPED_TRACE(kit::Screen::mainScreen().bounds().size.width);
             body(static_cast<int>(kit::Screen::mainScreen().bounds().size.width));

@@ -322,10 +322,21 @@ TEST_F(MessageCenterTest, TappedRowsAndAvatarsOpenWhatTheirNoticeNames)
     auto shownAndBack = [&]() {
         answersIn();
         std::string shown;
-        if (auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav->presentedViewController())) {
+        // A screen presented over the stack: by the stack itself or a screen that holds it.
+        std::shared_ptr<kit::ViewController> holder = nav;
+        for (std::shared_ptr<kit::ViewController> candidate :
+             {std::static_pointer_cast<kit::ViewController>(nav),
+              std::static_pointer_cast<kit::ViewController>(delegate_->tabbarController()),
+              std::static_pointer_cast<kit::ViewController>(delegate_->rootNavController()),
+              delegate_->window()->rootViewController()})
+            if (candidate && candidate->presentedViewController()) {
+                holder = candidate;
+                break;
+            }
+        if (auto presented = std::dynamic_pointer_cast<kit::NavigationController>(holder->presentedViewController())) {
             auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(presented->topViewController());
             shown = browser ? "browser " + browser->url() : "presented";
-            nav->dismissViewController(false);
+            holder->dismissViewController(false);
         } else if (top() != centre) {
             shown = screenName(top());
             nav->popToViewController(centre, false);
