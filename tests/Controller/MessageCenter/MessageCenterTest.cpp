@@ -31,6 +31,7 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/media/AssetsLibrary.h"
 #include "kit/media/SampleLibrary.h"
+#include "View/Editor/ZPKOverlayImageView.h"
 #include "ui/XQDoneButton.h"
 #include "View/Discover/XQDiscoverCells.h"
 #include "View/Base/XQFansListCell.h"
@@ -39,6 +40,7 @@
 #include "core/XQTheme.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
 #include "kit/graphics/Image.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
@@ -57,6 +59,7 @@
 #include "kit/ui/Window.h"
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
+#include "sandbox/Store.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQTabBarViewController.h"
 #include "ui/XQFollowButtonView.h"
@@ -175,6 +178,21 @@ protected:
         auto bar = discoverNavigation()->navigationBar();
         bar->window()->layoutIfNeeded();
         return kit::testing::findViewByText(bar, text);
+    }
+
+    // The screen that presents over the discover stack now (the stack itself or a screen holding
+    // it), or the stack when nothing is presented.
+    std::shared_ptr<kit::ViewController> presenter()
+    {
+        auto nav = discoverNavigation();
+        for (std::shared_ptr<kit::ViewController> candidate :
+             {std::static_pointer_cast<kit::ViewController>(nav),
+              std::static_pointer_cast<kit::ViewController>(delegate_->tabbarController()),
+              std::static_pointer_cast<kit::ViewController>(delegate_->rootNavController()),
+              delegate_->window()->rootViewController()})
+            if (candidate && candidate->presentedViewController())
+                return candidate;
+        return nav;
     }
 
     void setUploadSwitches(kit::Json switches) { sandbox().server().store().put("upload_switches", std::move(switches)); }
@@ -322,17 +340,7 @@ TEST_F(MessageCenterTest, TappedRowsAndAvatarsOpenWhatTheirNoticeNames)
     auto shownAndBack = [&]() {
         answersIn();
         std::string shown;
-        // A screen presented over the stack: by the stack itself or a screen that holds it.
-        std::shared_ptr<kit::ViewController> holder = nav;
-        for (std::shared_ptr<kit::ViewController> candidate :
-             {std::static_pointer_cast<kit::ViewController>(nav),
-              std::static_pointer_cast<kit::ViewController>(delegate_->tabbarController()),
-              std::static_pointer_cast<kit::ViewController>(delegate_->rootNavController()),
-              delegate_->window()->rootViewController()})
-            if (candidate && candidate->presentedViewController()) {
-                holder = candidate;
-                break;
-            }
+        auto holder = presenter();
         if (auto presented = std::dynamic_pointer_cast<kit::NavigationController>(holder->presentedViewController())) {
             auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(presented->topViewController());
             shown = browser ? "browser " + browser->url() : "presented";
@@ -522,7 +530,7 @@ TEST_F(MessageCenterTest, TheComposerChecksItsTextAndAsksBeforeLeaving)
 
 // Pictures come from the album the add slot opens, ticked in the grid and handed over by the tag
 // editor's "完成": four, then two more up to six, when the slot goes; all six are uploaded and
-// sent with the reply.
+// sent with the reply (whose answer the fault table covers).
 TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
 {
     kit::AssetsLibrary::setSeedsSampleLibrary(false);
@@ -543,12 +551,18 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
     auto page = centre->replyController();
     ASSERT_TRUE(waitFor([&] { return page->dataSource()->modelArray().size() >= 20 && !page->isRequestFirstPage(); }));
     answersIn();
-    // A live reply to a trend (kind 0: pictures allowed), by its "回复".
+    // A live reply to a trend that is still there (kind 0: pictures allowed), by its "回复".
+    auto trendExists = [&](int64_t trendId) {
+        for (const auto& trend : kit::json::list(sandbox_->server().store().get("trend"), "trends"))
+            if (kit::json::integer(trend, "trendId") == trendId)
+                return true;
+        return false;
+    };
     auto table = page->tableView();
     std::shared_ptr<XQMessageQuickReplyCell> live;
     for (int64_t row = 0; row < table->numberOfRowsInSection(0) && !live; ++row) {
         auto notice = page->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATNoticeTrendsModel>();
-        if (!notice || notice->type != 0 || notice->isDel > 0)
+        if (!notice || notice->type != 0 || notice->isDel > 0 || !trendExists(notice->trendsId))
             continue;
         table->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
         table->layoutIfNeeded();
@@ -566,7 +580,7 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
         ASSERT_TRUE(composer->addImageButton()->superview()) << "the add slot shows";
         ASSERT_TRUE(kiv_test::tapView(composer->addImageButton()));
         settle();
-        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(nav->presentedViewController());
+        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(presenter()->presentedViewController());
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->maximumImagesCount, room);
         auto grid = [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker->topViewController()); };
@@ -578,13 +592,21 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
         ASSERT_TRUE(grid() && grid()->isLoaded());
         ASSERT_EQ(grid()->zpkAssets().size(), 7u);
         int ticked = 0;
-        for (int64_t row = 0; ticked < count + 1 && row < 4; ++row) {
+        auto gridTable = grid()->tableView();
+        gridTable->window()->layoutIfNeeded();
+        for (int64_t row = 0; ticked < count + 1 && row < gridTable->numberOfRowsInSection(0); ++row) {
+            gridTable->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::none, false);
+            gridTable->window()->layoutIfNeeded();
             auto cell = grid()->cellForRow(row);
-            ASSERT_TRUE(cell);
+            ASSERT_TRUE(cell) << row;
             for (const auto& overlay : cell->overlayViewArray()) {
                 if (ticked == count + 1 || !overlay->superview())
                     break;
-                kit::testing::tapAt(overlay->window(), overlay->convertPoint(overlay->bounds().center(), nullptr));
+                // The tick's target, the tile's bottom right corner.
+                const kit::Rect b = overlay->bounds();
+                const double side = ZPKOverlayImageView::kTargetSide;
+                kit::testing::tapAt(overlay->window(),
+                                    overlay->convertPoint({b.maxX() - side / 2, b.maxY() - side / 2}, nullptr));
                 runUntilIdle();
                 ++ticked;
             }
@@ -599,7 +621,7 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
         settle();
         ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(picker->topViewController()->view(), "完成")));
         answersIn();
-        EXPECT_FALSE(nav->presentedViewController());
+        EXPECT_FALSE(presenter()->presentedViewController());
     };
     pick(4, 6);
     ASSERT_EQ(composer->imageModelArray().size(), 4u);
@@ -609,6 +631,7 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
     ASSERT_EQ(composer->imageModelArray().size(), 6u);
     EXPECT_FALSE(composer->addImageButton()->superview()) << "no add slot at six";
 
+    ASSERT_TRUE(kiv_test::tapView(composer->contentTextView()));
     ASSERT_TRUE(kit::testing::typeText("六张实拍"));
     const size_t uploads = sandbox_->requestLog("/storage/upload").size();
     const size_t sent = sandbox_->requestLog("/trend/addReply").size();
@@ -624,7 +647,6 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
     ASSERT_EQ(images.size(), 6u);
     for (const auto& image : images)
         EXPECT_NE(image.value("url", "").find("/storage/"), std::string::npos);
-    EXPECT_NE(top(), composer) << "an accepted reply pops";
     kit::AssetsLibrary::setSeedsSampleLibrary(true);
 }
 
@@ -793,6 +815,11 @@ TEST_F(MessageCenterTest, AFansRowFollowsUnfollowsOnConfirmationAndFlipsBackWhen
     };
     auto tapFollow = [&] {
         EXPECT_TRUE(kiv_test::tapView(row->followButtonController()->followButtonView()));
+        // The answer comes over the network: until nothing is in flight.
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return kit::net::HttpSession::unfinishedTaskCount() == 0;
+        }));
         answersIn();
     };
     ASSERT_NE(title().find("加关注"), std::string::npos);
@@ -817,6 +844,10 @@ TEST_F(MessageCenterTest, AFansRowFollowsUnfollowsOnConfirmationAndFlipsBackWhen
     EXPECT_GT(row->model()->isFollow, 0);
     tapFollow();
     ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("确定")));
+    EXPECT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return sandbox_->requestLog("/users/delUsersFollows").size() > unfollows;
+    }));
     answersIn();
     ASSERT_EQ(sandbox_->requestLog("/users/delUsersFollows").size(), unfollows + 1);
     EXPECT_EQ(kit::json::text(requestParams("/users/delUsersFollows").back(), "userId"), std::to_string(fan));

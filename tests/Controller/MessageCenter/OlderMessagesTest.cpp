@@ -22,6 +22,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBarController.h"
 #include "sandbox/Server.h"
@@ -153,10 +154,17 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
         const size_t asked = sandbox_->requestLog(c.list).size();
         auto table = root->tableView();
         table->layoutIfNeeded();
-        ASSERT_TRUE(kiv_test::tapView(table->cellForRowAtIndexPath(c.path)));
+        auto cell = table->cellForRowAtIndexPath(c.path);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(cell->window());
+        ASSERT_TRUE(kiv_test::tapView(cell));
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return nav->topViewController() != root;
+        }));
         settle();
         auto list = std::dynamic_pointer_cast<XQTableViewController>(nav->topViewController());
-        ASSERT_TRUE(list);
+        ASSERT_TRUE(list) << shownName(nav->topViewController());
         EXPECT_EQ(shownName(list), c.screen);
         EXPECT_EQ(list->title(), c.title);
         ASSERT_TRUE(waitFor([&] {
@@ -180,9 +188,13 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
                                         ? XQMessageTargets::olderFavTarget(*notice)
                                         : XQMessageTargets::olderReplyTarget(*notice));
                 rows->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
-                rows->layoutIfNeeded();
+                settle();
+                rows->window()->layoutIfNeeded();
                 auto cell = rows->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
-                ASSERT_TRUE(cell);
+                if (!cell || cell->bounds().height() < 1) {
+                    EXPECT_EQ(want, "") << "a row without a height opens nothing";
+                    continue;
+                }
                 // The row's text side, away from its avatar.
                 kit::testing::tapAt(cell->window(), cell->convertPoint({cell->bounds().width() * 0.5, 15}, nullptr));
                 runUntilIdle();
@@ -276,5 +288,44 @@ TEST_P(OlderRootShotsTest, TheRootWithItsCounters)
 INSTANTIATE_TEST_SUITE_P(Widths, OlderRootShotsTest,
                          ::testing::Values(kit::Screen::Preset::compact, kit::Screen::Preset::standard,
                                            kit::Screen::Preset::large));
+
+} // namespace
+namespace {
+
+// The sizing row measured again and again (as a list measures each new notice on one prototype)
+// gives each kind its height every time, whatever kind it measured before.
+TEST(OlderMessageRows, TheSizingRowMeasuresEveryNoticeAlike)
+{
+    auto cell = XQMessageDetailCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQMessageDetailCellHeight");
+    auto notice = [](int32_t type, const std::string& content) {
+        auto n = std::make_shared<ATNoticeTrendsModel>();
+        n->type = type;
+        n->content = content;
+        n->userInfo.userName = "潮流小鹿";
+        n->formatTime = "2016-07-12 10:00";
+        n->postsDetail.content = "帖子正文";
+        return n;
+    };
+    auto measure = [&](const std::shared_ptr<ATNoticeTrendsModel>& n) {
+        cell->fillModelForHeight(kit::Object(n));
+        auto content = cell->contentView();
+        auto frame = content->frame();
+        frame.size.width = 375;
+        content->setFrame(frame);
+        return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{375, 0}, kit::layoutPriorityRequired).height;
+    };
+    const std::vector<std::shared_ptr<ATNoticeTrendsModel>> notices{
+        notice(1, "喜欢"), notice(1, "喜欢"), notice(1, "同款已入"), notice(16, "喜欢"), notice(16, "喜欢"), notice(1, "喜欢")};
+    std::vector<double> first;
+    for (const auto& n : notices)
+        first.push_back(measure(n));
+    for (size_t i = 0; i < notices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(first[i], 60);
+        EXPECT_DOUBLE_EQ(measure(notices[i]), first[i]) << "measured again";
+    }
+    EXPECT_DOUBLE_EQ(first[0], first[1]);
+    EXPECT_GT(first[3], first[0]) << "a post's line adds to a like";
+}
 
 } // namespace
