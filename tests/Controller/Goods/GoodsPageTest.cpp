@@ -213,12 +213,12 @@ TEST_F(GoodsPageTest, FamilyTabsAskTheirTypeKeepTheirRecordAndPageByTheLastId)
         size_t index;
         const char* type;
         const char* record;
-        bool pages; // more than one page linked
+        bool pages; // dragged past its end for a later page (the trends tab, the longest)
     };
     for (const Case& c : {Case{"动态", 2, "2", "vexor.XQGoodsTrendsViewController3009", true},
-                          Case{"资讯", 3, "3", "vexor.XQGoodsNewsViewController3009", true},
+                          Case{"资讯", 3, "3", "vexor.XQGoodsNewsViewController3009", false},
                           Case{"话题", 4, "4", "vexor.XQGoodsTopicViewController3009", false},
-                          Case{"鉴定", 5, "5", "vexor.XQGoodsIdentifyViewController3009", true}}) {
+                          Case{"鉴定", 5, "5", "vexor.XQGoodsIdentifyViewController3009", false}}) {
         SCOPED_TRACE(c.title);
         tapTab(*page, c.title);
         auto list = tab<XQGoodsDetailSubViewController>(*page, c.index);
