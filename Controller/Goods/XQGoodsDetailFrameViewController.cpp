@@ -80,6 +80,7 @@ void XQGoodsDetailFrameViewController::registerScreens()
 XQGoodsDetailFrameViewController::XQGoodsDetailFrameViewController(ATGoodsModel model, bool initFromId)
     : goodsModel_(std::move(model)), initFromId_(initFromId)
 {
+    confirmedWantNum_ = std::max(0, goodsModel_.wantNum);
     const double width = goodsPageScreenSize().width;
     topContainerView_ = kit::View::create({0, 0, width, kGoodsDetailHeaderHeight});
     headerView_ = XQGoodsHeaderView::initWithFrame({0, 0, width, kHeaderHeight}, kit::Image::named("21_goods_default"));
@@ -223,10 +224,16 @@ void XQGoodsDetailFrameViewController::detailResponsed(const ATGoodsDetailModel&
     // A page without a usable record keeps the one on show.
     if (detail.detail.goodsId < 1)
         return;
+    const int32_t shownWantNum = goodsModel_.wantNum;
     goodsModel_ = detail.detail;
+    confirmedWant_ = detail.isWant > 0;
+    confirmedWantNum_ = std::max(0, detail.detail.wantNum);
+    // While a want is on its way the header keeps the member's choice; its answer settles it.
+    if (wantRequestsInFlight_ > 0)
+        goodsModel_.wantNum = shownWantNum;
     if (!isViewLoaded())
         return;
-    fillHeader(detail.isWant > 0);
+    fillHeader(wantRequestsInFlight_ > 0 ? headerView_->isWant() : confirmedWant_);
     customBar()->titleLabel()->setText(goodsDisplayName(goodsModel_));
 }
 
@@ -316,12 +323,14 @@ void XQGoodsDetailFrameViewController::unWantTaped()
 
 void XQGoodsDetailFrameViewController::sendWant(bool want)
 {
+    // The count shown is the record's, moved by one at once (never below 0).
     goodsModel_.wantNum = std::max(0, goodsModel_.wantNum + (want ? 1 : -1));
+    headerView_->setShownWantCount(goodsModel_.wantNum);
+    ++wantRequestsInFlight_;
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto answered = [weak, want](bool ok, const std::string& message) {
-        auto self = std::static_pointer_cast<XQGoodsDetailFrameViewController>(weak.lock());
-        if (self && !ok)
-            self->wantRefused(want, message);
+        if (auto self = std::static_pointer_cast<XQGoodsDetailFrameViewController>(weak.lock()))
+            self->wantAnswered(want, ok, message);
     };
     if (want) {
         ATGoodsWantFacade().wantgoodsId(
@@ -337,15 +346,22 @@ void XQGoodsDetailFrameViewController::sendWant(bool want)
     }
 }
 
-void XQGoodsDetailFrameViewController::wantRefused(bool want, const std::string& message)
+void XQGoodsDetailFrameViewController::wantAnswered(bool want, bool ok, const std::string& message)
 {
-    // The mark and the count go back to what the server still holds.
-    goodsModel_.wantNum = std::max(0, goodsModel_.wantNum + (want ? -1 : 1));
-    headerView_->setIsWant(!want);
+    wantRequestsInFlight_ = std::max(0, wantRequestsInFlight_ - 1);
+    if (ok && confirmedWant_ != want) {
+        confirmedWant_ = want;
+        confirmedWantNum_ = std::max(0, confirmedWantNum_ + (want ? 1 : -1));
+    }
+    if (!ok)
+        KQUtil::showText(message.empty() ? std::string("网络不给力，请稍后重试") : message, view());
+    if (wantRequestsInFlight_ > 0)
+        return; // a later tap's answer settles the header
+    // Mark and count go back (or stay) at what the server holds, whatever order the answers came in.
+    goodsModel_.wantNum = confirmedWantNum_;
+    headerView_->setIsWant(confirmedWant_);
     headerView_->updateWantStatus();
-    headerView_->setShownWantCount(goodsModel_.wantNum);
-    if (!message.empty())
-        KQUtil::showText(message, view());
+    headerView_->setShownWantCount(confirmedWantNum_);
 }
 
 void XQGoodsDetailFrameViewController::ownedTaped()

@@ -83,7 +83,7 @@ private:
     // A guest is asked to log in (true) instead of going on.
     bool askGuestToLogin();
     void sendWant(bool want);
-    void wantRefused(bool want, const std::string& message);
+    void wantAnswered(bool want, bool ok, const std::string& message);
 
     ATGoodsModel goodsModel_;
     bool initFromId_ = false;
@@ -94,4 +94,10 @@ private:
     std::shared_ptr<XQMutliViewController> mutilController_;
     std::shared_ptr<kit::Button> editButton_;
     std::shared_ptr<XQActionSheetView> actionSheet_;
+    // What the server last confirmed of the want mark and count (the first page's record, then
+    // every accepted want or unwant), and the want requests not answered yet: when the last one
+    // is answered, the header shows what the server holds.
+    bool confirmedWant_ = false;
+    int32_t confirmedWantNum_ = 0;
+    int wantRequestsInFlight_ = 0;
 };

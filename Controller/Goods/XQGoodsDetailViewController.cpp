@@ -197,21 +197,29 @@ void XQGoodsDetailViewController::editPhotoTaped()
 void XQGoodsDetailViewController::gotoDetail(const kit::Json& payload,
                                              const std::function<void(const std::optional<std::string>&)>& completion)
 {
-    if (!payload.is_object())
-        return;
-    auto type = KQUtil::getElementForKey("type", payload);
+    // Every call is answered, so the page never waits: {status:200} once a page is pushed,
+    // {status:400} for a payload without a known type or without an id of 1 or more.
+    auto answer = [&](int64_t status) {
+        if (completion)
+            completion(XQTemplatePage::statusAnswer(status));
+    };
+    auto type = payload.is_object() ? KQUtil::getElementForKey("type", payload) : std::nullopt;
     if (!type || !type->is_string())
-        return;
+        return answer(400);
     const std::string text = type->get<std::string>();
     const auto* destination = std::find_if(std::begin(kGoodsWebDestinations), std::end(kGoodsWebDestinations),
                                            [&](const GoodsWebDestination& d) { return text == d.type; });
     if (destination == std::end(kGoodsWebDestinations))
-        return;
+        return answer(400);
+    const int32_t id = KQUtil::getIntElementForKey("id", payload);
+    if (id < 1)
+        return answer(400); // no page of id 0 (a missing id) or below
     XQAnalytics::recordEventValue("goodsDetail", destination->event);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(destination->make(KQUtil::getIntElementForKey("id", payload)), true);
-    if (completion)
-        completion(XQTemplatePage::statusAnswer(200));
+    auto navigation = navigationController();
+    if (!navigation)
+        return answer(400);
+    navigation->pushViewController(destination->make(id), true);
+    answer(200);
 }
 
 bool XQGoodsDetailViewController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,

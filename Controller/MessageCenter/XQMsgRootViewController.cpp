@@ -115,6 +115,8 @@ void XQMsgRootViewController::viewDidLoad()
     table->setSeparatorColor(XQTheme::line);
     table->setBackgroundColor(kit::Color::clearColor());
     table->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
+    // The rows start under the bar, not behind it.
+    table->setContentOffset({0, -XQTheme::navigationBarHeight});
     view()->addSubview(table);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto& centre = kit::NotificationCenter::defaultCenter();

@@ -4,6 +4,7 @@
 
 #include "api/trend/ATTrendAddFavFacade.h"
 #include "api/trend/ATTrendDelFavFacade.h"
+#include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -99,6 +100,18 @@ void XQGTrendsCell::setupConstraints()
     XQGAllBaseCell::setupConstraints();
 }
 
+namespace {
+// A tile's picture processed for the tile's own size, whether the new cell is laid out yet or not
+// (the view's frame would give the picture, and its cache key, the size of the moment).
+void loadTilePicture(const std::shared_ptr<kit::ImageView>& tile, const std::string& url, kit::Size size)
+{
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
+    options.scaleSize = size;
+    KQUtil::loadImage(tile, url, options);
+}
+} // namespace
+
 void XQGTrendsCell::fillModel(const kit::Object& object)
 {
     auto trend = object.as<ATTrendModel>();
@@ -114,12 +127,12 @@ void XQGTrendsCell::fillModel(const kit::Object& object)
     const kit::Size tileSize{width(), width()};
     if (trend->type == 1) { // a video: its cover alone
         imageArray_[0]->setHidden(false);
-        KQUtil::loadImage(imageArray_[0], KQUtil::videoCoverUrl(trend->videoUrl, tileSize));
+        loadTilePicture(imageArray_[0], KQUtil::videoCoverUrl(trend->videoUrl, tileSize), tileSize);
     } else {
         const size_t shown = std::min<size_t>(3, trend->images.size());
         for (size_t i = 0; i < shown; ++i) {
             imageArray_[i]->setHidden(false);
-            KQUtil::loadImage(imageArray_[i], KQUtil::matchUrl(trend->images[i].url, tileSize));
+            loadTilePicture(imageArray_[i], KQUtil::matchUrl(trend->images[i].url, tileSize), tileSize);
         }
         if (trend->images.size() > 3) {
             totalLabel_->setHidden(false);

@@ -1,7 +1,6 @@
 #include "View/Goods/XQGoodsHeaderView.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/KQUtilImages.h"
 #include "core/KQUtilLayout.h"
@@ -164,15 +163,6 @@ void XQGoodsHeaderView::updateWantStatus()
     wantImageView_->setImage(kit::Image::named(isWant_ ? "21_want" : "21_unwant"));
 }
 
-int64_t XQGoodsHeaderView::shownWantCount() const
-{
-    // Before the first fill the label holds no number: it counts as 0.
-    const std::string& text = wantNumLabel_->text();
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 void XQGoodsHeaderView::setShownWantCount(int64_t count)
 {
     wantNumLabel_->setText(std::to_string(std::max<int64_t>(0, count)));
@@ -189,10 +179,10 @@ void XQGoodsHeaderView::wantButtonTaped()
         else
             owner->wantTaped();
     }
+    // The count is the owner's: it moves its record's want count and shows it (setShownWantCount).
     isWant_ = !isWant_;
     updateWantStatus();
     KQUtil::animateScala(wantImageView_);
-    setShownWantCount(shownWantCount() + (isWant_ ? 1 : -1));
 }
 
 void XQGoodsHeaderView::ownedButtonTaped()

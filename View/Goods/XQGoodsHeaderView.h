@@ -18,7 +18,8 @@ class Label;
 class XQGoodsHeaderViewDelegate {
 public:
     virtual ~XQGoodsHeaderViewDelegate() = default;
-    // The want control was tapped while the item was not wanted.
+    // The want control was tapped while the item was not wanted. The delegate moves its record's
+    // want count and shows it (setShownWantCount); the header flips only the mark.
     virtual void wantTaped() = 0;
     // The want control was tapped while the item was wanted.
     virtual void unWantTaped() = 0;
@@ -31,8 +32,9 @@ public:
 
 // The picture header at the top of a goods page: the cover under a dark veil, the title, the want
 // control ("关注" with the want count) and the review control ("点评" with the review count) either
-// side of a short dashed divider. A want tap flips the want mark and the count at once and tells
-// the delegate, which sends the request; the header keeps no goods record of its own.
+// side of a short dashed divider. A want tap flips the want mark at once and tells the delegate,
+// which moves and shows the count and sends the request; the header keeps no goods record and no
+// count of its own.
 class XQGoodsHeaderView final : public kit::View {
 public:
     static constexpr double kHeight = 235;
@@ -66,9 +68,8 @@ public:
     void updateImageUrl(const std::string& url);
     // "21_want" while wanted, "21_unwant" otherwise.
     void updateWantStatus();
-    // The shown want count moved by one, never below 0 (a refused request puts it back this way).
+    // Shows `count` as the want count, never below 0.
     void setShownWantCount(int64_t count);
-    int64_t shownWantCount() const;
 
     void wantButtonTaped();
     void ownedButtonTaped();

@@ -82,12 +82,19 @@ void XQMessageDetailCell::setup()
 
 void XQMessageDetailCell::placeTimeUnder(const std::shared_ptr<kit::View>& view)
 {
-    if (timeTop_)
+    // One constraint per view the time can follow, switched rather than made again on each fill.
+    auto& top = view == topicLabel_ ? timeUnderTopic_ : timeUnderContent_;
+    if (!top) {
+        auto built = kit::makeConstraints(timeLabel_, [&](kit::ConstraintMaker& make) {
+            make.top().equalTo(kit::bottomAnchor(view)).offset(5);
+        });
+        top = built.empty() ? nullptr : built.front();
+    }
+    if (timeTop_ && timeTop_ != top)
         timeTop_->uninstall();
-    auto built = kit::makeConstraints(timeLabel_, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(kit::bottomAnchor(view)).offset(5);
-    });
-    timeTop_ = built.empty() ? nullptr : built.front();
+    if (top && !top->isInstalled())
+        top->install();
+    timeTop_ = top;
 }
 
 void XQMessageDetailCell::setupConstraints()

@@ -77,5 +77,7 @@ private:
     std::shared_ptr<kit::Label> topicLabel_;
     std::shared_ptr<kit::Label> timeLabel_;
     std::shared_ptr<kit::BuiltConstraint> timeTop_;
+    std::shared_ptr<kit::BuiltConstraint> timeUnderContent_;
+    std::shared_ptr<kit::BuiltConstraint> timeUnderTopic_;
     std::string rightImageUrl_;
 };

@@ -8,9 +8,13 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
+#include "Util/XQMarginManager.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Dispatch.h"
 #include "kit/net/HttpSession.h"
+#include "kit/net/ImageCache.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
@@ -65,17 +69,27 @@ protected:
         settle();
     }
 
-    // Runs `body` at the widths 320, 375 and 414, each in a fresh host window; the standard screen after.
+    // Runs `body` at the widths 320, 375 and 414, each in a fresh host window with the shared layout
+    // metrics of that width (the program computes them once, for the one screen it runs on); the
+    // standard screen after.
     void forEachScreenWidth(const std::function<void(int width)>& body)
     {
         for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
             kit::Screen::configureMain(preset);
+            XQMarginManager::sharedInstance() = XQMarginManager(kit::Screen::mainScreen().bounds().size.width);
+            // Each width as a fresh install: no picture or first page kept from the width before
+            // (a list shown from its kept rows and then its answer fills its cells twice, and a
+            // picture shown from its stored copy differs by its encoding from one just downloaded).
+            kit::net::ImageLoader::shared().imageCache().clearMemory();
+            kit::net::ImageLoader::shared().imageCache().clearDisk();
+            RZAutoCodingWarp::clearAllCache();
             openHostWindow();
             SCOPED_TRACE(kit::Screen::mainScreen().bounds().size.width);
             body(static_cast<int>(kit::Screen::mainScreen().bounds().size.width));
             settle();
         }
         kit::Screen::configureMain(kit::Screen::Preset::standard);
+        XQMarginManager::sharedInstance() = XQMarginManager(kit::Screen::mainScreen().bounds().size.width);
         openHostWindow();
     }
 

@@ -16,10 +16,15 @@
 #include "Controller/Goods/XQGoodsReplyViewController.h"
 #include "Model/Routes/GoodsRoutes.h"
 #include "View/Goods/XQGoodsReplyCell.h"
+#include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "View/Base/XQTextImageView.h"
+#include "View/Trends/XQTrendsNewestListCell.h"
+#include "api/trend/ATTrendModel.h"
 #include "View/Goods/XQScoreReplyCell.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/XQStandInScreen.h"
+#include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
@@ -29,7 +34,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "sandbox/Router.h"
 #include "sandbox/Server.h"
+#include "sandbox/Store.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQNavgationBar.h"
 
@@ -194,6 +201,111 @@ TEST_F(GoodsPageTest, TabTitlesRecordTheirEventsAndIgnoreNothingElse)
     page->updateScrollOrigin(-1);
 }
 
+// Each of the four family tabs asks its own type for the item, keeps its first page under its
+// own record, and asks a later page by the last id when its list is scrolled to the end.
+TEST_F(GoodsPageTest, FamilyTabsAskTheirTypeKeepTheirRecordAndPageByTheLastId)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    struct Case {
+        const char* title;
+        size_t index;
+        const char* type;
+        const char* record;
+        bool pages; // dragged past its end for a later page (the trends tab, the longest)
+    };
+    for (const Case& c : {Case{"动态", 2, "2", "vexor.XQGoodsTrendsViewController3009", true},
+                          Case{"资讯", 3, "3", "vexor.XQGoodsNewsViewController3009", false},
+                          Case{"话题", 4, "4", "vexor.XQGoodsTopicViewController3009", false},
+                          Case{"鉴定", 5, "5", "vexor.XQGoodsIdentifyViewController3009", false}}) {
+        SCOPED_TRACE(c.title);
+        tapTab(*page, c.title);
+        auto list = tab<XQGoodsDetailSubViewController>(*page, c.index);
+        ASSERT_TRUE(list && waitForList(*list));
+        // The pager loads the tab beside the one shown too (it may have asked already): this
+        // tab's first request.
+        auto asked = sent("/goods/detailInfo");
+        auto first = std::find_if(asked.begin(), asked.end(),
+                                  [&](auto& p) { return p["type"] == c.type; });
+        ASSERT_NE(first, asked.end());
+        EXPECT_EQ((*first)["goodsId"], "3009");
+        EXPECT_EQ((*first)["lastId"], "");
+        EXPECT_EQ(list->cacheFileName(), c.record);
+        if (!c.pages)
+            continue;
+        const size_t rows = list->dataSource()->modelArray().size();
+        auto table = list->tableView();
+        table->layoutIfNeeded();
+        // A finger drags the list's end up past the bottom of the screen.
+        table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().size.height)});
+        settle();
+        const double x = kit::Screen::mainScreen().bounds().size.width / 2;
+        kit::testing::drag(window_, {x, 560}, {x, 260}, 0.3);
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            auto now = sent("/goods/detailInfo");
+            return std::any_of(now.begin() + static_cast<long>(asked.size()), now.end(),
+                               [&](auto& p) { return p["type"] == c.type; });
+        }));
+        ASSERT_TRUE(waitForList(*list));
+        auto now = sent("/goods/detailInfo");
+        auto next = std::find_if(now.begin() + static_cast<long>(asked.size()), now.end(),
+                                 [&](auto& p) { return p["type"] == c.type; });
+        ASSERT_NE(next, now.end());
+        EXPECT_NE((*next)["lastId"], "") << "a later page by the last id";
+        EXPECT_GT(list->dataSource()->modelArray().size(), rows);
+    }
+}
+
+// The trends tab shows three trends a row; a picture opens its own trend.
+TEST_F(GoodsPageTest, TheTrendsTabsPicturesOpenTheirOwnTrend)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "动态");
+    auto trends = tab<XQGoodsTrendsViewController>(*page, 2);
+    ASSERT_TRUE(trends && waitForList(*trends));
+    const size_t count = trends->dataSource()->modelArray().size();
+    auto table = trends->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), static_cast<int64_t>((count + 2) / 3));
+    table->layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<XQTrendsNewestListCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(row);
+    auto fifth = trends->dataSource()->modelArray().at(4).as<ATTrendModel>();
+    ASSERT_TRUE(fifth);
+    ASSERT_TRUE(tapView(std::static_pointer_cast<kit::View>(row->threeImageView(1))));
+    settle();
+    ASSERT_NE(nav_->topViewController(), page);
+    auto detail = std::dynamic_pointer_cast<XQTrendsDetailViewController>(nav_->topViewController());
+    ASSERT_TRUE(detail) << "the trend page";
+    ASSERT_TRUE(detail->trendsModel());
+    EXPECT_EQ(detail->trendsModel()->trendId, fifth->trendId) << "row 2's second picture is the fifth trend";
+}
+
+// A first page that fails keeps the rows the item's last visit left.
+TEST_F(GoodsPageTest, AFailedFirstPageKeepsTheCachedRows)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    const size_t rows = tab<XQGoodsAllViewController>(*page, 0)->dataSource()->modelArray().size();
+    ASSERT_GT(rows, 0u);
+    nav_->popViewControllerAnimated(false);
+    settle();
+    page.reset();
+    sandbox::Fault drop;
+    drop.kind = sandbox::Fault::Kind::drop;
+    sandbox().server().setFault("/goods/detailInfo", drop);
+    auto again = openById(kRichGoods);
+    ASSERT_TRUE(again);
+    auto all = tab<XQGoodsAllViewController>(*again, 0);
+    ASSERT_TRUE(waitForList(*all));
+    EXPECT_EQ(all->dataSource()->modelArray().size(), rows) << "the cached rows stay";
+    sandbox().server().clearFaults();
+}
+
 TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
 {
     auto page = openById(kRichGoods);
@@ -226,6 +338,81 @@ TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
     EXPECT_EQ(wantCount(*page), "41");
 }
 
+// A want the server refuses while a quick unwant after it is still on its way: whichever answer
+// comes first, the page ends at what the server holds, counted from the record, with each refusal
+// told in the server's words.
+TEST_F(GoodsPageTest, ARefusedWantAfterAQuickUnwantEndsAtWhatTheServerHolds)
+{
+    auto serverWantNum = [&] {
+        int64_t count = -1;
+        for (const auto& g : kit::json::list(sandbox().server().store().get("goods"), "goods"))
+            if (kit::json::integer(g, "goodsId") == kRichGoods)
+                count = kit::json::integer(g, "wantNum");
+        return count;
+    };
+    struct Case {
+        const char* what;
+        bool wantAnswersFirst;
+    };
+    for (const Case& c : {Case{"the refused want answers first", true}, Case{"the unwant answers first", false}}) {
+        SCOPED_TRACE(c.what);
+        auto page = openById(kRichGoods);
+        ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+        dismissGoodsHint();
+        auto header = page->headerView();
+        const int64_t held = serverWantNum();
+        ASSERT_EQ(wantCount(*page), std::to_string(held));
+        ASSERT_FALSE(header->isWant());
+
+        sandbox().server().router().replace("POST", "/goods/want", sandbox::Access::login, [](sandbox::Context&) {
+            return sandbox::Reply::fail(400, "今日关注次数已用完");
+        });
+        auto wantGate = std::make_shared<sandbox::Gate>();
+        auto unwantGate = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault("/goods/want", sandbox::Fault{.gate = wantGate});
+        sandbox().server().setFault("/goods/delWant", sandbox::Fault{.gate = unwantGate});
+        KQUtil::clearRecentToasts();
+
+        ASSERT_TRUE(tapView(header->wantButton()));
+        EXPECT_EQ(wantCount(*page), std::to_string(held + 1));
+        EXPECT_EQ(page->goodsModel().wantNum, held + 1) << "the count shown is the record's";
+        ASSERT_TRUE(waitFor([&] { return wantGate->held() == 1; }));
+        ASSERT_TRUE(tapView(header->wantButton()));
+        EXPECT_FALSE(header->isWant());
+        EXPECT_EQ(wantCount(*page), std::to_string(held));
+        ASSERT_TRUE(waitFor([&] { return unwantGate->held() == 1; }));
+
+        auto first = c.wantAnswersFirst ? wantGate : unwantGate;
+        auto second = c.wantAnswersFirst ? unwantGate : wantGate;
+        first->open();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return KQUtil::recentToasts().size() == 1;
+        }));
+        EXPECT_EQ(wantCount(*page), std::to_string(held)) << "the later tap's answer still to come";
+        EXPECT_FALSE(header->isWant());
+        second->open();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return KQUtil::recentToasts().size() == 2;
+        }));
+        auto toasts = KQUtil::recentToasts();
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "今日关注次数已用完"), toasts.end());
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "该物品不在列表中"), toasts.end());
+        EXPECT_FALSE(header->isWant());
+        EXPECT_EQ(header->wantImageView()->image(), named("21_unwant"));
+        EXPECT_EQ(serverWantNum(), held);
+        EXPECT_EQ(wantCount(*page), std::to_string(held)) << "not one low";
+        EXPECT_EQ(page->goodsModel().wantNum, held);
+
+        sandbox().server().clearFaults();
+        nav_->popViewControllerAnimated(false);
+        settle();
+        advance(2.5); // the toasts go
+        settle();
+    }
+}
+
 TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
 {
     auto page = openById(kRichGoods);
@@ -240,7 +427,8 @@ TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
         ASSERT_TRUE(presented);
         auto login = presented->topViewController();
         auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(login);
-        const std::string name = standIn ? standIn->standInName() : kit::typeName(typeid(*login));
+        const kit::ViewController& shown = *login;
+        const std::string name = standIn ? standIn->standInName() : kit::typeName(typeid(shown));
         EXPECT_NE(name.find("Login"), std::string::npos) << name;
         nav_->dismissViewController(false);
         settle();

@@ -1,6 +1,7 @@
 // The goods page served as web content, opened by its route against the sandbox's template: the
 // address made from the id, the page event's table, the bar's fade, a tapped link, a frame's call
 // refused, the bar of the navigation controller given back on leaving, and its picture.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -107,22 +108,41 @@ TEST_F(GoodsWebPageTest, GotoDetailOpensThePageOfItsTypeAndAnswers)
         const char* screen; // none: nothing opens
         const char* event;
     };
+    // Every call is answered: 200 when its page opened, 400 when nothing could.
     const Case cases[] = {
         {"{id: 5, type: 'trend'}", "XQTrendsDetailViewController", "trend"},
         {"{id: 4001, type: 'news'}", "XQNewsContentViewController", "infomation"},
         {"{id: '12', type: 'forum'}", "XQPostsDetailViewController", "topic"},
         {"{id: 8107, type: 'identify'}", "XQIdentifyDetailViewController", "identify"},
-        {"{type: 'trend'}", "XQTrendsDetailViewController", "trend"},
+        {"{type: 'trend'}", nullptr, nullptr},
+        {"{id: 0, type: 'news'}", nullptr, nullptr},
+        {"{id: -4, type: 'forum'}", nullptr, nullptr},
         {"{id: 12, type: 'topic'}", nullptr, nullptr},
         {"{id: 12, type: 'trends'}", nullptr, nullptr},
         {"{id: 12, type: 'Trend'}", nullptr, nullptr},
         {"{id: 12}", nullptr, nullptr},
+        {"'trend'", nullptr, nullptr},
+    };
+    auto answered = [&] {
+        std::string answer;
+        EXPECT_TRUE(waitFor([&] {
+            answer = js("window.__answer === undefined ? '' : window.__answer");
+            return !answer.empty();
+        })) << "the page waits for an answer";
+        return answer;
+    };
+    auto goodsDetailEvents = [&] {
+        auto all = events();
+        return std::count_if(all.begin(), all.end(), [](const kiv_test::Event& e) { return e.name == "goodsDetail"; });
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload);
+        const auto recorded = goodsDetailEvents();
         js(std::string("window.__answer = undefined; Vantle.call('gotoDetail', ") + c.payload +
            ", function(a){ window.__answer = JSON.stringify(a); }); 0");
         if (!c.screen) {
+            EXPECT_NE(answered().find("400"), std::string::npos);
+            EXPECT_EQ(goodsDetailEvents(), recorded) << "nothing recorded";
             // The page's calls are handled in order: the news opened next is the only page pushed.
             js("Vantle.call('gotoDetail', {id: 4001, type: 'news'}); 0");
             ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != page_; }));
@@ -140,8 +160,7 @@ TEST_F(GoodsWebPageTest, GotoDetailOpensThePageOfItsTypeAndAnswers)
         EXPECT_EQ(events().back(), (kiv_test::Event{"goodsDetail", kit::Json{{"version_2", c.event}}.dump()}));
         nav_->popToViewController(page_, false);
         settle();
-        ASSERT_TRUE(waitFor([&] { return js("window.__answer === undefined ? '' : window.__answer").find("200") !=
-                                         std::string::npos; }));
+        EXPECT_NE(answered().find("200"), std::string::npos);
     }
 }
 

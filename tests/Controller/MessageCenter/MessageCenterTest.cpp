@@ -1,6 +1,7 @@
 // The message centre through the program's start-up: its openers, pages, taps, dots, the quick
 // reply composer's sends and faults, the fans lists, and the centre's pictures.
 #include <algorithm>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,25 @@
 #include "Controller/MessageCenter/XQFansListViewController.h"
 #include "Controller/MessageCenter/XQMessageFavViewController.h"
 #include "Controller/MessageCenter/XQMessageViewController.h"
+#include "Controller/MessageCenter/XQMessageTargets.h"
 #include "Controller/MessageCenter/XQQuickReplyViewController.h"
+#include "View/MessageCenter/XQMessageQuickReplyCell.h"
+#include "View/MessageCenter/XQMessageReplyCell.h"
+#include "core/XQStandInScreen.h"
+#include "kit/base/Text.h"
+#include "kit/ui/WebBrowserViewController.h"
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
+#include "Controller/Picker/ZPKAsset.h"
+#include "Controller/Picker/ZPKAssetCell.h"
+#include "Controller/Picker/ZPKAssetTablePicker.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "Model/Routes/MessageCenterRoutes.h"
+#include "kit/base/Files.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/media/AssetsLibrary.h"
+#include "kit/media/SampleLibrary.h"
+#include "View/Editor/ZPKOverlayImageView.h"
+#include "ui/XQDoneButton.h"
 #include "View/Discover/XQDiscoverCells.h"
 #include "View/Base/XQFansListCell.h"
 #include "api/AppSettings.h"
@@ -22,6 +40,7 @@
 #include "core/XQTheme.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
 #include "kit/graphics/Image.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
@@ -38,7 +57,9 @@
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
+#include "sandbox/Router.h"
 #include "sandbox/Server.h"
+#include "sandbox/Store.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQTabBarViewController.h"
 #include "ui/XQFollowButtonView.h"
@@ -52,6 +73,17 @@ sandbox::Fault faultOf(sandbox::Fault::Kind kind)
     sandbox::Fault fault;
     fault.kind = kind;
     return fault;
+}
+
+// The class name of a shown screen (a stand-in's the name it stands in for).
+std::string screenName(const std::shared_ptr<kit::ViewController>& screen)
+{
+    if (!screen)
+        return std::string();
+    if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(screen))
+        return standIn->standInName();
+    const kit::ViewController& shown = *screen;
+    return kit::typeName(typeid(shown));
 }
 
 class MessageCenterTest : public kiv_test::AppTest {
@@ -146,6 +178,21 @@ protected:
         auto bar = discoverNavigation()->navigationBar();
         bar->window()->layoutIfNeeded();
         return kit::testing::findViewByText(bar, text);
+    }
+
+    // The screen that presents over the discover stack now (the stack itself or a screen holding
+    // it), or the stack when nothing is presented.
+    std::shared_ptr<kit::ViewController> presenter()
+    {
+        auto nav = discoverNavigation();
+        for (std::shared_ptr<kit::ViewController> candidate :
+             {std::static_pointer_cast<kit::ViewController>(nav),
+              std::static_pointer_cast<kit::ViewController>(delegate_->tabbarController()),
+              std::static_pointer_cast<kit::ViewController>(delegate_->rootNavController()),
+              delegate_->window()->rootViewController()})
+            if (candidate && candidate->presentedViewController())
+                return candidate;
+        return nav;
     }
 
     void setUploadSwitches(kit::Json switches) { sandbox().server().store().put("upload_switches", std::move(switches)); }
@@ -276,6 +323,96 @@ TEST_F(MessageCenterTest, ReplyRowsTakeTheirCellAndTheirTapsReachTheCentre)
     EXPECT_NE(std::find(values.begin() + static_cast<long>(before), values.end(), "quickReply"), values.end());
 }
 
+// A tapped row opens what its notice names: a page pushed on the discover stack, an http(s)
+// address in the browser over it, or nothing; a tapped avatar opens the writer's page.
+TEST_F(MessageCenterTest, TappedRowsAndAvatarsOpenWhatTheirNoticeNames)
+{
+    launch();
+    auto centre = openCentre(0);
+    ASSERT_TRUE(centre);
+    auto nav = discoverNavigation();
+    auto expected = [](const std::optional<XQMessageTarget>& target) {
+        if (!target)
+            return std::string();
+        return target->isWeb() ? "browser " + target->webUrl : target->className;
+    };
+    // What the tap brought up (as `expected` names it), put away again.
+    auto shownAndBack = [&]() {
+        answersIn();
+        std::string shown;
+        auto holder = presenter();
+        if (auto presented = std::dynamic_pointer_cast<kit::NavigationController>(holder->presentedViewController())) {
+            auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(presented->topViewController());
+            shown = browser ? "browser " + browser->url() : "presented";
+            holder->dismissViewController(false);
+        } else if (top() != centre) {
+            shown = screenName(top());
+            nav->popToViewController(centre, false);
+        }
+        settle();
+        return shown;
+    };
+    auto showRow = [&](kit::TableView& table, int64_t row) {
+        table.scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
+        table.layoutIfNeeded();
+        return table.cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
+    };
+
+    // Notices: rows until one of each outcome has shown.
+    auto notices = centre->noticeController();
+    ASSERT_TRUE(waitFor([&] { return !notices->dataSource()->modelArray().empty() && !notices->isRequestFirstPage(); }));
+    answersIn();
+    std::set<std::string> outcomes;
+    const int64_t noticeRows = static_cast<int64_t>(notices->dataSource()->modelArray().size());
+    for (int64_t row = 0; row < noticeRows && outcomes.size() < 3; ++row) {
+        SCOPED_TRACE("notice row " + std::to_string(row));
+        auto notice = notices->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATUsersNoticeModel>();
+        ASSERT_TRUE(notice);
+        const std::string want = expected(XQMessageTargets::noticeTarget(*notice));
+        auto cell = showRow(*notices->tableView(), row);
+        ASSERT_TRUE(cell);
+        // The row's text side, away from a follow button at its right end.
+        kit::testing::tapAt(cell->window(), cell->convertPoint({cell->bounds().width() * 0.4, 20}, nullptr));
+        runUntilIdle();
+        EXPECT_EQ(shownAndBack(), want);
+        outcomes.insert(want.empty() ? "nothing" : want.rfind("browser ", 0) == 0 ? "browser" : "page");
+    }
+    EXPECT_EQ(outcomes.size(), 3u) << "the sample's notices open a page, an address, and nothing";
+
+    // Replies: a row's tap and its writer's avatar.
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(centre->titleScrollView(), "互动")));
+    answersIn();
+    auto replies = centre->replyController();
+    ASSERT_TRUE(waitFor([&] { return replies->dataSource()->modelArray().size() >= 10 && !replies->isRequestFirstPage(); }));
+    answersIn();
+    int opened = 0;
+    for (int64_t row = 0; row < 10; ++row) {
+        SCOPED_TRACE("reply row " + std::to_string(row));
+        auto notice = replies->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATNoticeTrendsModel>();
+        ASSERT_TRUE(notice);
+        // The text and the avatar of either kind of reply row.
+        auto parts = [&]() -> std::pair<std::shared_ptr<kit::View>, std::shared_ptr<kit::View>> {
+            auto cell = showRow(*replies->tableView(), row);
+            if (auto plain = std::dynamic_pointer_cast<XQMessageReplyCell>(cell))
+                return {plain->titleLabel(), plain->imgView()};
+            if (auto quick = std::dynamic_pointer_cast<XQMessageQuickReplyCell>(cell))
+                return {quick->titleLabel(), quick->headerView()};
+            return {nullptr, nullptr};
+        };
+        // A finger on the row's text (a label: the row under it takes the tap).
+        auto text = parts().first;
+        ASSERT_TRUE(text);
+        kit::testing::tapAt(text->window(), text->convertPoint(text->bounds().center(), nullptr));
+        runUntilIdle();
+        const std::string want = expected(XQMessageTargets::replyTarget(*notice));
+        EXPECT_EQ(shownAndBack(), want);
+        opened += want.empty() ? 0 : 1;
+        ASSERT_TRUE(kiv_test::tapView(parts().second));
+        EXPECT_EQ(shownAndBack(), expected(XQMessageTargets::memberTarget(notice->userInfo)));
+    }
+    EXPECT_GT(opened, 0);
+}
+
 // Each answerable kind sends to its endpoint with the notice's ids.
 TEST_F(MessageCenterTest, TheComposerSendsEachKindToItsEndpoint)
 {
@@ -389,6 +526,128 @@ TEST_F(MessageCenterTest, TheComposerChecksItsTextAndAsksBeforeLeaving)
         advance(2.0); // the toast of the case has gone
         settle();
     }
+}
+
+// Pictures come from the album the add slot opens, ticked in the grid and handed over by the tag
+// editor's "完成": four, then two more up to six, when the slot goes; all six are uploaded and
+// sent with the reply (whose answer the fault table covers).
+TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
+{
+    kit::AssetsLibrary::setSeedsSampleLibrary(false);
+    kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
+    const std::string folder = kit::files::join(kit::AssetsLibrary::libraryFolder(), "Camera Roll");
+    ASSERT_TRUE(kit::files::makeFolders(folder));
+    for (int i = 0; i < 7; ++i) {
+        kit::ImageContext context({120, 90}, true, 1);
+        context.canvas().fillRect({0, 0, 60, 90}, kit::Color::fromRGB255(40 * i, 80, 200 - 20 * i));
+        const std::string path = kit::files::join(folder, "p" + std::to_string(i) + ".jpg");
+        ASSERT_TRUE(kit::media::writeJpegWithOrientation(*context.image(), path, 1));
+        kit::files::setModificationDate(path, 1000 + i);
+    }
+    launch();
+    ZPKConsole::resetForTesting();
+    auto centre = openCentre(1);
+    ASSERT_TRUE(centre);
+    auto page = centre->replyController();
+    ASSERT_TRUE(waitFor([&] { return page->dataSource()->modelArray().size() >= 20 && !page->isRequestFirstPage(); }));
+    answersIn();
+    // A live reply to a trend that is still there (kind 0: pictures allowed), by its "回复".
+    auto trendExists = [&](int64_t trendId) {
+        for (const auto& trend : kit::json::list(sandbox_->server().store().get("trend"), "trends"))
+            if (kit::json::integer(trend, "trendId") == trendId)
+                return true;
+        return false;
+    };
+    auto table = page->tableView();
+    std::shared_ptr<XQMessageQuickReplyCell> live;
+    for (int64_t row = 0; row < table->numberOfRowsInSection(0) && !live; ++row) {
+        auto notice = page->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATNoticeTrendsModel>();
+        if (!notice || notice->type != 0 || notice->isDel > 0 || !trendExists(notice->trendsId))
+            continue;
+        table->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
+        table->layoutIfNeeded();
+        live = std::dynamic_pointer_cast<XQMessageQuickReplyCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+    }
+    ASSERT_TRUE(live) << "the sample has a live reply to a trend";
+    ASSERT_TRUE(kiv_test::tapView(live->replyButton()));
+    answersIn();
+    auto composer = std::dynamic_pointer_cast<XQQuickReplyViewController>(top());
+    ASSERT_TRUE(composer);
+    auto nav = discoverNavigation();
+
+    // Ticks `count` tiles of the grid the add slot opens, then its done button and the editor's "完成".
+    auto pick = [&](int count, int64_t room) {
+        ASSERT_TRUE(composer->addImageButton()->superview()) << "the add slot shows";
+        ASSERT_TRUE(kiv_test::tapView(composer->addImageButton()));
+        settle();
+        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(presenter()->presentedViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->maximumImagesCount, room);
+        auto grid = [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker->topViewController()); };
+        for (int i = 0; i < 100 && !(grid() && grid()->isLoaded()); ++i) {
+            waitFor([&] { return grid() && grid()->isLoaded(); }, 0.1);
+            advance(0.3);
+            settle();
+        }
+        ASSERT_TRUE(grid() && grid()->isLoaded());
+        ASSERT_EQ(grid()->zpkAssets().size(), 7u);
+        int ticked = 0;
+        auto gridTable = grid()->tableView();
+        gridTable->window()->layoutIfNeeded();
+        for (int64_t row = 0; ticked < count + 1 && row < gridTable->numberOfRowsInSection(0); ++row) {
+            gridTable->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::none, false);
+            gridTable->window()->layoutIfNeeded();
+            auto cell = grid()->cellForRow(row);
+            ASSERT_TRUE(cell) << row;
+            for (const auto& overlay : cell->overlayViewArray()) {
+                if (ticked == count + 1 || !overlay->superview())
+                    break;
+                // The tick's target, the tile's bottom right corner.
+                const kit::Rect b = overlay->bounds();
+                const double side = ZPKOverlayImageView::kTargetSide;
+                kit::testing::tapAt(overlay->window(),
+                                    overlay->convertPoint({b.maxX() - side / 2, b.maxY() - side / 2}, nullptr));
+                runUntilIdle();
+                ++ticked;
+            }
+        }
+        EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), std::min<int64_t>(count, room))
+            << "a tick past the room left is refused";
+        ASSERT_TRUE(kiv_test::tapView(grid()->doneButton()));
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return std::dynamic_pointer_cast<XQPhotoTagEditViewController>(picker->topViewController()) != nullptr;
+        }));
+        settle();
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(picker->topViewController()->view(), "完成")));
+        answersIn();
+        EXPECT_FALSE(presenter()->presentedViewController());
+    };
+    pick(4, 6);
+    ASSERT_EQ(composer->imageModelArray().size(), 4u);
+    for (size_t i = 0; i < composer->imageViewArray().size(); ++i)
+        EXPECT_EQ(composer->imageViewArray()[i]->isHidden(), i >= 4) << i;
+    pick(2, 2);
+    ASSERT_EQ(composer->imageModelArray().size(), 6u);
+    EXPECT_FALSE(composer->addImageButton()->superview()) << "no add slot at six";
+
+    ASSERT_TRUE(kiv_test::tapView(composer->contentTextView()));
+    ASSERT_TRUE(kit::testing::typeText("六张实拍"));
+    const size_t uploads = sandbox_->requestLog("/storage/upload").size();
+    const size_t sent = sandbox_->requestLog("/trend/addReply").size();
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return sandbox_->requestLog("/trend/addReply").size() > sent;
+    }));
+    answersIn();
+    EXPECT_EQ(sandbox_->requestLog("/storage/upload").size(), uploads + 6);
+    auto images = kit::Json::parse(kit::json::text(requestParams("/trend/addReply").back(), "images"), nullptr, false);
+    ASSERT_TRUE(images.is_array());
+    ASSERT_EQ(images.size(), 6u);
+    for (const auto& image : images)
+        EXPECT_NE(image.value("url", "").find("/storage/"), std::string::npos);
+    kit::AssetsLibrary::setSeedsSampleLibrary(true);
 }
 
 // A refused token, a token answer without data, a refused or lost upload and a refused reply stop
@@ -529,7 +788,9 @@ TEST_F(MessageCenterTest, FansListsAskTheirKindAndKeepOneMembersPage)
     EXPECT_TRUE(b->dataSource()->modelArray().empty());
 }
 
-TEST_F(MessageCenterTest, ARefusedFollowFlipsBackWithTheServersMessage)
+// On a fan's row: a follow, an unfollow asked first (cancelled, then confirmed), and a follow the
+// server refuses, which flips back with the server's words.
+TEST_F(MessageCenterTest, AFansRowFollowsUnfollowsOnConfirmationAndFlipsBackWhenRefused)
 {
     launch();
     auto nav = delegate_->rootNavController();
@@ -548,14 +809,63 @@ TEST_F(MessageCenterTest, ARefusedFollowFlipsBackWithTheServersMessage)
         }
     }
     ASSERT_TRUE(row);
-    sandbox_->server().setFault("/users/addFollows", faultOf(sandbox::Fault::Kind::http500));
-    KQUtil::clearRecentToasts();
-    ASSERT_TRUE(kiv_test::tapView(row->followButtonController()->followButtonView()));
+    const int64_t fan = row->model()->userInfo.userId;
+    auto title = [&] {
+        return row->followButtonController()->followButtonView()->titleForState(kit::ControlState::normal).value_or("");
+    };
+    auto tapFollow = [&] {
+        EXPECT_TRUE(kiv_test::tapView(row->followButtonController()->followButtonView()));
+        // The answer comes over the network: until nothing is in flight.
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return kit::net::HttpSession::unfinishedTaskCount() == 0;
+        }));
+        answersIn();
+    };
+    ASSERT_NE(title().find("加关注"), std::string::npos);
+
+    // Follow: sent for the fan, the row and its record follow.
+    size_t sent = sandbox_->requestLog("/users/addFollows").size();
+    tapFollow();
+    ASSERT_EQ(sandbox_->requestLog("/users/addFollows").size(), sent + 1);
+    const kit::Json asked = requestParams("/users/addFollows").back();
+    ASSERT_TRUE(asked.contains("userIds"));
+    EXPECT_NE(asked["userIds"].dump().find(std::to_string(fan)), std::string::npos) << asked.dump();
+    EXPECT_GT(row->model()->isFollow, 0);
+    EXPECT_EQ(title().find("加关注"), std::string::npos) << title();
+
+    // Unfollow asks first: "取消" keeps the follow, "确定" sends it.
+    const size_t unfollows = sandbox_->requestLog("/users/delUsersFollows").size();
+    tapFollow();
+    ASSERT_TRUE(kit::testing::findViewByText("确定要取消关注吗？"));
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("取消")));
     answersIn();
+    EXPECT_EQ(sandbox_->requestLog("/users/delUsersFollows").size(), unfollows);
+    EXPECT_GT(row->model()->isFollow, 0);
+    tapFollow();
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("确定")));
+    EXPECT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return sandbox_->requestLog("/users/delUsersFollows").size() > unfollows;
+    }));
+    answersIn();
+    ASSERT_EQ(sandbox_->requestLog("/users/delUsersFollows").size(), unfollows + 1);
+    EXPECT_EQ(kit::json::text(requestParams("/users/delUsersFollows").back(), "userId"), std::to_string(fan));
     EXPECT_EQ(row->model()->isFollow, 0);
-    EXPECT_NE(row->followButtonController()->followButtonView()->titleForState(kit::ControlState::normal).value_or("").find("加关注"),
-              std::string::npos);
-    sandbox_->server().clearFaults();
+    EXPECT_NE(title().find("加关注"), std::string::npos);
+
+    // A refused follow flips back and tells the server's reason.
+    sandbox_->server().router().replace("POST", "/users/addFollows", sandbox::Access::login, [](sandbox::Context&) {
+        return sandbox::Reply::fail(400, "关注人数已达上限");
+    });
+    KQUtil::clearRecentToasts();
+    sent = sandbox_->requestLog("/users/addFollows").size();
+    tapFollow();
+    ASSERT_EQ(sandbox_->requestLog("/users/addFollows").size(), sent + 1);
+    EXPECT_EQ(row->model()->isFollow, 0);
+    EXPECT_NE(title().find("加关注"), std::string::npos);
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "关注人数已达上限");
 }
 
 // --- Pictures ------------------------------------------------------------------------------------------

@@ -5,17 +5,24 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
+#include "Controller/MessageCenter/XQMessageTargets.h"
 #include "Controller/MessageCenter/XQMsgListViewControllers.h"
 #include "Controller/MessageCenter/XQMsgRootViewController.h"
 #include "View/MessageCenter/XQMessageDetailCell.h"
 #include "api/AppSettings.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/XQStandInScreen.h"
+#include "kit/base/Text.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/WebBrowserViewController.h"
+#include "ui/XQTableViewController.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBarController.h"
 #include "sandbox/Server.h"
@@ -104,6 +111,114 @@ TEST_F(OlderMessagesTest, TheRootsCountersMoveOnGrowthOnlyAndLightTheTabBar)
     EXPECT_EQ(again->oldNoticeListModel().fansNum, 0) << "the counts held when the screen appeared";
 }
 
+// The root's four rows open their lists by a tap; in each list a tapped row opens what its notice
+// names (a page, the browser on an http(s) address, or nothing).
+TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
+{
+    launch();
+    auto nav = delegate_->rootNavController();
+    auto root = XQMsgRootViewController::init();
+    nav->pushViewController(root, false);
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return !sandbox_->requestLog("/notice/list").empty();
+    }));
+    settle();
+    auto shownName = [&](const std::shared_ptr<kit::ViewController>& screen) -> std::string {
+        if (!screen)
+            return "";
+        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(screen))
+            return standIn->standInName();
+        const kit::ViewController& shown = *screen;
+        return kit::typeName(typeid(shown));
+    };
+    auto expected = [](const std::optional<XQMessageTarget>& target) {
+        if (!target)
+            return std::string();
+        return target->isWeb() ? "browser " + target->webUrl : target->className;
+    };
+    struct Case {
+        kit::IndexPath path;
+        const char* screen;
+        const char* title;
+        const char* list;
+    };
+    const Case cases[] = {
+        {kit::IndexPath::forRow(0, 0), "XQFansListViewController", "新的粉丝", "/notice/fans"},
+        {kit::IndexPath::forRow(1, 0), "XQSystemMsgViewController", "官方消息", "/notice/officials"},
+        {kit::IndexPath::forRow(0, 1), "XQMsgFavViewController", "喜欢我的", "/notice/trendsFav"},
+        {kit::IndexPath::forRow(1, 1), "XQMsgReplyViewController", "评论与@", "/notice/trendsReply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const size_t asked = sandbox_->requestLog(c.list).size();
+        auto table = root->tableView();
+        table->layoutIfNeeded();
+        auto cell = table->cellForRowAtIndexPath(c.path);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(cell->window());
+        ASSERT_TRUE(kiv_test::tapView(cell));
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return nav->topViewController() != root;
+        }));
+        settle();
+        auto list = std::dynamic_pointer_cast<XQTableViewController>(nav->topViewController());
+        ASSERT_TRUE(list) << shownName(nav->topViewController());
+        EXPECT_EQ(shownName(list), c.screen);
+        EXPECT_EQ(list->title(), c.title);
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return sandbox_->requestLog(c.list).size() > asked && !list->isRequestFirstPage();
+        }));
+        settle();
+        if (std::string(c.screen) != "XQFansListViewController") {
+            ASSERT_FALSE(list->dataSource()->modelArray().empty());
+            // The first rows, each tapped where a finger would.
+            auto rows = list->tableView();
+            int opened = 0;
+            for (int64_t row = 0; row < 6 && row < static_cast<int64_t>(list->dataSource()->modelArray().size()); ++row) {
+                SCOPED_TRACE(row);
+                const kit::Object& model = list->dataSource()->modelArray()[static_cast<size_t>(row)];
+                std::string want;
+                if (auto official = model.as<ATNoticeOfficialsModel>())
+                    want = expected(XQMessageTargets::officialTarget(*official));
+                else if (auto notice = model.as<ATNoticeTrendsModel>())
+                    want = expected(std::string(c.screen) == "XQMsgFavViewController"
+                                        ? XQMessageTargets::olderFavTarget(*notice)
+                                        : XQMessageTargets::olderReplyTarget(*notice));
+                rows->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
+                settle();
+                rows->window()->layoutIfNeeded();
+                auto cell = rows->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
+                if (!cell || cell->bounds().height() < 1) {
+                    EXPECT_EQ(want, "") << "a row without a height opens nothing";
+                    continue;
+                }
+                // The row's text side, away from its avatar.
+                kit::testing::tapAt(cell->window(), cell->convertPoint({cell->bounds().width() * 0.5, 15}, nullptr));
+                runUntilIdle();
+                settle();
+                std::string shown;
+                if (auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav->presentedViewController())) {
+                    auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(presented->topViewController());
+                    shown = browser ? "browser " + browser->url() : "presented";
+                    nav->dismissViewController(false);
+                } else if (nav->topViewController() != list) {
+                    shown = shownName(nav->topViewController());
+                    nav->popToViewController(list, false);
+                }
+                settle();
+                EXPECT_EQ(shown, want);
+                opened += want.empty() ? 0 : 1;
+            }
+            EXPECT_GT(opened, 0);
+        }
+        nav->popToViewController(root, false);
+        settle();
+    }
+}
+
 TEST_F(OlderMessagesTest, TheDetailRowShowsLikesRepliesAndThePostLine)
 {
     kiv_test::forEachScreenWidth([&](double) {
@@ -140,6 +255,77 @@ TEST_F(OlderMessagesTest, TheDetailRowShowsLikesRepliesAndThePostLine)
         cell->fillModel(kit::Object(n));
         EXPECT_TRUE(cell->rightImageView()->isHidden()) << "a release without pictures";
     });
+}
+
+class OlderRootShotsTest : public OlderMessagesTest, public ::testing::WithParamInterface<kit::Screen::Preset> {
+protected:
+    void TearDown() override
+    {
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        OlderMessagesTest::TearDown();
+    }
+};
+
+TEST_P(OlderRootShotsTest, TheRootWithItsCounters)
+{
+    kit::Screen::configureMain(GetParam());
+    const int width = static_cast<int>(kit::Screen::mainScreen().bounds().size.width);
+    launch();
+    setCounts(3, 12, 0, 128);
+    auto nav = delegate_->rootNavController();
+    auto root = XQMsgRootViewController::init();
+    nav->pushViewController(root, false);
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return shownCounts(*root) == "3 12 - 128 ";
+    })) << shownCounts(*root);
+    auto window = delegate_->window();
+    ASSERT_TRUE(kiv_test::letPicturesArrive(window));
+    EXPECT_TRUE(kit::testing::screenshot(
+        window, std::string(MESSAGE_CENTER_SHOTS_DIR) + "/older-root-" + std::to_string(width) + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, OlderRootShotsTest,
+                         ::testing::Values(kit::Screen::Preset::compact, kit::Screen::Preset::standard,
+                                           kit::Screen::Preset::large));
+
+} // namespace
+namespace {
+
+// The sizing row measured again and again (as a list measures each new notice on one prototype)
+// gives each kind its height every time, whatever kind it measured before.
+TEST(OlderMessageRows, TheSizingRowMeasuresEveryNoticeAlike)
+{
+    auto cell = XQMessageDetailCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQMessageDetailCellHeight");
+    auto notice = [](int32_t type, const std::string& content) {
+        auto n = std::make_shared<ATNoticeTrendsModel>();
+        n->type = type;
+        n->content = content;
+        n->userInfo.userName = "潮流小鹿";
+        n->formatTime = "2016-07-12 10:00";
+        n->postsDetail.content = "帖子正文";
+        return n;
+    };
+    auto measure = [&](const std::shared_ptr<ATNoticeTrendsModel>& n) {
+        cell->fillModelForHeight(kit::Object(n));
+        auto content = cell->contentView();
+        auto frame = content->frame();
+        frame.size.width = 375;
+        content->setFrame(frame);
+        return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{375, 0}, kit::layoutPriorityRequired).height;
+    };
+    const std::vector<std::shared_ptr<ATNoticeTrendsModel>> notices{
+        notice(1, "喜欢"), notice(1, "喜欢"), notice(1, "同款已入"), notice(16, "喜欢"), notice(16, "喜欢"), notice(1, "喜欢")};
+    std::vector<double> first;
+    for (const auto& n : notices)
+        first.push_back(measure(n));
+    for (size_t i = 0; i < notices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(first[i], 60);
+        EXPECT_DOUBLE_EQ(measure(notices[i]), first[i]) << "measured again";
+    }
+    EXPECT_DOUBLE_EQ(first[0], first[1]);
+    EXPECT_GT(first[3], first[0]) << "a post's line adds to a like";
 }
 
 } // namespace
