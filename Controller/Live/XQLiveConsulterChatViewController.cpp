@@ -88,6 +88,22 @@ private:
     std::shared_ptr<kit::Label> contentLabel_;
 };
 
+// The chat's view: its list and its input bar follow its bounds on every layout pass.
+class AskerChatRootView final : public kit::View {
+public:
+    std::function<void()> onLayout;
+
+protected:
+    friend class kit::Creation;
+    AskerChatRootView() = default;
+    void layoutSubviews() override
+    {
+        kit::View::layoutSubviews();
+        if (onLayout)
+            onLayout();
+    }
+};
+
 bool isTextRow(int64_t type)
 {
     return type == kAskerTextType || type == kAskerNoticeType;
@@ -111,6 +127,22 @@ XQLiveConsulterChatViewController::~XQLiveConsulterChatViewController()
 }
 
 // --- Building the view --------------------------------------------------------------------------------
+
+void XQLiveConsulterChatViewController::loadView()
+{
+    auto root = kit::create<AskerChatRootView>();
+    root->setFrame(kit::Screen::mainScreen().bounds());
+    std::weak_ptr<XQLiveConsulterChatViewController> weak =
+        std::static_pointer_cast<XQLiveConsulterChatViewController>(shared_from_this());
+    root->onLayout = [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->tableView()->setFrame(self->view()->bounds());
+        self->replyController_->placeInHost();
+    };
+    setView(root);
+}
 
 void XQLiveConsulterChatViewController::viewDidLoad()
 {
@@ -192,18 +224,6 @@ void XQLiveConsulterChatViewController::viewWillDisappear(bool animated)
 {
     XQTableViewController::viewWillDisappear(animated);
     replyController_->ownerWillDisappear();
-}
-
-void XQLiveConsulterChatViewController::viewWillLayoutSubviews()
-{
-    XQTableViewController::viewWillLayoutSubviews();
-    tableView()->setFrame(view()->bounds());
-}
-
-void XQLiveConsulterChatViewController::viewDidLayoutSubviews()
-{
-    XQTableViewController::viewDidLayoutSubviews();
-    replyController_->placeInHost();
 }
 
 void XQLiveConsulterChatViewController::inputTaped()

@@ -91,11 +91,10 @@ public:
 protected:
     friend class kit::Creation;
     XQLiveConsulterChatViewController();
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewWillLayoutSubviews() override;
-    void viewDidLayoutSubviews() override;
 
 private:
     // The viewer as its own lines carry it: the member fields only.

@@ -19,6 +19,22 @@
 namespace {
 constexpr kit::Color kConsultingWindowBackground = kit::Color::fromHex(0x21232B);
 constexpr int64_t kConsultingPictureType = 1;
+
+// The window's view: its list follows its bounds on every layout pass.
+class ConsultingRootView final : public kit::View {
+public:
+    std::function<void()> onLayout;
+
+protected:
+    friend class kit::Creation;
+    ConsultingRootView() = default;
+    void layoutSubviews() override
+    {
+        kit::View::layoutSubviews();
+        if (onLayout)
+            onLayout();
+    }
+};
 } // namespace
 
 std::shared_ptr<XQLiveConsultingViewController> XQLiveConsultingViewController::initWithRoom(const ATRoomModel& room)
@@ -34,6 +50,19 @@ XQLiveConsultingViewController::XQLiveConsultingViewController(ATRoomModel room)
 XQLiveConsultingViewController::~XQLiveConsultingViewController()
 {
     kit::log::debug("XQLiveConsultingViewController被释放");
+}
+
+void XQLiveConsultingViewController::loadView()
+{
+    auto root = kit::create<ConsultingRootView>();
+    root->setFrame({0, 0, kScreenSize().width * 0.5, kScreenSize().height});
+    std::weak_ptr<XQLiveConsultingViewController> weak =
+        std::static_pointer_cast<XQLiveConsultingViewController>(shared_from_this());
+    root->onLayout = [weak] {
+        if (auto self = weak.lock())
+            self->tableView()->setFrame(self->view()->bounds());
+    };
+    setView(root);
 }
 
 void XQLiveConsultingViewController::viewDidLoad()
@@ -62,12 +91,6 @@ void XQLiveConsultingViewController::viewDidLoad()
     table->registerCell(imageRightCellIdent, [](const std::string& ident) {
         return XQLiveConsultingImageRightCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, ident);
     });
-}
-
-void XQLiveConsultingViewController::viewDidLayoutSubviews()
-{
-    XQTableViewController::viewDidLayoutSubviews();
-    tableView()->setFrame(view()->bounds());
 }
 
 void XQLiveConsultingViewController::setRoomMode(XQLiveRoomMode mode)

@@ -64,8 +64,8 @@ public:
 protected:
     friend class kit::Creation;
     explicit XQLiveConsultingViewController(ATRoomModel room);
+    void loadView() override;
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
 
 private:
     // The line of a live message that passes the window's filter; none otherwise.
