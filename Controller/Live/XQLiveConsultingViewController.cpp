@@ -1,5 +1,6 @@
 #include "Controller/Live/XQLiveConsultingViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Controller/Live/XQLiveRoomMainController.h"
@@ -106,9 +107,12 @@ void XQLiveConsultingViewController::setCurrentQuestion(std::shared_ptr<ATSolveM
     currentQuestion_ = std::move(question);
     if (!currentQuestion_)
         return;
-    const kit::Size measured =
-        vexorTextSize(kScreenSize().width * 0.5 - 30, XQTheme::fontRegular(15), currentQuestion_->question);
-    KQUtil::changeHeight(introHeaderView_, measured.height > 20 ? 70 : 55);
+    const kit::Font font = XQTheme::fontRegular(15);
+    const kit::Size measured = vexorTextSize(kScreenSize().width * 0.5 - 30, font, currentQuestion_->question);
+    // 70 for a question of two lines, 55 for one: a line of this face measures a little over 20
+    // here, so one line counts up to one and a half of its line height.
+    const bool twoLines = measured.height > std::max(20.0, font.lineHeight() * 1.5);
+    KQUtil::changeHeight(introHeaderView_, twoLines ? 70 : 55);
     tableView()->setTableHeaderView(introHeaderView_);
     introHeaderView_->fillModel(*currentQuestion_);
 }

@@ -22,12 +22,14 @@
 #include "View/Live/XQLiveConsultingImageLeftCell.h"
 #include "View/Live/XQLiveConsultingImageRightCell.h"
 #include "View/Live/XQLiveConsultingTextRightCell.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
 #include "kit/base/Text.h"
 #include "sandbox/handlers/Community.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/testing/Finder.h"
+#include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -43,9 +45,25 @@ constexpr int32_t kConsultStranger = 10002;
 
 class LiveConsultingTest : public LiveTest {
 protected:
+    // A new window at the current screen width, as a launch at that width would make.
+    void reopenRoot()
+    {
+        window_.reset();
+        delegate_ = std::make_shared<KivAppDelegate>();
+        AppDelegate::setShared(delegate_);
+        kit::Application::sharedApplication().setDelegate(delegate_);
+        window_ = kit::Window::create();
+        window_->setRootViewController(delegate_->rootNavController());
+        window_->makeKeyAndVisible();
+        delegate_->openChatClient();
+        settle();
+    }
     void SetUp() override
     {
         LiveTest::SetUp();
+        // As a launch with a member logged in does: the member's client hands what arrives to the parser.
+        delegate_->openChatClient();
+        EXPECT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
         // The streams answer nothing: the ready picture stands for the video.
         for (const char* stream : {"/live/9002/index.m3u8"})
             sandbox().server().setFault(stream, sandbox::Fault{.kind = sandbox::Fault::Kind::http404});
@@ -63,6 +81,18 @@ protected:
         });
         answered("/room/small");
     }
+    // The room with its information panel slid up by a tap on the video, so the window shows.
+    std::shared_ptr<XQLiveRoomMainController> openRoomShowingVideo()
+    {
+        auto room = openLiveRoom(kConsultRoom);
+        if (!room)
+            return nullptr;
+        window_->layoutIfNeeded(); // as a drawn frame would be
+        kit::testing::tapAt(window_, {kScreenSize().width / 4, liveVideoHeight() - 60});
+        advance(1); // the panel's spring
+        settle();
+        return room;
+    }
     void startConsulting(int32_t asker, const std::string& question, int64_t solveId = 701)
     {
         hostAnswers(asker, solveId);
@@ -73,7 +103,23 @@ protected:
     }
     void setQuestionPrice(int64_t price)
     {
-        sandbox().server().store().update("room", [&](kit::Json& doc) { doc["question"]["amount"] = price; });
+        sandbox().server().store().update("room", [&](kit::Json& doc) {
+            doc["question"]["amount"] = price;
+            auto& own = doc["roomLists"][std::to_string(kConsultRoom)];
+            if (own.is_object() && own.contains("question"))
+                own["question"]["amount"] = price;
+        });
+    }
+    // The member's coin on the server and in the cached profile.
+    void giveCoin(int64_t balance)
+    {
+        sandbox::community::changeById(sandbox().server().store(), "members", "members", "userId", kViewer,
+                                       [&](kit::Json& m) { m["amount"] = balance; });
+        const auto asked = requestParams("/users/my").size();
+        KQUserManager::sharedInstance().saveUserInfo();
+        ASSERT_TRUE(waitFor([&] { return requestParams("/users/my").size() > asked; }));
+        ASSERT_TRUE(answered("/users/my"));
+        ASSERT_EQ(currentUserInfo().amount, balance);
     }
     std::string picture(int n)
     {
@@ -206,16 +252,21 @@ TEST_F(LiveConsultingTest, RowsTakeTheirSizesAt375)
         settle();
         auto table = window->tableView();
         EXPECT_EQ(table->rectForRowAtIndexPath({0, row}).height(), c.row);
+        table->scrollToRowAtIndexPath({0, row}, kit::TableViewScrollPosition::bottom, false);
         if (c.from == kConsultHost) {
             auto cell = cellAt<XQLiveConsultingImageLeftCell>(*table, row);
             ASSERT_TRUE(cell);
-            EXPECT_EQ(cell->pictureBoxSize(), c.box);
-            EXPECT_EQ(cell->contentImageView()->frame().size, c.box);
+            EXPECT_NEAR(cell->pictureBoxSize().width, c.box.width, 0.001);
+            EXPECT_NEAR(cell->pictureBoxSize().height, c.box.height, 0.001);
+            EXPECT_NEAR(cell->contentImageView()->frame().size.width, c.box.width, 0.001);
+            EXPECT_NEAR(cell->contentImageView()->frame().size.height, c.box.height, 0.001);
         } else {
             auto cell = cellAt<XQLiveConsultingImageRightCell>(*table, row);
             ASSERT_TRUE(cell);
-            EXPECT_EQ(cell->pictureBoxSize(), c.box);
-            EXPECT_EQ(cell->contentImageView()->frame().size, c.box);
+            EXPECT_NEAR(cell->pictureBoxSize().width, c.box.width, 0.001);
+            EXPECT_NEAR(cell->pictureBoxSize().height, c.box.height, 0.001);
+            EXPECT_NEAR(cell->contentImageView()->frame().size.width, c.box.width, 0.001);
+            EXPECT_NEAR(cell->contentImageView()->frame().size.height, c.box.height, 0.001);
         }
         ++row;
     }
@@ -236,7 +287,7 @@ TEST_F(LiveConsultingTest, RowsTakeTheirSizesAt375)
 // picture without an address opens nothing.
 TEST_F(LiveConsultingTest, TapsOnTheWindowOpenPagesThroughTheRoom)
 {
-    auto room = openLiveRoom(kConsultRoom);
+    auto room = openRoomShowingVideo();
     ASSERT_TRUE(room);
     auto window = room->headerController()->consultingController();
     startConsulting(kConsultAsker, "麂皮怎么清洁？");
@@ -248,12 +299,14 @@ TEST_F(LiveConsultingTest, TapsOnTheWindowOpenPagesThroughTheRoom)
     settle();
     auto table = window->tableView();
 
+    table->scrollToRowAtIndexPath({0, 0}, kit::TableViewScrollPosition::top, false);
     auto blank = cellAt<XQLiveConsultingImageLeftCell>(*table, 0);
     ASSERT_TRUE(blank);
     ASSERT_TRUE(kiv_test::tapView(blank->contentImageView()));
     settle();
     EXPECT_FALSE(nav()->presentedViewController());
 
+    table->scrollToRowAtIndexPath({0, 1}, kit::TableViewScrollPosition::top, false);
     auto pictureRow = cellAt<XQLiveConsultingImageLeftCell>(*table, 1);
     ASSERT_TRUE(pictureRow);
     ASSERT_TRUE(kiv_test::tapView(pictureRow->contentImageView()));
@@ -263,6 +316,7 @@ TEST_F(LiveConsultingTest, TapsOnTheWindowOpenPagesThroughTheRoom)
     nav()->dismissViewController(false);
     settle();
 
+    table->scrollToRowAtIndexPath({0, 2}, kit::TableViewScrollPosition::bottom, false);
     auto askerRow = cellAt<XQLiveConsultingTextRightCell>(*table, 2);
     ASSERT_TRUE(askerRow);
     ASSERT_TRUE(kiv_test::tapView(askerRow->avatarImageView()));
@@ -274,8 +328,9 @@ TEST_F(LiveConsultingTest, ConsultingWindowScreenshots)
 {
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
+        reopenRoot();
         RZAutoCodingWarp::clearAllCache();
-        auto room = openLiveRoom(kConsultRoom);
+        auto room = openRoomShowingVideo();
         ASSERT_TRUE(room);
         startConsulting(kConsultAsker, "麂皮怎么清洁？会不会掉色？");
         deliver(XQIMType::ConsultingChat, text("能帮我看看这双的鞋面吗", kConsultAsker));
@@ -303,6 +358,14 @@ protected:
         auto panel = gifts->applyConsultingView();
         EXPECT_TRUE(panel->isFirstRes());
         return panel;
+    }
+    // Closes the panel if it is open and opens it afresh with an empty text.
+    void reopen(const std::shared_ptr<XQLiveRoomMainController>& room, const std::shared_ptr<XQLiveApplyConsultingView>& panel)
+    {
+        room->giftController()->cancelApplyConsulting();
+        settle();
+        panel->setQuestionInput("");
+        openPanel(room);
     }
     static std::string counter(const std::shared_ptr<XQLiveApplyConsultingView>& panel)
     {
@@ -406,10 +469,11 @@ TEST_F(AskPanelTest, AQuestionIsPaidQueuedAndAnnounced)
 {
     setQuestionPrice(300);
     listen("conv9002", "10005");
+    giveCoin(1000);
     auto room = openLiveRoom(kConsultRoom);
     ASSERT_TRUE(room);
     const int32_t before = currentUserInfo().amount;
-    ASSERT_GE(before, 500);
+    ASSERT_EQ(before, 1000);
 
     auto panel = openPanel(room);
     ASSERT_TRUE(panel);
@@ -425,19 +489,34 @@ TEST_F(AskPanelTest, AQuestionIsPaidQueuedAndAnnounced)
     EXPECT_TRUE(requestParams("/room/solveQueue").empty());
     EXPECT_EQ(currentUserInfo().amount, before);
 
-    panel->setQuestionInput("");
-    if (!panel->isFirstRes())
-        openPanel(room);
+    // The host is resting: the alert, and the coin comes back.
+    sandbox::community::changeById(sandbox().server().store(), "room", "rooms", "roomId", kConsultRoom,
+                                   [](kit::Json& r) { r["resting"] = 1; });
+    const int32_t balance = currentUserInfo().amount;
+    reopen(room, panel);
+    ASSERT_TRUE(kit::testing::typeText("还有一个问题"));
+    ASSERT_TRUE(kiv_test::tapView(panel->applyButton()));
+    ASSERT_TRUE(answered("/room/solveQueue"));
+    ASSERT_TRUE(gifts->alertWindow());
+    EXPECT_EQ(gifts->alertWindow()->titleLabel()->text(), "主播正在休息");
+    EXPECT_EQ(currentUserInfo().amount, balance);
+    ASSERT_TRUE(kiv_test::tapView(gifts->alertWindow()->leftButton()));
+    settle();
+    EXPECT_EQ(requestParams("/room/solveQueue").size(), 1u);
+    sandbox::community::changeById(sandbox().server().store(), "room", "rooms", "roomId", kConsultRoom,
+                                   [](kit::Json& r) { r["resting"] = 0; });
+
+    reopen(room, panel);
     ASSERT_TRUE(kit::testing::typeText("  鞋底开胶怎么办"));
     ASSERT_TRUE(kiv_test::tapView(panel->appendButton()));
     ASSERT_TRUE(kiv_test::tapView(panel->appendButton()));
     ASSERT_TRUE(kiv_test::tapView(panel->applyButton()));
     ASSERT_TRUE(answered("/room/solveQueue"));
     auto sent = requestParams("/room/solveQueue");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(kit::json::text(sent[0], "amount"), "200") << "the added coin only";
-    EXPECT_EQ(kit::json::text(sent[0], "question"), "  鞋底开胶怎么办");
-    EXPECT_EQ(kit::json::text(sent[0], "roomId"), std::to_string(kConsultRoom));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(kit::json::text(sent[1], "amount"), "200") << "the added coin only";
+    EXPECT_EQ(kit::json::text(sent[1], "question"), "  鞋底开胶怎么办");
+    EXPECT_EQ(kit::json::text(sent[1], "roomId"), std::to_string(kConsultRoom));
     EXPECT_EQ(currentUserInfo().amount, before - 500);
     ASSERT_TRUE(waitFor([&] { return !linesOf(10).empty(); }, 30));
     auto announced = linesOf(10).back();
@@ -447,20 +526,6 @@ TEST_F(AskPanelTest, AQuestionIsPaidQueuedAndAnnounced)
     EXPECT_FALSE(panel->isFirstRes());
     EXPECT_EQ(panel->questionInput(), "");
     EXPECT_FALSE(room->interactPoolController()->models().empty());
-
-    // The host is resting: the alert, and the coin comes back.
-    sandbox::community::changeById(sandbox().server().store(), "room", "rooms", "roomId", kConsultRoom,
-                                   [](kit::Json& r) { r["resting"] = 1; });
-    const int32_t balance = currentUserInfo().amount;
-    openPanel(room);
-    ASSERT_TRUE(kit::testing::typeText("还有一个问题"));
-    ASSERT_TRUE(kiv_test::tapView(panel->applyButton()));
-    ASSERT_TRUE(answered("/room/solveQueue"));
-    ASSERT_TRUE(gifts->alertWindow());
-    EXPECT_EQ(gifts->alertWindow()->titleLabel()->text(), "主播正在休息");
-    EXPECT_EQ(currentUserInfo().amount, balance);
-    ASSERT_TRUE(kiv_test::tapView(gifts->alertWindow()->leftButton()));
-    settle();
 }
 
 // A tap on the area between the stepper and "提问" leaves the portrait panel open; a touch on the
@@ -484,6 +549,7 @@ TEST_F(AskPanelTest, AskPanelScreenshots)
 {
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
+        reopenRoot();
         RZAutoCodingWarp::clearAllCache();
         auto room = openLiveRoom(kConsultRoom);
         ASSERT_TRUE(room);
