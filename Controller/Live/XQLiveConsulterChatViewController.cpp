@@ -118,7 +118,8 @@ std::shared_ptr<XQLiveConsulterChatViewController> XQLiveConsulterChatViewContro
 
 XQLiveConsulterChatViewController::XQLiveConsulterChatViewController()
     : identifier_(KQUtil::genUniqueId()), replyController_(XQChatReplyViewController::init("可以跟主播一对一啦", true)),
-      fakeReplyView_(RestingReplyBar::make(75, "可以跟主播一对一了")), myself_(KQUserManager::sharedInstance().getUserInfo())
+      fakeReplyView_(RestingReplyBar::make(75, "可以跟主播一对一了")),
+      myself_(KQUserManager::sharedInstance().getUserInfo())
 {}
 
 XQLiveConsulterChatViewController::~XQLiveConsulterChatViewController()
@@ -132,8 +133,8 @@ void XQLiveConsulterChatViewController::loadView()
 {
     auto root = kit::create<AskerChatRootView>();
     root->setFrame(kit::Screen::mainScreen().bounds());
-    std::weak_ptr<XQLiveConsulterChatViewController> weak =
-        std::static_pointer_cast<XQLiveConsulterChatViewController>(shared_from_this());
+    std::weak_ptr<XQLiveConsulterChatViewController> weak = std::static_pointer_cast<XQLiveConsulterChatViewController>(
+        shared_from_this());
     root->onLayout = [weak] {
         auto self = weak.lock();
         if (!self)
@@ -195,7 +196,8 @@ void XQLiveConsulterChatViewController::viewDidLoad()
     auto table = tableView();
     table->setBackgroundColor(kAskerChatBackground);
     table->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
-    table->setContentInset({0, 0, inputHeight_ + 50, 0});
+    KQUtil::change(table, kit::EdgeInsets{0, 0, inputHeight_ + 50, 0});
+    table->setContentOffset({0, 0});
     table->registerCell(textLeftCellIdent, [](const std::string& ident) {
         return XQChatDialogTextCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, ident);
     });
@@ -316,8 +318,8 @@ void XQLiveConsulterChatViewController::chatReplyViewControllerDidSendText(const
     XQIMCommonModel message(XQIMType::ConsultingChat, XQLiveMsgDialogModel::initWithContent(text, *user));
     auto line = XQChatMessageModel::initWithCommonModel(message);
     appendLine(line);
-    std::weak_ptr<XQLiveConsulterChatViewController> weak =
-        std::static_pointer_cast<XQLiveConsulterChatViewController>(shared_from_this());
+    std::weak_ptr<XQLiveConsulterChatViewController> weak = std::static_pointer_cast<XQLiveConsulterChatViewController>(
+        shared_from_this());
     XQIMManager::shareInstance().sendLiveDialog(message, [weak, line](bool succeeded) {
         if (succeeded)
             return;
@@ -362,8 +364,8 @@ void XQLiveConsulterChatViewController::chatImageUploadDidFinish(const std::shar
     if (!line || !user)
         return;
     XQIMCommonModel message(XQIMType::ConsultingChat, XQLiveMsgDialogModel::initWithImage(line->imageModel, *user));
-    std::weak_ptr<XQLiveConsulterChatViewController> weak =
-        std::static_pointer_cast<XQLiveConsulterChatViewController>(shared_from_this());
+    std::weak_ptr<XQLiveConsulterChatViewController> weak = std::static_pointer_cast<XQLiveConsulterChatViewController>(
+        shared_from_this());
     XQIMManager::shareInstance().sendLiveDialog(message, [weak, line](bool succeeded) {
         auto chat = weak.lock();
         if (succeeded) {
@@ -382,36 +384,38 @@ void XQLiveConsulterChatViewController::chatDialogCellResendMessage(XQChatDialog
 {
     if (!model)
         return;
-    std::weak_ptr<XQLiveConsulterChatViewController> weak =
-        std::static_pointer_cast<XQLiveConsulterChatViewController>(shared_from_this());
+    std::weak_ptr<XQLiveConsulterChatViewController> weak = std::static_pointer_cast<XQLiveConsulterChatViewController>(
+        shared_from_this());
     std::weak_ptr<kit::View> weakCell = cell.weak_from_this();
-    alertWindow_ = XQAlertWindow::makeWithTitle("重发该消息?", std::string(), "取消", "确定", [] {}, [weak, weakCell, model] {
-        auto chat = weak.lock();
-        if (!chat)
-            return;
-        auto table = chat->tableView();
-        auto shown = std::dynamic_pointer_cast<kit::TableViewCell>(weakCell.lock());
-        auto path = shown ? table->indexPathForCell(*shown) : std::nullopt;
-        // The row the cell shows, when it still shows the failed line.
-        if (path && chat->lineAt(path->row) == model) {
-            chat->currentDialogArr_.erase(chat->currentDialogArr_.begin() + path->row);
-            table->deleteRowsAtIndexPaths({*path}, kit::TableViewRowAnimation::none);
-        }
-        if (model->type == kAskerTextType) {
-            chat->chatReplyViewControllerDidSendText(model->content);
-            return;
-        }
-        if (model->type != kAskerPictureType)
-            return;
-        auto uploader = chat->imageUploaderDict_.find(model->messageId);
-        if (uploader == chat->imageUploaderDict_.end()) {
-            KQUtil::showText("重发出错", chat->view());
-            return;
-        }
-        auto origin = uploader->second->originImage();
-        chat->imageUploaderDict_.erase(uploader);
-        chat->chatReplyViewControllerDidChooseImage(origin);
-    });
+    alertWindow_ = XQAlertWindow::makeWithTitle(
+        "重发该消息?", std::string(), "取消", "确定", [] {},
+        [weak, weakCell, model] {
+            auto chat = weak.lock();
+            if (!chat)
+                return;
+            auto table = chat->tableView();
+            auto shown = std::dynamic_pointer_cast<kit::TableViewCell>(weakCell.lock());
+            auto path = shown ? table->indexPathForCell(*shown) : std::nullopt;
+            // The row the cell shows, when it still shows the failed line.
+            if (path && chat->lineAt(path->row) == model) {
+                chat->currentDialogArr_.erase(chat->currentDialogArr_.begin() + path->row);
+                table->deleteRowsAtIndexPaths({*path}, kit::TableViewRowAnimation::none);
+            }
+            if (model->type == kAskerTextType) {
+                chat->chatReplyViewControllerDidSendText(model->content);
+                return;
+            }
+            if (model->type != kAskerPictureType)
+                return;
+            auto uploader = chat->imageUploaderDict_.find(model->messageId);
+            if (uploader == chat->imageUploaderDict_.end()) {
+                KQUtil::showText("重发出错", chat->view());
+                return;
+            }
+            auto origin = uploader->second->originImage();
+            chat->imageUploaderDict_.erase(uploader);
+            chat->chatReplyViewControllerDidChooseImage(origin);
+        });
     alertWindow_->showWindow();
 }
 
@@ -465,12 +469,12 @@ void XQLiveConsulterChatViewController::chatDialogCellShowImage(const std::share
     if (!navigation || !model)
         return;
     auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                  {"sizeFixed", true},
-                                                                  {"displayActionButton", true},
-                                                                  {"displayArrowButton", false},
-                                                                  {"displayCounterLabel", true},
-                                                                  {"usePopAnimation", true},
-                                                                  {"displayDoneButton", false}});
+                                                                   {"sizeFixed", true},
+                                                                   {"displayActionButton", true},
+                                                                   {"displayArrowButton", false},
+                                                                   {"displayCounterLabel", true},
+                                                                   {"usePopAnimation", true},
+                                                                   {"displayDoneButton", false}});
     if (browser)
         navigation->presentViewController(browser, true);
 }
@@ -502,9 +506,10 @@ std::optional<double> XQLiveConsulterChatViewController::heightForRowAtIndexPath
         // Each line is measured with the cell class that shows it: own bubbles sit elsewhere.
         std::shared_ptr<XQChatDialogBaseCell> cell;
         if (line->type == kAskerPictureType)
-            cell = line->isMyself ? std::static_pointer_cast<XQChatDialogBaseCell>(
-                                        cellForReuseidentifier<XQChatDialogImageRightCell>(imageRightCellIdentForHeight))
-                                  : cellForReuseidentifier<XQChatDialogImageCell>(imageCellIdentForHeight);
+            cell = line->isMyself
+                       ? std::static_pointer_cast<XQChatDialogBaseCell>(
+                             cellForReuseidentifier<XQChatDialogImageRightCell>(imageRightCellIdentForHeight))
+                       : cellForReuseidentifier<XQChatDialogImageCell>(imageCellIdentForHeight);
         else if (isTextRow(line->type))
             cell = line->isMyself ? std::static_pointer_cast<XQChatDialogBaseCell>(
                                         cellForReuseidentifier<XQChatDialogTextRightCell>(textRightCellIdentForHeight))

@@ -57,8 +57,8 @@ void XQLiveConsultingViewController::loadView()
 {
     auto root = kit::create<ConsultingRootView>();
     root->setFrame({0, 0, kScreenSize().width * 0.5, kScreenSize().height});
-    std::weak_ptr<XQLiveConsultingViewController> weak =
-        std::static_pointer_cast<XQLiveConsultingViewController>(shared_from_this());
+    std::weak_ptr<XQLiveConsultingViewController> weak = std::static_pointer_cast<XQLiveConsultingViewController>(
+        shared_from_this());
     root->onLayout = [weak] {
         if (auto self = weak.lock())
             self->tableView()->setFrame(self->view()->bounds());
@@ -73,13 +73,15 @@ void XQLiveConsultingViewController::viewDidLoad()
     setDonotCache(true);
     XQTableViewController::viewDidLoad();
     view()->setBackgroundColor(kConsultingWindowBackground);
-    XQIMManager::shareInstance().addObserver(std::static_pointer_cast<XQLiveConsultingViewController>(shared_from_this()),
-                                             XQIMType::ConsultingChat);
+    XQIMManager::shareInstance().addObserver(
+        std::static_pointer_cast<XQLiveConsultingViewController>(shared_from_this()), XQIMType::ConsultingChat);
     registered_ = true;
     auto table = tableView();
     table->setBackgroundColor(kConsultingWindowBackground);
     table->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     table->setContentInset({25, 0, 0, 0});
+    table->setScrollIndicatorInsets({25, 0, 0, 0});
+    table->setContentOffset({0, -25});
     table->registerCell(textLeftCellIdent, [](const std::string& ident) {
         return XQLiveConsultingTextLeftCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, ident);
     });
@@ -177,7 +179,8 @@ int64_t XQLiveConsultingViewController::numberOfRowsInSection(kit::TableView&, i
     return static_cast<int64_t>(dialogArray_.size());
 }
 
-std::optional<double> XQLiveConsultingViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
+std::optional<double> XQLiveConsultingViewController::heightForRowAtIndexPath(kit::TableView&,
+                                                                              const kit::IndexPath& path)
 {
     auto line = lineAt(path.row);
     if (!line)
@@ -218,7 +221,8 @@ std::shared_ptr<kit::TableViewCell> XQLiveConsultingViewController::cellForRowAt
     return cell;
 }
 
-void XQLiveConsultingViewController::willDisplayCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath& path)
+void XQLiveConsultingViewController::willDisplayCell(kit::TableView&, kit::TableViewCell& cell,
+                                                     const kit::IndexPath& path)
 {
     if (auto* row = dynamic_cast<XQLiveConsultingBaseCell*>(&cell))
         row->fillDialog(lineAt(path.row), nullptr);
@@ -241,12 +245,12 @@ void XQLiveConsultingViewController::liveConsultingCellShowImage(const std::shar
     if (!room || !model)
         return;
     auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                  {"sizeFixed", true},
-                                                                  {"displayActionButton", true},
-                                                                  {"displayArrowButton", false},
-                                                                  {"displayCounterLabel", true},
-                                                                  {"usePopAnimation", true},
-                                                                  {"displayDoneButton", false}});
+                                                                   {"sizeFixed", true},
+                                                                   {"displayActionButton", true},
+                                                                   {"displayArrowButton", false},
+                                                                   {"displayCounterLabel", true},
+                                                                   {"usePopAnimation", true},
+                                                                   {"displayDoneButton", false}});
     if (browser)
         room->uinifiedPresent(browser, true);
 }

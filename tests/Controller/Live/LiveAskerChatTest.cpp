@@ -94,7 +94,8 @@ protected:
         }
         ASSERT_TRUE(kiv_test::tapView(bar->imagePickerButton()));
         kiv_test::settleScreens();
-        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(room->navigationController()->presentedViewController());
+        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(
+            room->navigationController()->presentedViewController());
         ASSERT_TRUE(picker);
         std::vector<ZPKPickedInfo> picked(1);
         picked[0].mediaType = kUTTypeImage;
@@ -106,20 +107,18 @@ protected:
     void hostSays(const XQLiveMsgDialogModel& payload)
     {
         ASSERT_TRUE(peerRoom_);
-        kit::Json json = {{"content", payload.content},
-                          {"type", payload.type},
-                          {"image", {{"url", payload.image.url}, {"width", payload.image.width}, {"height", payload.image.height}}},
-                          {"userInfo", {{"userId", payload.userInfo.userId}, {"userName", payload.userInfo.userName}, {"icon", ""}}}};
+        kit::Json json = {
+            {"content", payload.content},
+            {"type", payload.type},
+            {"image", {{"url", payload.image.url}, {"width", payload.image.width}, {"height", payload.image.height}}},
+            {"userInfo", {{"userId", payload.userInfo.userId}, {"userName", payload.userInfo.userName}, {"icon", ""}}}};
         bool sent = false;
         peerRoom_->sendMessage(kit::IMTextMessage::create(json.dump(), kit::Json{{"category", 2}}),
                                [&](bool, std::optional<kit::Error>) { sent = true; });
         ASSERT_TRUE(waitFor([&] { return sent; }, 30));
         settle();
     }
-    std::string picture(int n)
-    {
-        return sandbox().baseUrl() + "/storage/samples/sample0" + std::to_string(n) + ".jpg";
-    }
+    std::string picture(int n) { return sandbox().baseUrl() + "/storage/samples/sample0" + std::to_string(n) + ".jpg"; }
     template <class Cell> static std::shared_ptr<Cell> cellAt(kit::TableView& table, int64_t row)
     {
         table.layoutIfNeeded();
@@ -209,8 +208,13 @@ TEST_F(LiveAskerChatTest, AFailedLineIsResentAfterTheQuestion)
     auto chat = room->privateInputController();
     kit::IMService::shared().setReachable(false);
     sendLine(chat, "在吗？");
+    // The keyboard is up: the list's foot clears the bar and the keyboard.
+    ASSERT_GT(chat->keyboardHeight(), 0);
+    EXPECT_EQ(chat->tableView()->contentInset().bottom, chat->inputHeight() + chat->keyboardHeight());
     chat->replyController()->cancelEdit();
     settle();
+    EXPECT_EQ(chat->keyboardHeight(), 0);
+    EXPECT_EQ(chat->tableView()->contentInset().bottom, 60);
     ASSERT_EQ(chat->currentDialogArr().size(), 1u);
     auto failed = chat->currentDialogArr()[0];
     ASSERT_TRUE(advanceUntil([&] { return failed->error; }, 30));
@@ -237,10 +241,12 @@ TEST_F(LiveAskerChatTest, AFailedLineIsResentAfterTheQuestion)
     settle();
     EXPECT_EQ(contents(chat), (std::vector<std::string>{"在的", "在吗？"}));
     EXPECT_FALSE(chat->currentDialogArr().back()->error);
-    ASSERT_TRUE(waitFor([&] {
-        auto lines = linesOf(2);
-        return !lines.empty() && lines.back()["content"] == "在吗？";
-    }, 30));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto lines = linesOf(2);
+            return !lines.empty() && lines.back()["content"] == "在吗？";
+        },
+        30));
 }
 
 // A 3000 × 2000 picture at scale 1 on a screen of scale 2: the bubble shows it at 280 × 186.7
@@ -273,10 +279,12 @@ TEST_F(LiveAskerChatTest, APictureIsUploadedThenAnnouncedAndResent)
     ASSERT_FALSE(progress.empty());
     for (const auto& [id, fraction] : progress)
         EXPECT_EQ(id, line->messageId);
-    ASSERT_TRUE(waitFor([&] {
-        auto lines = linesOf(2);
-        return !lines.empty() && lines.back()["type"] == 1;
-    }, 30));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto lines = linesOf(2);
+            return !lines.empty() && lines.back()["type"] == 1;
+        },
+        30));
     auto announced = linesOf(2).back();
     EXPECT_EQ(announced["image"]["url"], line->content);
     EXPECT_EQ(announced["image"]["width"], 3000);
@@ -327,12 +335,14 @@ TEST_F(LiveAskerChatTest, AskerChatScreenshots)
                 XQLiveMsgDialogModel::initWithContent("能帮我看看这双的鞋面吗？有点起皱", currentUserInfo()));
         hostSays(XQLiveMsgDialogModel::initWithContent("起皱是正常的，穿久了都会有", member(kChatHost, "主播")));
         ASSERT_TRUE(waitFor([&] { return chat->currentDialogArr().size() == 2; }, 30));
-        hostSays(XQLiveMsgDialogModel::initWithImage(XQChatImageModel(picture(1), 1440, 1080), member(kChatHost, "主播")));
+        hostSays(
+            XQLiveMsgDialogModel::initWithImage(XQChatImageModel(picture(1), 1440, 1080), member(kChatHost, "主播")));
         ASSERT_TRUE(waitFor([&] { return chat->currentDialogArr().size() == 3; }, 30));
         ATGiftModel box;
         box.giftId = 1;
         box.name = "鞋盒";
-        room->giftViewControllerDidPayForGift(XQIMCommonModel(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, 1, currentUserInfo(), 1)));
+        room->giftViewControllerDidPayForGift(
+            XQIMCommonModel(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, 1, currentUserInfo(), 1)));
         ASSERT_TRUE(waitFor([&] { return chat->currentDialogArr().size() == 4; }, 30));
         settle();
         ASSERT_TRUE(kiv_test::letPicturesArrive(window_));
