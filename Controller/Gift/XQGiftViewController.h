@@ -10,7 +10,7 @@
 #include "kit/base/NotificationCenter.h"
 
 #include "Util/IM/XQIMManager.h"
-#include "View/Consulting/XQLiveApplyConsultingView.h"
+#include "View/Live/XQLiveApplyConsultingView.h"
 #include "View/Gift/XQGiftAnimationView.h"
 #include "View/Gift/XQGiftListView.h"
 #include "View/Gift/XQLiveQuickRewardView.h"

@@ -3,6 +3,7 @@
 #include "Controller/Live/XQLiveRoomMode.h"
 #include <limits>
 
+#include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Live/XQLivePanels.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
+#include <cfloat>
+
+#include "Util/IM/XQIMManager.h"
+#include "Util/VexorConstants.h"
+#include "Util/XQAlertWindow.h"
+#include "Util/XQCashierService.h"
+#include "api/room/ATRoomSolveQueueFacade.h"
 #include "core/KQUserManager.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/ui/ConstraintMaker.h"
+#include "kit/base/Dispatch.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/LayoutConstraint.h"
@@ -16,23 +26,8 @@
 namespace {
 
 constexpr kit::Color kPanelBackground = kit::Color::fromHex(0x21232B);
-constexpr kit::Color kPanelNameColor = kit::Color::fromHex(0x8EFFFF);
 constexpr kit::Color kPanelGiftColor = kit::Color::fromHex(0xFFD200);
 constexpr double kPanelLineHeight = 22;
-
-// A view that takes touches only on its subviews: the room's panels lie over each other.
-class PassThroughView final : public kit::View {
-public:
-    std::shared_ptr<kit::View> hitTest(kit::Point point, const kit::Event* event) override
-    {
-        auto hit = kit::View::hitTest(point, event);
-        return hit.get() == this ? nullptr : hit;
-    }
-
-protected:
-    friend class kit::Creation;
-    PassThroughView() = default;
-};
 
 std::string liveGiftLine(const XQLiveMsgGiftModel& gift)
 {
@@ -91,74 +86,6 @@ void XQLiveLinesView::layoutSubviews()
     }
 }
 
-// --- Consulting list ----------------------------------------------------------------------------------
-
-std::shared_ptr<XQLiveConsultingViewController> XQLiveConsultingViewController::initWithRoom(const ATRoomModel& room)
-{
-    return kit::create<XQLiveConsultingViewController>(room);
-}
-
-void XQLiveConsultingViewController::viewDidLoad()
-{
-    setNavgationBarStyle(XQBarStyle::untouched);
-    XQViewController::viewDidLoad();
-    view()->setBackgroundColor(kit::Color::fromRGBA(0.13, 0.14, 0.17, 0.85));
-    linesView_ = XQLiveLinesView::create(8);
-    view()->addSubview(linesView_);
-    kit::makeConstraints(linesView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(view()).inset(4); });
-    auto self = std::static_pointer_cast<XQLiveConsultingViewController>(shared_from_this());
-    XQIMManager::shareInstance().addObserver(self, XQIMType::ConsultingChat);
-    registered_ = true;
-}
-
-void XQLiveConsultingViewController::setRoomMode(XQLiveRoomMode mode)
-{
-    roomMode_ = mode;
-    if (linesView_)
-        linesView_->clear();
-}
-
-const std::vector<std::string>& XQLiveConsultingViewController::lines() const
-{
-    static const std::vector<std::string> none;
-    return linesView_ ? linesView_->texts() : none;
-}
-
-void XQLiveConsultingViewController::addDialog(const XQLiveMsgDialogModel& dialog)
-{
-    loadViewIfNeeded();
-    const bool host = dialog.userInfo.userId == room_.kol.userInfo.userId;
-    linesView_->addLine(dialog.userInfo.userName + "：" + (dialog.type == 1 ? "[图片]" : dialog.content),
-                        host ? kPanelNameColor : kit::Color::fromWhite(1));
-}
-
-void XQLiveConsultingViewController::showMessagesBeforeJoined(const std::vector<XQIMCommonModel>& messages)
-{
-    for (const auto& m : messages)
-        processingMessage(m);
-}
-
-void XQLiveConsultingViewController::processingMessage(const XQIMCommonModel& model)
-{
-    if (model.category() != XQIMType::ConsultingChat)
-        return;
-    auto* dialog = std::get_if<XQLiveMsgDialogModel>(&model.attachment);
-    if (!dialog || !currentQuestion_)
-        return;
-    // Only the host and the asker speak in a consultation.
-    const int32_t sender = dialog->userInfo.userId;
-    if (sender != room_.kol.userInfo.userId && sender != currentQuestion_->userInfo.userId)
-        return;
-    addDialog(*dialog);
-}
-
-void XQLiveConsultingViewController::removeNoticeObserving()
-{
-    if (registered_)
-        XQIMManager::shareInstance().removeObserver(this, XQIMType::ConsultingChat);
-    registered_ = false;
-}
-
 // --- Gift panel -----------------------------------------------------------------------------------------
 
 std::shared_ptr<XQLiveGiftPanelController> XQLiveGiftPanelController::initWithRoom(const ATRoomModel& room, bool fullScreen)
@@ -168,7 +95,10 @@ std::shared_ptr<XQLiveGiftPanelController> XQLiveGiftPanelController::initWithRo
 
 void XQLiveGiftPanelController::loadView()
 {
-    setView(kit::create<PassThroughView>());
+    // The panel lies over the room: its empty area lets touches through while no question is edited.
+    auto root = kit::create<TQTransView>();
+    root->setDelegate(std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this()));
+    setView(root);
 }
 
 void XQLiveGiftPanelController::viewDidLoad()
@@ -190,12 +120,33 @@ void XQLiveGiftPanelController::viewDidLoad()
         kit::widthAnchor(bottomView_).constraintEqualToConstant(size.width),
         kit::heightAnchor(bottomView_).constraintEqualToConstant(size.height),
     });
+
+    auto root = view();
+    auto apply = applyConsultingView();
+    root->addSubview(apply);
+    kit::makeConstraints(apply, [&](kit::ConstraintMaker& make) {
+        make.left().right().equalTo(root);
+        make.height().equalTo(kApplyViewHeight);
+    });
+    applyBottom_ = kit::bottomAnchor(apply).constraintEqualToAnchor(kit::bottomAnchor(root), kApplyViewHeight);
+    kit::LayoutConstraint::activateConstraints({applyBottom_});
+    std::weak_ptr<XQLiveGiftPanelController> weak = std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this());
+    auto& center = kit::NotificationCenter::defaultCenter();
+    keyboardShowObserver_ = center.addObserver(kit::kKeyboardWillShowNotification, [weak](const kit::Notification& n) {
+        if (auto self = weak.lock())
+            self->keyboardWillShow(n);
+    });
+    keyboardHideObserver_ = center.addObserver(kit::kKeyboardWillHideNotification, [weak](const kit::Notification&) {
+        if (auto self = weak.lock())
+            self->keyboardWillHide();
+    });
 }
 
 void XQLiveGiftPanelController::updateGifts(const ATRoomDetailModel& detail)
 {
     loadViewIfNeeded();
     room_ = detail.room;
+    applyConsultingView()->update(detail.room);
     bottomView_->fillApply(detail.question);
     bottomView_->setHidden(false);
     giftsFilled_ = true;
@@ -226,11 +177,163 @@ void XQLiveGiftPanelController::liveBottomInteractViewDidExpandGifts()
     KQUtil::showText("礼物即将上线", view());
 }
 
-void XQLiveGiftPanelController::liveBottomInteractViewWillFillQuestion(const ATGiftModel&)
+// --- The paid question -------------------------------------------------------------------------------------
+
+const std::shared_ptr<XQLiveApplyConsultingView>& XQLiveGiftPanelController::applyConsultingView()
+{
+    if (!applyConsultingView_) {
+        applyConsultingView_ = XQLiveApplyConsultingView::initWithRoom(room_);
+        applyConsultingView_->delegate = std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this());
+    }
+    return applyConsultingView_;
+}
+
+void XQLiveGiftPanelController::liveBottomInteractViewWillFillQuestion(const ATGiftModel& price)
 {
     XQAnalytics::recordEventVersion2Value("live", "tapAskQuestion");
-    // FIXME: the ask panel of the consulting part.
-    KQUtil::showText("提问即将上线", view());
+    std::weak_ptr<kit::View> weakRoot = view();
+    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot] {
+        if (auto root = weakRoot.lock())
+            root->setBackgroundColor(colorFromHex(0x000000, 0.6));
+    });
+    doingEdit_ = true;
+    applyConsultingView()->setQuestionModel(price);
+    applyConsultingView()->setIsFirstRes(true);
+}
+
+void XQLiveGiftPanelController::placeApplyView(double bottom)
+{
+    if (!applyBottom_)
+        return;
+    std::weak_ptr<kit::View> weakRoot = view();
+    auto constraint = applyBottom_;
+    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot, constraint, bottom] {
+        constraint->setConstant(bottom);
+        if (auto root = weakRoot.lock())
+            root->layoutIfNeeded();
+    });
+}
+
+void XQLiveGiftPanelController::keyboardWillShow(const kit::Notification& notification)
+{
+    if (doingEdit_)
+        placeApplyView(-kit::keyboardEndFrame(notification).size.height);
+}
+
+void XQLiveGiftPanelController::keyboardWillHide()
+{
+    if (!doingEdit_)
+        return;
+    placeApplyView(kApplyViewHeight);
+    doingEdit_ = false;
+}
+
+std::optional<bool> XQLiveGiftPanelController::touchWithEvent(kit::Point, const kit::Event*)
+{
+    const bool editing = applyConsultingView()->isFirstRes();
+    if (editing) {
+        std::weak_ptr<XQLiveGiftPanelController> weak = std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this());
+        kit::dispatch::after(0.1, [weak] {
+            if (auto self = weak.lock())
+                self->cancelApplyConsulting();
+        });
+    }
+    return editing;
+}
+
+void XQLiveGiftPanelController::cancelApplyConsulting()
+{
+    if (!applyConsultingView()->isFirstRes())
+        return;
+    std::weak_ptr<kit::View> weakRoot = view();
+    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot] {
+        if (auto root = weakRoot.lock())
+            root->setBackgroundColor(kit::Color::clearColor());
+    });
+    applyConsultingView()->setIsFirstRes(false);
+}
+
+void XQLiveGiftPanelController::liveApplyConsultingWillCancelInput()
+{
+    if (fullScreen_)
+        cancelApplyConsulting();
+}
+
+void XQLiveGiftPanelController::showQuestionAlert(const std::string& title, const std::string& subTitle)
+{
+    alertWindow_ = XQAlertWindow::makeWithTitle(title, subTitle, "确定", [] {});
+    // Above every other window of the application.
+    alertWindow_->window()->setWindowLevel(FLT_MAX);
+    alertWindow_->showWindow();
+}
+
+void XQLiveGiftPanelController::liveApplyConsultingViewDidApply(const std::string& question,
+                                                                const ATGiftModel& questionModel, int64_t appendAmount)
+{
+    if (question.find_first_not_of(" \t") == std::string::npos) {
+        showQuestionAlert("问题不能为空", "");
+        return;
+    }
+    const int64_t total = questionModel.amount + appendAmount;
+    if (!XQCashierService::sharedInstance().pay(total)) {
+        cancelApplyConsulting();
+        return;
+    }
+    KQUtil::showHud(view());
+    std::weak_ptr<XQLiveGiftPanelController> weak = std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this());
+    // The server charges price + added coin; "amount" names the added coin only.
+    ATRoomSolveQueueFacade().solveQueueamount(
+        static_cast<int32_t>(appendAmount), questionModel.giftId, room_.roomId, question,
+        [weak, total](std::shared_ptr<ATRoomSolveQueueResult> result, std::optional<kit::Error>, kit::LazyJson) {
+            if (auto self = weak.lock())
+                self->questionAnswered(total, result);
+        });
+}
+
+void XQLiveGiftPanelController::questionAnswered(int64_t paid, const std::shared_ptr<ATRoomSolveQueueResult>& result)
+{
+    KQUtil::hideHud(view());
+    if (!result) {
+        // Whether the server charged is unknown: its profile tells the balance.
+        KQUserManager::sharedInstance().saveUserInfo();
+        return;
+    }
+    if (result->status == 200) {
+        const ATSolveQueueModel& queued = result->data;
+        if (auto host = delegate_.lock())
+            host->enterInteractPool(queued);
+        if (queued.userInfo.userId >= 1)
+            saveUserInfo(queued.userInfo);
+        XQIMCommonModel message(XQIMType::EnterInteractPool,
+                                XQLiveMsgEnterInteractPoolModel::initWithQuestion(queued.question, queued.userInfo,
+                                                                                  queued.solveQueueId, queued.amount));
+        std::weak_ptr<XQLiveGiftPanelController> weak = std::static_pointer_cast<XQLiveGiftPanelController>(shared_from_this());
+        XQIMManager::shareInstance().sendLiveDialog(message, [weak](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->applyConsultingView()->setQuestionInput("");
+            self->cancelApplyConsulting();
+        });
+        XQAnalytics::recordEventVersion2Value("live", "commitQuestion");
+        return;
+    }
+    struct Refusal {
+        int32_t status;
+        const char* title;
+        const char* subTitle;
+    };
+    static constexpr Refusal kRefusals[] = {{1202, "有人正在提问中", "请稍后再来"},
+                                            {1203, "主播正在休息", "请稍后再来"},
+                                            {1216, "提问排队已满", "约3分钟后再试"},
+                                            {1301, "余额不足", ""}};
+    const auto* refusal = std::find_if(std::begin(kRefusals), std::end(kRefusals),
+                                       [&](const Refusal& r) { return r.status == result->status; });
+    if (refusal != std::end(kRefusals))
+        showQuestionAlert(refusal->title, refusal->subTitle);
+    else
+        KQUtil::showText(result->msg, view());
+    XQCashierService::sharedInstance().refund(paid);
 }
 
 // --- Group chat -------------------------------------------------------------------------------------------
@@ -406,48 +509,4 @@ void XQInteractionPoolController::reload()
     std::string text = "互动池 " + std::to_string(models_.size()) + "个问题";
     text += "  " + models_.front().userInfo.userName + "：" + models_.front().question;
     label_->setText(text);
-}
-
-// --- Asker's chat -----------------------------------------------------------------------------------------------
-
-std::shared_ptr<XQLiveConsulterChatViewController> XQLiveConsulterChatViewController::init()
-{
-    return kit::create<XQLiveConsulterChatViewController>();
-}
-
-void XQLiveConsulterChatViewController::viewDidLoad()
-{
-    setNavgationBarStyle(XQBarStyle::untouched);
-    XQViewController::viewDidLoad();
-    view()->setBackgroundColor(kit::Color::fromHex(0x262933));
-    auto title = kit::Label::create();
-    title->setText("正在与主播一对一咨询");
-    title->setFont(XQTheme::fontMedium(14));
-    title->setTextColor(kPanelNameColor);
-    view()->addSubview(title);
-    kit::makeConstraints(title, [&](kit::ConstraintMaker& make) {
-        make.left().equalTo(view()).offset(12);
-        make.top().equalTo(view()).offset(12);
-    });
-    linesView_ = XQLiveLinesView::create(12);
-    view()->addSubview(linesView_);
-    kit::makeConstraints(linesView_, [&](kit::ConstraintMaker& make) {
-        make.left().right().bottom().equalTo(view());
-        make.top().equalTo(view()).offset(40);
-    });
-}
-
-void XQLiveConsulterChatViewController::processingMessage(const XQIMCommonModel& model)
-{
-    loadViewIfNeeded();
-    if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&model.attachment))
-        linesView_->addLine(liveGiftLine(*gift), kPanelGiftColor);
-    else if (auto* dialog = std::get_if<XQLiveMsgDialogModel>(&model.attachment))
-        linesView_->addLine(dialog->userInfo.userName + "：" + dialog->content, kit::Color::fromWhite(1));
-}
-
-const std::vector<std::string>& XQLiveConsulterChatViewController::lines() const
-{
-    static const std::vector<std::string> none;
-    return linesView_ ? linesView_->texts() : none;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The room's panels that other parts of the live room complete: the consulting list, the gift
-// panel, the group chat, the interaction pool and the asker's chat, each in the least form the room
-// and its header need (their names, the operations the room calls, and what they show).
+// The room's panels that other parts of the live room complete: the gift panel, the group chat and
+// the interaction pool, each in the least form the room and its header need (their names, the
+// operations the room calls, and what they show).
 
 #include <memory>
 #include <optional>
@@ -11,7 +11,10 @@
 
 #include "Controller/Live/XQLiveRoomMode.h"
 #include "Util/IM/XQIMManager.h"
+#include "View/Live/XQLiveApplyConsultingView.h"
 #include "View/Live/XQLiveBottomInteractView.h"
+#include "kit/base/NotificationCenter.h"
+#include "ui/TQTransView.h"
 #include "api/room/ATRoomDetailModel.h"
 #include "ui/XQViewController.h"
 
@@ -20,6 +23,8 @@ class Label;
 class LayoutConstraint;
 class View;
 } // namespace kit
+struct ATRoomSolveQueueResult;
+class XQAlertWindow;
 
 // A stack of text lines at the bottom of a panel, newest last; the panels below show their lines
 // with it.
@@ -41,72 +46,56 @@ private:
     std::vector<std::shared_ptr<kit::Label>> labels_;
 };
 
-// The consulting window's list: the lines of the running consultation (category 2).
-class XQLiveConsultingViewController final : public XQViewController, public XQIMProcessingProtocol {
-public:
-    static std::shared_ptr<XQLiveConsultingViewController> initWithRoom(const ATRoomModel& room);
-
-    XQLiveRoomMode roomMode() const { return roomMode_; }
-    // Stores the mode and empties the list.
-    void setRoomMode(XQLiveRoomMode mode);
-    std::shared_ptr<ATSolveModel> currentQuestion() const { return currentQuestion_; }
-    void setCurrentQuestion(std::shared_ptr<ATSolveModel> q) { currentQuestion_ = std::move(q); }
-    std::weak_ptr<kit::ViewController> topViewController() const { return topViewController_; }
-    void setTopViewController(std::weak_ptr<kit::ViewController> top) { topViewController_ = std::move(top); }
-
-    void showMessagesBeforeJoined(const std::vector<XQIMCommonModel>& messages);
-    void processingMessage(const XQIMCommonModel& model) override;
-    void removeNoticeObserving();
-    const std::vector<std::string>& lines() const;
-
-protected:
-    friend class kit::Creation;
-    explicit XQLiveConsultingViewController(ATRoomModel room) : room_(std::move(room)) {}
-    void viewDidLoad() override;
-
-private:
-    void addDialog(const XQLiveMsgDialogModel& dialog);
-
-    ATRoomModel room_;
-    XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
-    std::shared_ptr<ATSolveModel> currentQuestion_;
-    std::weak_ptr<kit::ViewController> topViewController_;
-    std::shared_ptr<XQLiveLinesView> linesView_;
-    bool registered_ = false;
-};
-
 class XQLiveGiftPanelDelegate {
 public:
     virtual ~XQLiveGiftPanelDelegate() = default;
     virtual void giftViewControllerWillComment() {}
     virtual void giftViewControllerDidClickRecharge() {}
+    // The member's paid question entered the room's interaction pool.
+    virtual void enterInteractPool(const ATSolveQueueModel& queued) { (void)queued; }
 };
 
 // The room's own least gift panel (the gift feature's XQGiftViewController is not hosted by the room
-// yet): its bottom bar (apply, gifts and, in full screen, comment) at the bottom right,
-// over a transparent view that lets touches through elsewhere.
-class XQLiveGiftPanelController final : public XQViewController, public XQLiveBottomInteractViewDelegate {
+// yet): its bottom bar (apply, gifts and, in full screen, comment) at the bottom right, over a
+// view that lets touches through elsewhere, and the ask panel under the screen's bottom edge. The
+// ask button opens the panel over a darkened room, riding on the keyboard; a touch on the room
+// closes it. A question is paid through the cashier (price + added coin) and queued with
+// /room/solveQueue; on 200 it enters the pool and is announced (10), else the coin comes back with
+// the refusal's alert or message, and a transport failure reads the profile again.
+class XQLiveGiftPanelController final : public XQViewController,
+                                        public XQLiveBottomInteractViewDelegate,
+                                        public XQLiveApplyConsultingViewProtocol,
+                                        public TQTransViewDelegate {
 public:
+    static constexpr double kApplyViewHeight = XQLiveApplyConsultingView::kPanelHeight;
+
     static std::shared_ptr<XQLiveGiftPanelController> initWithRoom(const ATRoomModel& room, bool fullScreen);
 
     std::weak_ptr<XQLiveGiftPanelDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQLiveGiftPanelDelegate> d) { delegate_ = std::move(d); }
     XQLiveRoomMode roomMode() const { return roomMode_; }
     void setRoomMode(XQLiveRoomMode mode) { roomMode_ = mode; }
-    // Fills the panel from the detail: the bar shows with the question price.
+    // Fills the panel from the detail: the bar shows with the question price; the ask panel takes
+    // the room.
     void updateGifts(const ATRoomDetailModel& detail);
     bool giftsFilled() const { return giftsFilled_; }
-    // Closes the question panel (none is open in this form).
-    void cancelApplyConsulting() { ++cancelApplyCount_; }
-    int64_t cancelApplyCount() const { return cancelApplyCount_; }
+    // Closes the ask panel when it is open.
+    void cancelApplyConsulting();
     // Moves the bar's right edge (full screen: beside the consulting window).
     void bottomViewAnimateOffset(double offset);
     double bottomOffset() const { return bottomOffset_; }
     const std::shared_ptr<XQLiveBottomInteractView>& bottomView() const { return bottomView_; }
+    const std::shared_ptr<XQLiveApplyConsultingView>& applyConsultingView();
+    bool doingEdit() const { return doingEdit_; }
+    const std::shared_ptr<XQAlertWindow>& alertWindow() const { return alertWindow_; }
 
     void liveBottomInteractViewWillComment() override;
     void liveBottomInteractViewDidExpandGifts() override;
     void liveBottomInteractViewWillFillQuestion(const ATGiftModel& price) override;
+    void liveApplyConsultingViewDidApply(const std::string& question, const ATGiftModel& questionModel,
+                                         int64_t appendAmount) override;
+    void liveApplyConsultingWillCancelInput() override;
+    std::optional<bool> touchWithEvent(kit::Point point, const kit::Event* event) override;
 
 protected:
     friend class kit::Creation;
@@ -115,6 +104,12 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void placeApplyView(double bottom);
+    void keyboardWillShow(const kit::Notification& notification);
+    void keyboardWillHide();
+    void showQuestionAlert(const std::string& title, const std::string& subTitle);
+    void questionAnswered(int64_t paid, const std::shared_ptr<ATRoomSolveQueueResult>& result);
+
     ATRoomModel room_;
     bool fullScreen_;
     std::weak_ptr<XQLiveGiftPanelDelegate> delegate_;
@@ -123,7 +118,12 @@ private:
     std::shared_ptr<kit::LayoutConstraint> bottomRight_;
     double bottomOffset_ = -15;
     bool giftsFilled_ = false;
-    int64_t cancelApplyCount_ = 0;
+    std::shared_ptr<XQLiveApplyConsultingView> applyConsultingView_;
+    std::shared_ptr<kit::LayoutConstraint> applyBottom_;
+    std::shared_ptr<XQAlertWindow> alertWindow_;
+    bool doingEdit_ = false;
+    kit::ObserverToken keyboardShowObserver_;
+    kit::ObserverToken keyboardHideObserver_;
 };
 
 // The group chat under the video: the room's lines and gifts (categories 1 and 3), the history of
@@ -184,26 +184,4 @@ private:
 
     std::vector<ATSolveQueueModel> models_;
     std::shared_ptr<kit::Label> label_;
-};
-
-// The asker's own chat with the host, over the group chat while the host answers the viewer.
-class XQLiveConsulterChatViewController final : public XQViewController {
-public:
-    static std::shared_ptr<XQLiveConsulterChatViewController> init();
-    XQLiveRoomMode roomMode() const { return roomMode_; }
-    void setRoomMode(XQLiveRoomMode mode) { roomMode_ = mode; }
-    void processingMessage(const XQIMCommonModel& model);
-    const std::vector<std::string>& lines() const;
-    std::weak_ptr<kit::ViewController> topViewController() const { return topViewController_; }
-    void setTopViewController(std::weak_ptr<kit::ViewController> top) { topViewController_ = std::move(top); }
-
-protected:
-    friend class kit::Creation;
-    XQLiveConsulterChatViewController() = default;
-    void viewDidLoad() override;
-
-private:
-    XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
-    std::shared_ptr<XQLiveLinesView> linesView_;
-    std::weak_ptr<kit::ViewController> topViewController_;
 };

@@ -354,6 +354,7 @@ void XQLiveRoomMainController::stopRoom()
         player->pause();
     headerController_->removeNoticeObserving();
     groupInputController_->removeNoticeObserving();
+    privateInputController_->removeNoticeObserving();
     if (registered_)
         for (XQIMType type : {XQIMType::EnterConsultingMode, XQIMType::ForbidSpeaking, XQIMType::CloseConsultingMode,
                               XQIMType::LiveEnd})

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Live/XQLiveConsulterChatViewController.h"
+#include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLivePanels.h"
 #include "Controller/Live/XQLiveRoomMode.h"
@@ -91,7 +93,7 @@ public:
     void giftViewControllerWillComment() override;
     void giftViewControllerDidClickRecharge() override;
     void giftViewControllerDidApplySucceed(std::shared_ptr<ATSolveModel> question);
-    void enterInteractPool(const ATSolveQueueModel& queued);
+    void enterInteractPool(const ATSolveQueueModel& queued) override;
     void giftViewControllerDidPayForGift(const XQIMCommonModel& message);
     void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message);
 

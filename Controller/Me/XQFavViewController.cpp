@@ -3,6 +3,7 @@
 #include "Controller/Me/XQMyPageViewController.h"
 #include "api/users/ATFavModel.h"
 #include "api/users/ATUsersMyFavFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"

@@ -4,6 +4,7 @@
 #include "Model/Routes/ClockInRoutes.h"
 #include "View/ClockIn/XQClockInListCell.h"
 #include "api/clockIn/ATClockInMyFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
 #include "kit/ui/NavigationController.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "api/tag/ATTagListFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"

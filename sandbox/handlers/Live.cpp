@@ -11,6 +11,7 @@
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "sandbox/handlers/Handlers.h"
+#include "sandbox/handlers/LiveConsult.h"
 
 namespace sandbox {
 
@@ -89,13 +90,25 @@ Reply hostSays(Context& context, const std::string& action)
     int category = 0;
     if (action == "start") {
         kit::Json solve;
+        // member: that member becomes the asker, queued or not (tests and tours).
+        const int64_t chosen = context.intParam("member");
+        const std::string stock = chosen > 0 ? stockQuestion(context.store) : std::string();
+        const kit::Json chosenMember = chosen > 0 ? im->memberRecord(chosen) : kit::Json();
         context.store.update("room", [&](kit::Json& doc) {
             kit::Json& lists = doc["roomLists"][std::to_string(roomId)];
             kit::Json& queue = lists.contains("solveQueue") ? lists["solveQueue"] : doc["solveQueue"];
-            if (!queue.is_array() || queue.empty())
-                return;
-            kit::Json head = queue[0];
-            queue.erase(queue.begin());
+            kit::Json head;
+            if (chosen > 0) {
+                head = {{"solveQueueId", chosen % 100},
+                        {"question", askerQuestion(queue, chosen, stock)},
+                        {"userInfo", chosenMember},
+                        {"amount", 0}};
+            } else {
+                if (!queue.is_array() || queue.empty())
+                    return;
+                head = queue[0];
+                queue.erase(queue.begin());
+            }
             solve = {{"solveId", 9400 + head.value("solveQueueId", int64_t{0}) % 100},
                      {"question", head.value("question", std::string())},
                      {"userInfo", head["userInfo"]},
@@ -134,6 +147,11 @@ Reply hostSays(Context& context, const std::string& action)
     }
     if (!im->server().say(conversation, host, payload.dump(), kit::Json{{"category", category}}))
         return liveRefusal(502, "the IM server refused it");
+    // The host answers the asker's lines while the consultation runs.
+    if (category == 4)
+        beginHostAnswers(*im, context.store, conversation, hostId, payload["userInfo"].value("userId", int64_t{0}));
+    else if (category == 5)
+        endHostAnswers(*im, conversation);
     return Reply::json({{"ok", true}, {"category", category}, {"payload", payload}});
 }
 
@@ -188,7 +206,9 @@ void registerLiveHandlers(Router& router)
     });
 
     // The host's actions in a room on air, for tests and tours (loopback only): POST roomId.
-    //   /sandbox/live/consult/start   the head of the room's queue becomes kol.solve; 4 is said
+    //   /sandbox/live/consult/start   the head of the room's queue (or `member`, queued or not)
+    //                                 becomes kol.solve; 4 is said, and the host answers the
+    //                                 asker's dialog lines (2) with a text and a picture
     //   /sandbox/live/consult/close   the host is idle again; 5 (type 0) is said
     //   /sandbox/live/ban             member: the host bars the member for 30 minutes; 8 is said
     router.post("/sandbox/live/consult/start", Access::open, [](Context& c) { return hostSays(c, "start"); });

@@ -197,6 +197,21 @@ function ops.unban(request)
 	return { ok = true };
 end
 
+-- A room's running consultation for its host's answers (mod_kiv_muc); without an asker it ends.
+function ops.consult(request)
+	local host = prosody.hosts[muc_host];
+	local rooms = host and host.modules.kiv_muc;
+	if not rooms then return { error = "no rooms component" }; end
+	local room_jid = jid.join(request.room, muc_host);
+	if type(request.asker) ~= "string" or type(request.host) ~= "string" then
+		rooms.set_consult(room_jid, nil);
+		return { ok = true };
+	end
+	rooms.set_consult(room_jid, { asker = request.asker, host = request.host, hostInfo = request.hostInfo,
+		texts = request.texts, pictures = request.pictures });
+	return { ok = true };
+end
+
 -- Drops every connection of a member without closing its stream, as a lost network does.
 function ops.drop(request)
 	local user = prosody.bare_sessions[user_jid(request.user)];

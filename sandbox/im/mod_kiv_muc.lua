@@ -5,6 +5,7 @@ local st = require "util.stanza";
 local json = require "util.json";
 local jid = require "util.jid";
 local timer = require "util.timer";
+local uuid = require "util.uuid";
 
 local xmlns_kiv = "urn:kiv:im:1";
 local user_host = module:get_option_string("kiv_user_host");
@@ -20,9 +21,59 @@ local function category_of(stanza)
 	return tonumber(attrs.category);
 end
 
+-- The host's side of running consultations, by room address: the asker's member id, the host's
+-- member id and record, and the texts and pictures the host answers with (the sandbox sets and
+-- clears it through the control channel). Every dialog line (2) of the asker is answered by the
+-- host with the next text a second later and the next picture a second after that.
+local consults = {};
+function set_consult(room_jid, consult) consults[room_jid] = consult; end
+
+local function say_as_host(room_jid, consult, payload)
+	if consults[room_jid] ~= consult then return; end -- the consultation ended meanwhile
+	local room = prosody.hosts[module.host].modules.muc.get_room_from_jid(room_jid);
+	if not room then return; end
+	local id = uuid.generate();
+	local msg = st.message({ type = "groupchat", from = room.jid .. "/" .. consult.host, id = id })
+		:text_tag("body", json.encode(payload));
+	msg:tag("payload", { xmlns = xmlns_kiv, mid = id }):text_tag("attrs", json.encode({ category = 2 })):up();
+	msg:tag("origin-id", { xmlns = "urn:xmpp:sid:0", id = id }):up();
+	prosody.hosts[user_host].modules.kiv.stamp(msg);
+	room:broadcast_message(msg);
+end
+
+local function pick(list, index)
+	if type(list) ~= "table" or #list == 0 then return nil; end
+	return list[(index - 1) % #list + 1];
+end
+
+local function answer(room_jid, consult)
+	consult.turn = (consult.turn or 0) + 1;
+	local turn = consult.turn;
+	local text = pick(consult.texts, turn);
+	local picture = pick(consult.pictures, turn);
+	if text then
+		timer.add_task(1, function()
+			say_as_host(room_jid, consult, { content = text, type = 0,
+				image = { url = "", width = 0, height = 0 }, userInfo = consult.hostInfo });
+		end);
+	end
+	if type(picture) == "table" then
+		timer.add_task(2, function()
+			say_as_host(room_jid, consult, { content = "", type = 1,
+				image = { url = picture.url or "", width = picture.width or 0, height = picture.height or 0 },
+				userInfo = consult.hostInfo });
+		end);
+	end
+end
+
 module:hook("muc-occupant-groupchat", function(event)
 	local room, stanza = event.room, event.stanza;
 	local category = category_of(stanza);
+	if category == 2 then
+		local consult = consults[room.jid];
+		if consult and jid.node(jid.bare(event.from)) == consult.asker then answer(room.jid, consult); end
+		return;
+	end
 	if not category or not restricted[category] then return; end
 	local sender = jid.bare(event.from);
 	local is_service = sender == jid.join(service_user, user_host);

@@ -249,8 +249,8 @@ protected:
         auto panel = gifts_->applyConsultingView();
         ASSERT_TRUE(panel->isFirstRes());
         panel->setQuestionInput(text);
-        while (panel->total() < total)
-            ASSERT_TRUE(kiv_test::tapView(panel->plusButton()));
+        while (panel->offeredAmount().value_or(total) < total)
+            ASSERT_TRUE(kiv_test::tapView(panel->appendButton()));
         ASSERT_TRUE(kiv_test::tapView(panel->applyButton()));
         answer();
     }
