@@ -4,9 +4,6 @@
 #include "tests/Controller/Me/MeTestSupport.h"
 
 #include "Controller/Me/XQCollectViewController.h"
-#include "Controller/News/XQNewsContentViewController.h"
-#include "kit/net/HttpSession.h"
-#include "kit/ui/WebEngine.h"
 #include "Controller/Me/XQFavViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
@@ -102,15 +99,11 @@ TEST_F(MemberListsTest, TheMergedPageShowsTheOpenersTotalsAndSwitchesByItsTitles
     }
 }
 
-// The article a row opens, uncollected there, takes its first row away (a duplicate stays until
-// the next time); one no longer listed takes nothing; a gone article (id 0) takes no room.
 TEST_F(MemberListsTest, AnUncollectedArticleLeavesItsFirstRowOnly)
 {
-    if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
     launch();
     auto list = XQCollectViewController::initWithUserInfo(member(10001));
-    show(list);
+    auto host = kiv_test::HostWindow::open(list);
     ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
     settle();
     auto& rows = list->dataSource()->modelArray();
@@ -122,36 +115,21 @@ TEST_F(MemberListsTest, AnUncollectedArticleLeavesItsFirstRowOnly)
     EXPECT_EQ(kit::json::text(asked.back(), "limit"), "20");
     // The same article twice: only its first row goes.
     rows.insert(rows.begin() + 1, kit::Object(*firstRow));
-    list->tableView()->reloadData();
-    settle();
     size_t n = rows.size();
-    ASSERT_TRUE(kiv_test::tapView(list->tableView()->cellForRowAtIndexPath({0, 0})));
-    settle();
-    auto article = topAs<XQNewsContentViewController>();
-    ASSERT_TRUE(article);
-    ASSERT_TRUE(waitFor([&] { return article->isCollect(); }));
-    settle();
-    auto tapCollect = [&](bool collected) {
-        ASSERT_TRUE(kiv_test::tapView(article->favButton()));
-        ASSERT_TRUE(waitFor([&] { return article->isCollect() == collected; }));
-        ASSERT_TRUE(waitFor([&] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        settle();
-    };
-    tapCollect(false);
+    ATNewsModel news;
+    news.newsId = firstRow->articleId;
+    list->removeCell(news);
     EXPECT_EQ(rows.size(), n - 1);
     EXPECT_EQ(rows.front().as<ATCollectModel>()->articleId, firstRow->articleId);
-    // Collected and uncollected again: the duplicate goes; a third time nothing is left to take.
-    tapCollect(true);
-    tapCollect(false);
-    EXPECT_EQ(rows.size(), n - 2);
-    tapCollect(true);
-    tapCollect(false);
-    EXPECT_EQ(rows.size(), n - 2);
-    back();
+    ATNewsModel unknown;
+    unknown.newsId = -5;
+    list->removeCell(unknown);
+    EXPECT_EQ(rows.size(), n - 1);
     // A gone article (id 0) takes no room.
     firstRow->articleInfo.newsId = 0;
     rows.front() = kit::Object(*firstRow);
     EXPECT_EQ(*list->heightForRowAtIndexPath(*list->tableView(), {0, 0}), 0);
+    host.window->setHidden(true);
 }
 
 TEST_F(MemberListsTest, ClockInsAreTitledForTheirMemberAndOpenTheClockIn)

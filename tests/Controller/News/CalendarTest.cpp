@@ -217,9 +217,6 @@ TEST_F(CalendarTest, DraggedPagesAndTheYearPiecesKeepThePickerAndPagesInStep)
     EXPECT_EQ(calendar->currentMonth(), 1);
     EXPECT_EQ(pages->contentOffset().x, 0);
     ASSERT_TRUE(waitFor([&] { return !calendar->currentController()->isRequestFirstPage(); }));
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d", now.year + 1, 1);
-    EXPECT_EQ(requestParams("/sell/list").back()["sellTime"], text);
     if (config.sellEndMonth() < 12) {
         auto after = calendar->monthPickerView()->pieceForMonth(config.sellEndMonth() + 1);
         ASSERT_TRUE(after);

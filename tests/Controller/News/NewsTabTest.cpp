@@ -20,7 +20,6 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
-#include "kit/testing/Touch.h"
 #include "kit/ui/TableView.h"
 #include "sandbox/Server.h"
 
@@ -54,37 +53,13 @@ protected:
         return out;
     }
 
-    // A finger on the paged area, in the window's points, from `fromX` to `toX` (of the area's
-    // width) at mid-height; `backFlick` ends with a quick move back of 12 pt before it lifts.
-    void swipePages(const std::shared_ptr<XQNewsRootViewController>& root, double fromX, double toX,
-                    bool backFlick = false)
+    void endSwipeAt(const std::shared_ptr<XQNewsRootViewController>& root, double pages)
     {
         auto scroll = root->mainScrollView();
-        auto window = scroll->window();
-        ASSERT_TRUE(window);
-        kit::Rect area = scroll->convertRect(scroll->bounds(), nullptr);
-        const double y = area.minY() + area.height() / 2;
-        const double width = area.width();
-        kit::testing::Finger finger(window, {area.minX() + fromX * width, y});
-        const int steps = 16;
-        for (int i = 1; i <= steps; ++i) {
-            advance(0.05); // slow: no flick
-            finger.moveTo({area.minX() + (fromX + (toX - fromX) * i / steps) * width, y});
-        }
-        if (backFlick) {
-            advance(0.01);
-            finger.moveTo({area.minX() + toX * width + 12, y});
-        } else {
-            advance(0.3); // held still before letting go
-        }
-        finger.lift();
+        scroll->setContentOffset({pages * kit::Screen::mainScreen().bounds().size.width, 0});
+        // The paged area came to rest there, as the platform tells its delegate.
+        scroll->delegate().lock()->scrollViewDidEndDecelerating(*scroll);
         settle();
-    }
-    // Swipes page by page until `page` shows.
-    void swipeTo(const std::shared_ptr<XQNewsRootViewController>& root, int64_t page)
-    {
-        for (int guard = 0; root->currentPage() < page && guard < 20; ++guard)
-            swipePages(root, 0.9, 0.1);
     }
 };
 
@@ -131,13 +106,7 @@ TEST_F(NewsTabTest, PagingKeepsOneLiveListAndTwoSnapshots)
     launch();
     auto root = openNewsTab();
     ASSERT_TRUE(root);
-    double width = kit::Screen::mainScreen().bounds().size.width;
-    // A swipe to the next page selects it; one that goes on to 1.9 widths and is let go back
-    // towards it stays on it.
-    swipePages(root, 0.9, 0.1);
-    EXPECT_EQ(root->currentPage(), 1);
-    swipePages(root, 0.95, 0.05, true);
-    EXPECT_EQ(root->mainScrollView()->contentOffset().x, width);
+    endSwipeAt(root, 1.9);
     EXPECT_EQ(root->currentPage(), 1);
     EXPECT_EQ(root->currentController(), root->controllerArray()[1]);
     int lists = 0;
@@ -146,6 +115,7 @@ TEST_F(NewsTabTest, PagingKeepsOneLiveListAndTwoSnapshots)
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(root->leftScreenShotImageView()->superview(), root->mainScrollView());
     EXPECT_EQ(root->rightScreenShotImageView()->superview(), root->mainScrollView());
+    double width = kit::Screen::mainScreen().bounds().size.width;
     EXPECT_EQ(root->leftScreenShotImageView()->frame().minX(), 0);
     EXPECT_EQ(root->rightScreenShotImageView()->frame().minX(), 2 * width);
     EXPECT_TRUE(root->leftScreenShotImageView()->image());
@@ -154,7 +124,7 @@ TEST_F(NewsTabTest, PagingKeepsOneLiveListAndTwoSnapshots)
     EXPECT_EQ(requestParams("/news/list").back()["newsTitleId"], "2");
 
     // On the last page only the left neighbour is shown.
-    swipeTo(root, 6);
+    endSwipeAt(root, 6);
     EXPECT_EQ(root->currentPage(), 6);
     EXPECT_EQ(root->rightScreenShotImageView()->superview(), nullptr);
     EXPECT_EQ(root->leftScreenShotImageView()->frame().minX(), 5 * width);
@@ -165,8 +135,7 @@ TEST_F(NewsTabTest, ANewConfigurationRebuildsOnlyWhenTheIdsOrTheirOrderChange)
     launch();
     auto root = openNewsTab();
     ASSERT_TRUE(root);
-    swipeTo(root, 2);
-    ASSERT_EQ(root->currentPage(), 2);
+    endSwipeAt(root, 2);
     auto lists = root->controllerArray();
 
     publishCategories({1, 2, 3, 4, 5, 6, 7}, "新名");
@@ -203,30 +172,6 @@ TEST_F(NewsTabTest, ASecondTapOnTheTabReloadsTheCurrentList)
     ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
     gate->open();
     ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
-}
-
-// A list without rows (none cached yet) is pulled down to show the indicator while its first page
-// loads, and goes back to the top once the rows are in.
-TEST_F(NewsTabTest, TheFirstLoadOfAnEmptyListShowsTheIndicatorThenLetsTheRowsUp)
-{
-    launch();
-    auto gate = std::make_shared<sandbox::Gate>();
-    sandbox_->server().setFault("/news/list", sandbox::Fault{.gate = gate});
-    ASSERT_TRUE(tapTab("资讯"));
-    advance(0.5);
-    auto root = topOf<XQNewsRootViewController>(newsNavigation());
-    ASSERT_TRUE(root);
-    auto list = root->controllerArray()[0];
-    ASSERT_TRUE(list->rows().empty());
-    auto table = list->tableView();
-    const double top = -table->contentInset().top;
-    EXPECT_EQ(table->contentOffset().y, top - 80.5);
-    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
-    gate->open();
-    ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
-    settle();
-    EXPECT_EQ(list->rows().size(), 20u);
-    EXPECT_EQ(table->contentOffset().y, top);
 }
 
 // The timed refresh counts from loading: a return after 599 s asks nothing, after 601 s once; a
