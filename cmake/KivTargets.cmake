@@ -33,10 +33,10 @@ function(kiv_library name)
   target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
   # from core up; the other libraries get the standard and kit/base headers only.
-  if(KIV_SCREENS_OPTIMIZE AND name MATCHES "^(app_view|app_controller|app_shell)$")
+  if(name MATCHES "^(app_view|app_controller|app_shell)$")
     target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
     kiv_use_pch(${name} kiv_pch_screens)
-  elseif(KIV_API_OPTIMIZE AND name STREQUAL "app_api")
+  elseif(KIV_API_OPTIMIZE AND name MATCHES "^(app_api|kiv_sandbox)$")
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
     kiv_use_pch(${name} kiv_pch_api)
   elseif(name MATCHES "^(kit_ui|kit_media|kit_testing|app_core|app_model|app_util|app_ui|app_view|app_controller|app_shell|kiv_app)$")
@@ -85,7 +85,11 @@ set(KIV_SCREENS_OPTIMIZE "" CACHE STRING "Optimisation option of the View, Contr
 # (decode, archive, unarchive, equality), instantiated once per model in each group's *Classes.cpp;
 # at -O1 under the sanitizers GCC spends most of it optimising that generated code. The test build
 # compiles it at -O0, sanitizers on, with its own precompiled headers (kiv_pch_api: the headers of
-# kiv_pch_base at that level). Empty: the build's own level.
+# kiv_pch_base at that level). The sandbox server's library (kiv_sandbox: request handlers, sample
+# data, the IM service's driver) compiles at the same level with the same set: at -O1 under the
+# sanitizers its units cost three times as much, for code that answers a few requests per test;
+# what it calls to build and parse answers (kit/base) stays at the build's level. Empty: the build's
+# own level.
 set(KIV_API_OPTIMIZE "" CACHE STRING "Optimisation option of the API library (empty: the build's)")
 
 # The test files of one program compile in batches of this many (one translation unit each): the
@@ -136,7 +140,14 @@ function(kiv_test name)
   endforeach()
   target_link_libraries(${name} PRIVATE kiv_options ${hooks} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
-  kiv_use_pch(${name} kiv_pch_test)
+  # A program on the screens reads the screens' common headers from its own set.
+  set(pch kiv_pch_test)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^(app_view|app_controller|app_shell|kiv_app)$")
+      set(pch kiv_pch_test_screens)
+    endif()
+  endforeach()
+  kiv_use_pch(${name} ${pch})
   # A folder's test files compile in batches (see KIV_TEST_BATCH).
   if(KIV_TEST_BATCH GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_TEST_BATCH})
@@ -206,9 +217,27 @@ set(KIV_PCH_UI
   "kit/graphics/Geometry.h" "kit/graphics/Color.h" "kit/graphics/Image.h" "kit/graphics/Font.h"
   "kit/graphics/Canvas.h" "kit/ui/View.h" "kit/ui/Label.h" "kit/ui/Button.h" "kit/ui/ImageView.h"
   "kit/ui/Screen.h" "kit/ui/Window.h")
-# The test programs: all of the above, GoogleTest and the API's facade base.
-set(KIV_PCH_TEST
-  ${KIV_PCH_UI} <filesystem> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
+# The screens (View, Controller, shell): kit's views above, and the headers of the layers below the
+# screens that most screens include (the theme, the router, the base screens and cells, kit's
+# navigation, tables, constraints and animations). Parsed once per build instead of once per batch.
+set(KIV_PCH_SCREENS
+  ${KIV_PCH_UI}
+  "kit/graphics/AttributedString.h" "kit/ui/Layer.h" "kit/ui/Animation.h" "kit/ui/ViewAnimation.h"
+  "kit/ui/ViewController.h" "kit/ui/NavigationController.h" "kit/ui/BarButtonItem.h"
+  "kit/ui/ConstraintMaker.h" "kit/ui/GestureRecognizer.h" "kit/ui/ScrollView.h" "kit/ui/TableView.h"
+  "kit/ui/Application.h" "kit/ui/AlertView.h"
+  "api/users/ATUsersModel.h"
+  "core/XQTheme.h" "core/XQAnalytics.h" "core/KQUtilImages.h" "core/ScreenRouter.h" "core/KQUtilToast.h"
+  "core/KQUserManager.h" "core/RZAutoCodingWarp.h" "core/KQUtilLayout.h" "core/KQUtilHud.h"
+  "core/KQUtilImageProcessing.h"
+  "Util/VexorConstants.h"
+  "ui/RZNavigationBaseViewController.h" "ui/XQViewController.h" "ui/XQTableViewCell.h"
+  "ui/XQTableViewController.h")
+# The test programs: kit's views, GoogleTest and the API's facade base; those on the screens also the
+# screens' set.
+set(KIV_PCH_TEST_COMMON <filesystem> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
+set(KIV_PCH_TEST ${KIV_PCH_UI} ${KIV_PCH_TEST_COMMON})
+set(KIV_PCH_TEST_SCREENS ${KIV_PCH_SCREENS} ${KIV_PCH_TEST_COMMON})
 
 # kiv_pch_holder(NAME PIE|PIC|SCREENS|API HEADERS...): a target that only builds the precompiled
 # header. PIE: like the units of a test program; PIC: like a library's; SCREENS: like the units of
@@ -245,9 +274,8 @@ if(KIV_PCH)
   kiv_pch_holder(kiv_pch_base PIC ${KIV_PCH_BASE})
   kiv_pch_holder(kiv_pch_ui PIC ${KIV_PCH_UI})
   kiv_pch_holder(kiv_pch_test PIE ${KIV_PCH_TEST})
-  if(KIV_SCREENS_OPTIMIZE)
-    kiv_pch_holder(kiv_pch_screens SCREENS ${KIV_PCH_UI})
-  endif()
+  kiv_pch_holder(kiv_pch_test_screens PIE ${KIV_PCH_TEST_SCREENS})
+  kiv_pch_holder(kiv_pch_screens SCREENS ${KIV_PCH_SCREENS})
   if(KIV_API_OPTIMIZE)
     kiv_pch_holder(kiv_pch_api API ${KIV_PCH_BASE})
   endif()

@@ -147,7 +147,11 @@ bool ImServer::openLogins()
         return false;
     if (!exec(logins_, "CREATE TABLE IF NOT EXISTS authreg(username TEXT NOT NULL, realm TEXT NOT NULL, password TEXT NOT NULL);"
                        "CREATE INDEX IF NOT EXISTS authreg_login ON authreg(username, realm, password);"
-                       "DELETE FROM authreg;"))
+                       "DELETE FROM authreg;"
+                       // Members who exist without a login: the server keeps messages for them.
+                       "CREATE TABLE IF NOT EXISTS members(username TEXT NOT NULL, realm TEXT NOT NULL);"
+                       "CREATE INDEX IF NOT EXISTS members_name ON members(username, realm);"
+                       "DELETE FROM members;"))
         return false;
     ::chmod(path.c_str(), 0600);
     return true;
@@ -169,6 +173,27 @@ void ImServer::setLogin(const std::string& member, const std::string& token, boo
     if (sqlite3_step(statement) != SQLITE_DONE)
         kit::log::warning("sandbox IM: the login table could not be changed");
     sqlite3_finalize(statement);
+}
+
+void ImServer::setMembers(const std::vector<std::string>& members)
+{
+    std::lock_guard lock(mutex_);
+    if (!openLogins())
+        return;
+    exec(logins_, "BEGIN;");
+    exec(logins_, "DELETE FROM members;");
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(logins_, "INSERT INTO members(username, realm) VALUES(?, ?)", -1, &statement, nullptr) == SQLITE_OK) {
+        for (const auto& member : members) {
+            sqlite3_bind_text(statement, 1, member.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, options_.domain.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                kit::log::warning("sandbox IM: the member table could not be changed");
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+    exec(logins_, "COMMIT;");
 }
 
 bool ImServer::writeFiles()

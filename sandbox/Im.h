@@ -61,6 +61,9 @@ public:
 
     // The login table: a member's token is live (logged in) or not any more.
     void setLogin(const std::string& member, const std::string& token, bool live);
+    // The members who exist without being logged in (the sandbox's members): private messages to
+    // them are kept offline and archived rather than refused. Logins still need a live token.
+    void setMembers(const std::vector<std::string>& members);
 
     // One request of the control channel ({"op": ...}); the answer, or {"error": reason}.
     kit::Json control(kit::Json request);

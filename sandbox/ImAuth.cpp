@@ -83,7 +83,8 @@ int runExtauth(const std::string& database)
         if (request && request->operation == "auth")
             yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ? AND password = ?", *request, true);
         else if (request && request->operation == "isuser")
-            yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ?", *request, false);
+            yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ?", *request, false) ||
+                  found(db, "SELECT 1 FROM members WHERE username = ? AND realm = ?", *request, false);
         if (!answer(yes))
             break;
     }

@@ -24,8 +24,8 @@ const kit::Json& at(const kit::Json& object, const char* key)
 
 } // namespace
 
-ImService::ImService(Store& store, ImOptions options, bool audience)
-    : store_(store), server_(std::move(options)), audience_(audience)
+ImService::ImService(Store& store, ImOptions options, bool audience, bool deliveries, bool answers)
+    : store_(store), server_(std::move(options)), audience_(audience), deliveries_(deliveries), answers_(answers)
 {
 }
 
@@ -41,9 +41,20 @@ bool ImService::start()
     });
     if (!server_.start())
         return false;
+    {
+        std::vector<std::string> members;
+        auto records = store_.view("members");
+        for (const auto& member : at(*records, "members"))
+            if (const int64_t id = member.value("userId", int64_t{0}); id > 0)
+                members.push_back(std::to_string(id));
+        server_.setMembers(members);
+    }
     makeRooms();
-    if (server_.options().server == "prosody")
+    if (server_.options().server == "prosody") {
         seed(); // into the archives: a module of the sandbox's own server
+        if (answers_)
+            setAnswers(true);
+    }
     if (audience_) {
         std::lock_guard lock(mutex_);
         stopping_ = false;
@@ -104,11 +115,11 @@ void ImService::seed()
             continue;
         const kit::Json peer = memberRecord(peerId);
         int index = 0;
-        // The chat's latest `unread` lines (the peer's) are also sent to the member as deliveries,
-        // for the program's conversation list and its counts; tests, which run without the
-        // audience, get the archive only.
+        // The chat's latest `unread` lines (the peer's) also wait in the member's offline store, so
+        // the member's next login receives them: the program's conversation list learns the chats
+        // and their counts from them. Tests without deliveries get the archive only.
         const int64_t total = static_cast<int64_t>(at(chat, "messages").size());
-        const int64_t unread = audience_ ? chat.value("unread", int64_t{0}) : 0;
+        const int64_t unread = deliveries_ ? chat.value("unread", int64_t{0}) : 0;
         for (const auto& line : at(chat, "messages")) {
             const bool mine = line.value("from", std::string("peer")) == "me";
             const kit::Json& from = mine ? me : peer;
@@ -138,13 +149,8 @@ void ImService::seed()
                                 {"avatar_to", peer.value("icon", std::string())}, {"userid_from", me["userId"]},
                                 {"username_from", me.value("userName", std::string())}, {"avatar_from", me.value("icon", std::string())}};
             request["convattrs"] = convattrs;
-            if (index > total - unread) {
-                kit::Json delivery = request; // the same message id: the client keeps it once
-                delivery["archive"] = false;
-                server_.control(std::move(request));
-                server_.control(std::move(delivery));
-                continue;
-            }
+            if (index > total - unread)
+                request["offline"] = true; // the same message id as the archived copy: kept once
             server_.control(std::move(request));
         }
     }
@@ -185,6 +191,25 @@ void ImService::seed()
         }
     }
     kit::files::writeAtomically(marker, "1");
+}
+
+bool ImService::setAnswers(bool on)
+{
+    kit::Json peers = kit::Json::object();
+    kit::Json texts = kit::Json::array();
+    if (on) {
+        auto document = store_.view("im");
+        for (const auto& chat : at(*document, "private")) {
+            const int64_t peerId = chat.value("peer", int64_t{0});
+            if (peerId)
+                peers[std::to_string(peerId)] = memberRecord(peerId);
+        }
+        for (const auto& text : at(*document, "answers"))
+            if (text.is_string())
+                texts.push_back(text);
+    }
+    return server_.control(kit::Json{{"op", "answers"}, {"peers", peers}, {"texts", texts}, {"min", 1.0}, {"max", 2.0}})
+        .value("ok", false);
 }
 
 bool ImService::endLive(const std::string& conversationId)

@@ -20,7 +20,9 @@ class Store;
 // (category 9), and a seeded audience that posts lines and gifts every 2-8 s when switched on.
 class ImService final {
 public:
-    ImService(Store& store, ImOptions options, bool audience);
+    // `deliveries`: the sample chats' unread lines wait for the member's login (offline store);
+    // `answers`: the sample peers answer a member's private text after 1-2 s (setAnswers).
+    ImService(Store& store, ImOptions options, bool audience, bool deliveries = false, bool answers = false);
     ~ImService(); // stops
 
     bool start();
@@ -28,6 +30,9 @@ public:
     std::string error() const { return server_.error(); }
     ImServer& server() { return server_; }
 
+    // Whether the sample peers of data/im.json answer a member's private text, 1-2 s later, with
+    // the next of its "answers" (sent as the peer, as /_im/send does). Prosody only.
+    bool setAnswers(bool on);
     // Ends a live room's broadcast on the IM side: category 9 from the service account.
     bool endLive(const std::string& conversationId);
     // The member record ({"userId","userName","icon"}) of a member id; an empty member when unknown.
@@ -41,6 +46,8 @@ private:
     Store& store_;
     ImServer server_;
     bool audience_ = false;
+    bool deliveries_ = false;
+    bool answers_ = false;
     std::thread audienceThread_;
     std::mutex mutex_;
     std::condition_variable wake_;

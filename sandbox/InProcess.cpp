@@ -37,6 +37,8 @@ InProcess::InProcess(Options options)
     // Connections are kept alive as by any server (a stop ends their idle waits at once); a kept
     // one waiting for its next request gives its thread up to a connection that waits for one.
     serverOptions.im = options.im;
+    serverOptions.imDeliveries = options.imDeliveries;
+    serverOptions.imAnswers = options.imAnswers;
     // scripts/im-check runs the IM suites against another server.
     if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)
         serverOptions.imServer = server;

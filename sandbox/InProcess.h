@@ -18,6 +18,8 @@ public:
         std::string dataFolder;      // empty: the repository's sandbox/data
         int generatedTrends = 40;    // trends generated for the follow feed (ServerOptions)
         bool im = false;             // start the IM service (a Prosody server) too; throws when it cannot
+        bool imDeliveries = false;   // the sample chats' unread lines wait for member 10001's login
+        bool imAnswers = false;      // the sample peers answer a private text after 1-2 s
     };
 
     InProcess();

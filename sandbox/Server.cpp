@@ -222,7 +222,8 @@ Server::Server(Options options)
         im.port = options_.imPort;
         im.server = options_.imServer;
         im.authProgram = options_.imAuthProgram;
-        im_ = std::make_unique<ImService>(*store_, std::move(im), options_.imAudience);
+        im_ = std::make_unique<ImService>(*store_, std::move(im), options_.imAudience, options_.imDeliveries,
+                                          options_.imAnswers);
         // A live that ends says so in its room: category 9 from the service account.
         live_->addLiveEndedObserver([service = im_.get()](const kit::Json& room) {
             const std::string id = room.value("leancloudRoomId", std::string());

@@ -1,7 +1,7 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
 //               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]
-//               [--im-port N] [--no-im] [--no-audience] [--im-server prosody|ejabberd]
+//               [--im-port N] [--no-im] [--no-audience] [--no-answers] [--im-server prosody|ejabberd]
 //   kiv-sandbox --im-auth DATABASE   (ejabberd's external login check over the sandbox's table)
 //   kiv-sandbox --write-covers DIR   (the sample movies' covers, for sandbox/data/covers)
 
@@ -29,7 +29,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
                  "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]\n"
-                 "                   [--im-port N] [--im-server prosody|ejabberd] [--no-im] [--no-audience]\n"
+                 "                   [--im-port N] [--im-server prosody|ejabberd] [--no-im] [--no-audience] [--no-answers]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
                  "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
@@ -37,7 +37,8 @@ int usage()
                  "  --trends trends generated for the follow feed (40 by default, at most %d)\n"
                  "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n"
                  "  --im-port  the IM server's client port (5222 by default); --no-im leaves it off\n"
-                 "  --no-audience  no seeded audience lines in the live rooms\n",
+                 "  --no-audience  no seeded audience lines in the live rooms\n"
+                 "  --no-answers   the sample chats' peers do not answer texts\n",
                  sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
     return 2;
 }
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     double delay = -1;
     options.im = true;
     options.imAudience = true;
+    options.imDeliveries = true;
+    options.imAnswers = true;
     options.imPort = 5222;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -82,6 +85,10 @@ int main(int argc, char** argv)
         }
         if (arg == "--no-audience") {
             options.imAudience = false;
+            continue;
+        }
+        if (arg == "--no-answers") {
+            options.imAnswers = false;
             continue;
         }
         // ejabberd's external authentication program over the sandbox's login table.

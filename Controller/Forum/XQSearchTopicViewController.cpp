@@ -38,6 +38,13 @@ void XQSearchTopicViewController::viewDidLoad()
     navigationItem().setTitleView(searchBar());
     view()->addSubview(searchResultController()->view());
     customSearchBar(searchBar());
+    // The result lists post this while the member scrolls them: the keyboard goes away.
+    std::weak_ptr<kit::SearchBar> bar = searchBar();
+    contentTapObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        "kNotificationSearchContentTaped", [bar](const kit::Notification&) {
+            if (auto strong = bar.lock(); strong && strong->isFirstResponder())
+                strong->resignFirstResponder();
+        });
 }
 
 void XQSearchTopicViewController::viewWillAppear(bool animated)
@@ -67,8 +74,10 @@ void XQSearchTopicViewController::customSearchBar(const std::shared_ptr<kit::Sea
     bar->setSearchBarStyle(kit::SearchBarStyle::minimal);
 }
 
-void XQSearchTopicViewController::textDidChange(kit::SearchBar&, const std::string& searchText)
+void XQSearchTopicViewController::textDidChange(kit::SearchBar& bar, const std::string& searchText)
 {
+    if (auto field = bar.searchField(); field && field->markedTextRange())
+        return; // an input-method composition is under way: its commit sends the text
     searchResultController()->updateSearchText(searchText);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Controller/Discover/XQSearchContainerController.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/ui/SearchBar.h"
 #include "ui/XQViewController.h"
 
@@ -38,4 +39,5 @@ private:
 
     std::shared_ptr<kit::SearchBar> searchBar_;
     std::shared_ptr<XQSearchContainerController> searchResultController_;
+    kit::ObserverToken contentTapObserver_;
 };

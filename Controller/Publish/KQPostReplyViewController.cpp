@@ -34,6 +34,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "ui/XQEnlargeEdgeButton.h"
 
 namespace {
@@ -214,10 +216,25 @@ void KQPostReplyViewController::viewDidLoad()
     maxDescLabel_->sizeToFit();
     root->addSubview(maxDescLabel_);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    root->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+    auto outsideTap = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
         if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
             me->removeSelf();
-    }));
+    });
+    // A tap on the field itself starts (or goes on) editing; only taps elsewhere close the keyboard.
+    struct FieldTouches final : kit::GestureRecognizerDelegate {
+        std::weak_ptr<kit::View> field;
+        bool shouldReceiveTouch(kit::GestureRecognizer&, const kit::Touch& touch) override
+        {
+            auto view = touch.view();
+            auto input = field.lock();
+            return !(view && input && (view == input || view->isDescendantOfView(input.get())));
+        }
+    };
+    auto filter = std::make_shared<FieldTouches>();
+    filter->field = inputTextView_;
+    outsideTapFilter_ = filter;
+    outsideTap->setDelegate(outsideTapFilter_);
+    root->addGestureRecognizer(outsideTap);
     if (hasCoverBar()) {
         setupCoverBar();
         inputContainerView_->setHidden(true);

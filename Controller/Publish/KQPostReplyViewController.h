@@ -258,5 +258,7 @@ private:
     std::shared_ptr<kit::Label> maxDescLabel_;
     std::shared_ptr<XQAtViewController> atViewController_;
     std::weak_ptr<ZPKImagePickerController> imagePicker_;
+    // Lets taps on the text field reach it: the outside tap that closes the keyboard ignores them.
+    std::shared_ptr<kit::GestureRecognizerDelegate> outsideTapFilter_;
     std::shared_ptr<kit::AlertView> alert_;
 };

@@ -42,8 +42,11 @@ local provider = {};
 function provider.test_password(username, password) return live(username, password); end
 function provider.get_password() return nil, "Passwords are not readable."; end
 function provider.set_password() return nil, "Setting a password is not supported."; end
+-- A member exists while logged in, and always when the sandbox names it a member (messages to a
+-- member who is away wait for their login).
 function provider.user_exists(username)
-	return query("SELECT 1 FROM authreg WHERE username=? AND realm=?", username, module.host) == true;
+	return query("SELECT 1 FROM authreg WHERE username=? AND realm=?", username, module.host) == true
+		or query("SELECT 1 FROM members WHERE username=? AND realm=?", username, module.host) == true;
 end
 function provider.create_user() return nil, "Accounts are made by the sandbox."; end
 function provider.delete_user() return nil, "Accounts are removed by the sandbox."; end

@@ -7,6 +7,7 @@ local json = require "util.json";
 local jid = require "util.jid";
 local timer = require "util.timer";
 local storagemanager = require "core.storagemanager";
+local id = require "util.id";
 
 local xmlns_kiv = "urn:kiv:im:1";
 local secret = module:get_option_string("kiv_control_secret");
@@ -84,7 +85,9 @@ function ops.say(request)
 end
 
 -- A private message as a member: delivered as the member's own would be (the sender's archive
--- keeps its copy too), or with `archive` only written into both archives (seeded history).
+-- keeps its copy too), or with `archive` only written into both archives (seeded history); with
+-- `offline` as well, it also waits in the receiver's offline store for their next login (seeded
+-- unread lines: the receiver may never have logged in, so the server would not take it offline).
 function ops.chat(request)
 	local from, to = user_jid(request.from), user_jid(request.to);
 	local msg = st.message({ type = "chat", from = from .. "/sandbox", to = to, id = request.mid })
@@ -97,10 +100,82 @@ function ops.chat(request)
 	archive:append(request.from, nil, msg, when, to);
 	if request.archive then
 		archive:append(request.to, nil, msg, when, from);
+		if request.offline then
+			storagemanager.open(user_host, "offline", "archive"):append(request.to, nil, msg, when or os.time(), "");
+		end
 		return { ok = true };
 	end
 	module:send(msg, prosody.hosts[user_host]);
 	return { ok = true };
+end
+
+-- Sample members who answer a member's private text after a moment, as that member through
+-- ops.chat. Off until the sandbox names them (ops.answers).
+local answering = { peers = {}, texts = {}, next = 1, min = 1, max = 2 };
+
+function ops.answers(request)
+	local peers = {};
+	for peer_id, record in pairs(type(request.peers) == "table" and request.peers or {}) do
+		if type(record) == "table" then peers[tostring(peer_id)] = record; end
+	end
+	answering.peers = peers;
+	answering.texts = type(request.texts) == "table" and request.texts or {};
+	answering.min = tonumber(request.min) or 1;
+	answering.max = math.max(answering.min, tonumber(request.max) or 2);
+	return { ok = true };
+end
+
+local function answer_text()
+	local texts = answering.texts;
+	if #texts == 0 then return nil; end
+	local text = texts[(answering.next - 1) % #texts + 1];
+	answering.next = answering.next + 1;
+	return type(text) == "string" and text or nil;
+end
+
+-- A member's private text to an answering peer: the peer answers in the same conversation, with
+-- its own record as the sender's attributes (never the member's words about it).
+local function on_member_chat(event)
+	local origin, stanza = event.origin, event.stanza;
+	if not origin or origin.type ~= "c2s" or stanza.attr.type ~= "chat" then return; end
+	local node, host = jid.split(stanza.attr.to);
+	local peer = node and host == user_host and answering.peers[node];
+	if not peer or node == origin.username then return; end
+	local ext = stanza:get_child("payload", xmlns_kiv);
+	if not ext or not stanza:get_child_text("body") then return; end
+	local attrs = json.decode(ext:get_child_text("attrs") or "");
+	if type(attrs) ~= "table" or attrs.category ~= nil or (attrs.type ~= nil and tonumber(attrs.type) ~= 0) then return; end
+	local text = answer_text();
+	if not text then return; end
+	local member = origin.username;
+	local convattrs = json.decode(ext:get_child_text("convattrs") or "");
+	local reply = {
+		from = node, to = member, body = text, mid = id.medium(),
+		attrs = { userid_from = peer.userId, username_from = peer.userName, avatar_from = peer.icon,
+		          userid_to = tonumber(member) or member, type = 0 },
+		conv = ext.attr.conv, creator = ext.attr.creator, created = tonumber(ext.attr.created),
+		convattrs = type(convattrs) == "table" and convattrs or nil,
+	};
+	if ext.attr.members then
+		reply.members = {};
+		for each in ext.attr.members:gmatch("[^,]+") do table.insert(reply.members, each); end
+	end
+	local delay = answering.min + math.random() * (answering.max - answering.min);
+	timer.add_task(delay, function()
+		local ok = pcall(ops.chat, reply);
+		if not ok then module:log("error", "A sample answer could not be sent"); end
+	end);
+end
+
+local function hook_member_host()
+	module:context(user_host):hook("message/bare", on_member_chat, 100);
+end
+if prosody.hosts[user_host] then
+	hook_member_host();
+else
+	module:hook_global("host-activated", function(host)
+		if host == user_host then hook_member_host(); end
+	end);
 end
 
 function ops.ban(request)

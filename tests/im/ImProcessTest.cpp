@@ -120,4 +120,56 @@ TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
     kit::files::remove(folder);
 }
 
+// The program itself, twice: members 10001 and 10002 log in to two headless `kiv` processes on one
+// `kiv-sandbox` and its IM server, each on a tour of its own. 10001 opens the chat with 10002 from
+// the message centre's "私信" and writes; 10002's list gets the new row, its chat shows the text,
+// and its answer reaches 10001's open chat.
+TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
+{
+    char pattern[] = "/tmp/kiv-two-programs-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    Child sandbox({KIV_SANDBOX_BINARY, "--port", "0", "--im-port", "0", "--no-audience", "--no-answers", "--storage",
+                   folder + "/storage"},
+                  folder + "/sandbox.txt");
+    std::smatch found;
+    const std::regex ready("listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+)");
+    std::string out;
+    ASSERT_TRUE(waitFor([&] {
+        out = sandbox.text();
+        return std::regex_search(out, found, ready);
+    }, 120)) << out;
+    const std::string url = found[1], server = found[2], domain = found[3];
+
+    const std::string login = "wait 4\ntap \"登录\"\nwait 1.5\ntap 200,187\nclear\ntype \"%MOBILE%\"\ntap 200,230\n"
+                              "type \"123456\"\ntap \"登录\"\nwaitfor \"动态\" 120\ntap \"发现\"\nwait 1\ntap \"私信\"\nwait 2\n";
+    auto tour = [&](const std::string& mobile, const std::string& rest) {
+        std::string text = login;
+        text.replace(text.find("%MOBILE%"), 8, mobile);
+        return text + rest;
+    };
+    // 10001: the sample chat with 10002, a text, then 10002's answer.
+    const std::string a = tour("13800138000", "waitfor \"潮流小鹿\" 120\ntap \"潮流小鹿\"\nwait 2\ntap 180,642\nwait 1\n"
+                                              "type \"从一号机发出\"\ntap \"发送\"\nwaitfor \"二号机收到了\" 180\nshot a\n");
+    // 10002: the new row of 10001, its chat with the text, an answer.
+    const std::string b = tour("13900139000", "waitfor \"鞋柜里的白色高帮\" 180\ntap \"鞋柜里的白色高帮\"\nwait 2\n"
+                                              "waitfor \"从一号机发出\" 60\ntap 180,642\nwait 1\ntype \"二号机收到了\"\n"
+                                              "tap \"发送\"\nwait 3\nshot b\n");
+    ASSERT_TRUE(kit::files::writeAtomically(folder + "/a.tour", a));
+    ASSERT_TRUE(kit::files::writeAtomically(folder + "/b.tour", b));
+    auto program = [&](const std::string& name) {
+        return std::vector<std::string>{"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "KIV_HOME=" + folder + "/home-" + name,
+                                        "KIV_IM_SERVER_HOST=" + server, "KIV_IM_DOMAIN=" + domain, KIV_BINARY, "--headless",
+                                        "--server", url, "--tour", folder + "/" + name + ".tour", "--shots", folder + "/shots"};
+    };
+    Child second(program("b"), folder + "/b.txt");
+    Child first(program("a"), folder + "/a.txt");
+    EXPECT_EQ(first.wait(600), 0) << first.text();
+    EXPECT_EQ(second.wait(600), 0) << second.text();
+    EXPECT_TRUE(kit::files::exists(folder + "/shots/a.png"));
+    EXPECT_TRUE(kit::files::exists(folder + "/shots/b.png"));
+    kit::files::remove(folder);
+}
+
 } // namespace
+

@@ -152,11 +152,14 @@ protected:
             << "a presentation or dismissal still runs at the end of the test: let it end (settle())";
     }
 
+    // What the test's sandbox runs besides its HTTP side (its IM service, say).
+    virtual sandbox::InProcess::Options sandboxOptions() const { return {}; }
+
     // Starts the sandbox (once) and points the client at it.
     sandbox::InProcess& sandbox()
     {
         if (!sandbox_)
-            sandbox_ = startSandbox();
+            sandbox_ = startSandbox(sandboxOptions());
         return *sandbox_;
     }
 

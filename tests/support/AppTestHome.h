@@ -55,9 +55,9 @@ inline std::filesystem::path freshAppHome(const std::string& tag)
 }
 
 // Starts the sandbox server and has the client sign with its token and salt and talk to it.
-inline std::unique_ptr<sandbox::InProcess> startSandbox()
+inline std::unique_ptr<sandbox::InProcess> startSandbox(sandbox::InProcess::Options options = {})
 {
-    auto sandbox = std::make_unique<sandbox::InProcess>();
+    auto sandbox = std::make_unique<sandbox::InProcess>(std::move(options));
     useSandboxCredentials(sandbox->appToken(), sandbox->signingSalt(), sandbox->baseUrl());
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox->baseUrl());
     return sandbox;

@@ -48,6 +48,7 @@ protected:
     {
         AppTest::SetUp();
         sandbox();
+        connectIM();
         login(10001);
         registerFeatures();
         openRoot();
@@ -73,9 +74,14 @@ protected:
         window_->makeKeyAndVisible();
         delegate_->openChatClient();
         auto& chat = XQChatManager::sharedInstance();
-        ASSERT_TRUE(advanceUntil([&] { return chat.openLinkSucceed(); }, 30));
+        ASSERT_TRUE(untilIM([&] { return chat.openLinkSucceed(); }));
         settle();
     }
+
+    // The IM service the member's client talks to: the in-process one here.
+    virtual void connectIM() {}
+    // Runs the program until `done` holds: on the virtual clock for the in-process IM service.
+    virtual bool untilIM(const std::function<bool()>& done) { return advanceUntil(done, 30); }
 
     std::shared_ptr<kit::NavigationController> nav() { return delegate_->rootNavController(); }
     std::shared_ptr<kit::ViewController> top()

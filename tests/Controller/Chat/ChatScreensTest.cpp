@@ -12,6 +12,8 @@
 #include "kit/ui/TextView.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "kit/ui/CircularProgressView.h"
+#include "kit/ui/AlertView.h"
+#include "sandbox/Router.h"
 
 namespace chat_test {
 namespace {
@@ -212,6 +214,112 @@ TEST_F(ChatTest, TheBarIsBlockedUntilAndUnlessTheMemberMayWrite)
     // Nothing answered yet: not connected.
     auto blank = XQChatReplyViewController::init("", true);
     EXPECT_EQ(blank->limitMsg(), "连接服务器失败，请退出重试");
+}
+
+// What /users/isIm answers decides the bar. No answer (an HTTP error, a dropped connection) leaves
+// it refusing with "连接服务器失败，请退出重试"; a refusal (500, 501) blocks with the server's words,
+// blank ones included; nothing goes out while it is blocked.
+TEST_F(ChatTest, AWriteCheckThatFailsOrRefusesKeepsTheBarBlocked)
+{
+    using Type = XQChatReplyViewController::XQChatBlacklistType;
+    struct Case {
+        const char* name;
+        std::optional<sandbox::Fault::Kind> fault; // else an answer with this status and text
+        int status;
+        const char* msg;
+        Type type;
+        const char* limit;
+    };
+    const Case cases[] = {
+        {"HTTP 500", sandbox::Fault::Kind::http500, 0, "", Type::failed, "连接服务器失败，请退出重试"},
+        {"dropped", sandbox::Fault::Kind::drop, 0, "", Type::failed, "连接服务器失败，请退出重试"},
+        {"500", std::nullopt, 500, "系统繁忙，请稍后再试", Type::otherLimit, "系统繁忙，请稍后再试"},
+        {"501 blank", std::nullopt, 501, "", Type::otherLimit, ""},
+    };
+    int32_t peerId = 10002;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().server().clearFaults();
+        if (c.fault) {
+            sandbox().server().setFault("/users/isIm", sandbox::Fault{.kind = *c.fault});
+        } else {
+            sandbox().server().router().replace("POST", "/users/isIm", sandbox::Access::login,
+                                                [status = c.status, msg = std::string(c.msg)](sandbox::Context&) {
+                                                    return sandbox::Reply::fail(status, msg);
+                                                });
+        }
+        auto& other = peer(peerId, "小白", 6);
+        auto chat = openChat(peerId++, "小白");
+        ASSERT_TRUE(chat);
+        auto bar = chat->replyController();
+        EXPECT_EQ(bar->blackListType(), c.type);
+        EXPECT_EQ(bar->limitMsg(), c.limit);
+        bar->showKeyboard();
+        settle();
+        ASSERT_TRUE(kit::testing::typeText("你好"));
+        KQUtil::clearRecentToasts();
+        ASSERT_TRUE(kit::testing::pressReturn());
+        settle();
+        if (*c.limit)
+            EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.limit});
+        EXPECT_TRUE(chat->dialogArray().empty());
+        EXPECT_EQ(bar->inputTextView()->text(), "你好");
+        EXPECT_FALSE(other.conversation->lastMessage()) << "nothing reached the peer";
+        bar->cancelEdit();
+        nav()->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A member who may write: blanks say "请输入内容", 501 characters are refused with an alert, and
+// 500 go out as one bubble.
+TEST_F(ChatTest, TheBarRefusesBlanksAndOverlongTexts)
+{
+    auto& white = peer(10002, "小白", 6);
+    auto chat = openChat(10002, "小白");
+    ASSERT_TRUE(chat);
+    auto bar = chat->replyController();
+    ASSERT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::outList);
+    std::string chinese500;
+    for (int i = 0; i < 500; ++i)
+        chinese500 += "鞋";
+    struct Case {
+        std::string text;
+        const char* toast;
+        const char* alert;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"   ", "请输入内容", nullptr, false},
+        {" \n \n", "请输入内容", nullptr, false},
+        {std::string(501, 'a'), nullptr, "内容长度不能超过500", false},
+        {chinese500, nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        ASSERT_TRUE(kiv_test::tapView(bar->inputTextView())) << "the member taps the field to write";
+        settle();
+        ASSERT_TRUE(bar->inputTextView()->isFirstResponder());
+        bar->inputTextView()->setText(c.text);
+        KQUtil::clearRecentToasts();
+        const size_t before = chat->dialogArray().size();
+        ASSERT_TRUE(kit::testing::pressReturn());
+        settle();
+        if (c.toast)
+            EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
+        if (c.alert) {
+            ASSERT_TRUE(bar->alert());
+            EXPECT_EQ(bar->alert()->message(), c.alert);
+            bar->alert()->tapButtonAtIndex(0);
+            settle();
+        }
+        EXPECT_EQ(chat->dialogArray().size(), before + (c.sent ? 1 : 0));
+        bar->cancelEdit();
+        advance(2); // the toast goes
+        settle();
+    }
+    ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage() &&
+                                          white.conversation->lastMessage()->text() == chinese500; }, 30));
 }
 
 } // namespace chat_test

@@ -347,10 +347,13 @@ TEST_F(CommonSearchTest, Screenshots)
     launch();
     ASSERT_TRUE(openDiscoverTab());
     kiv_test::forEachScreenWidth([&](double width) {
+        // Pushed over a page, as the discover tab pushes it: its back arrow shows.
         auto page = XQSearchTopicViewController::init();
         page->searchResultController()->setDefaultTabIndex(0);
-        auto host = kiv_test::HostWindow::open(page);
+        auto host = kiv_test::HostWindow::open();
+        host.nav->pushViewController(page, false);
         settle();
+        ASSERT_TRUE(kiv_test::backItemView(host.nav));
         page->searchBar()->setText("鞋");
         page->searchBarSearchButtonClicked(*page->searchBar());
         auto list = page->searchResultController()->listAt(XQCommSearchType::Users);

@@ -235,6 +235,26 @@ TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
     EXPECT_GT(topics->dataSource()->modelArray().size(), 0u);
     EXPECT_TRUE(topics->emptyView()->isHidden());
 
+    // A composition under way sends nothing; its commit does.
+    size_t searched = sentParams("/forum/search").size();
+    ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+    ASSERT_TRUE(kit::testing::typeMarkedText("xie"));
+    settle();
+    EXPECT_EQ(sentParams("/forum/search").size(), searched);
+    ASSERT_TRUE(kit::testing::commitMarkedText("鞋"));
+    ASSERT_TRUE(idle(searched + 1));
+    settle();
+    EXPECT_EQ(sentParams("/forum/search").back()["keyword"], "球鞋鞋");
+
+    // Scrolling the results puts the keyboard away.
+    ASSERT_TRUE(screen->searchBar()->isFirstResponder());
+    auto table = topics->tableView();
+    kit::Point from = table->convertPoint({table->bounds().midX(), 300}, nullptr);
+    kit::testing::drag(table->window(), from, {from.x, from.y - 200}, 0.3);
+    settle();
+    EXPECT_FALSE(screen->searchBar()->isFirstResponder());
+    typed = sentParams("/forum/search").size() - 1;
+
     // Nothing found: "去创建" opens the create-topic screen with the light bar.
     screen->searchBar()->setText("没有这样的话题");
     screen->searchBarSearchButtonClicked(*screen->searchBar());
