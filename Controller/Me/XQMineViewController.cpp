@@ -6,6 +6,7 @@
 #include "Controller/Base/XQDotService.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "Model/Routes/MessageCenterRoutes.h"
+#include "Model/Routes/RechargeRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Util/VexorConstants.h"
@@ -552,7 +553,7 @@ void XQMineViewController::userDetailTaped()
 
 void XQMineViewController::enterBalanceController()
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQRechargeViewController"));
+    push(ScreenRouter::shared().make(XQRechargeRoute{}));
     XQAnalytics::recordEventValue("recharge", "enterMyXqllar");
 }
 

@@ -9,6 +9,7 @@
 #include "Util/XQMarginManager.h"
 #include "api/news/ATNewsListFacade.h"
 #include "core/RZAutoCodingWarp.h"
+#include "Model/Routes/GoodsRoutes.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Date.h"
@@ -119,6 +120,23 @@ void XQNewsListController::beginRefresh()
     auto table = tableView();
     kit::Point offset = table->contentOffset();
     table->setContentOffset({offset.x, offset.y - 80.5}, true);
+    pulledDownForFirstLoad_ = true;
+}
+
+void XQNewsListController::requestFinished()
+{
+    XQTableViewController::requestFinished();
+    if (!pulledDownForFirstLoad_)
+        return;
+    pulledDownForFirstLoad_ = false;
+    // The list was moved down only to show the indicator while the first rows load; nothing lets
+    // it go back by itself (no finger let go of it), so it goes back here, unless the member has
+    // taken hold of it meanwhile. At the top already (the move may not have begun), setting the
+    // top stops the move.
+    auto table = tableView();
+    const double top = -table->contentInset().top;
+    if (!table->isDragging() && table->contentOffset().y <= top)
+        table->setContentOffset({table->contentOffset().x, top}, true);
 }
 
 std::vector<std::shared_ptr<ATNewsAndSellModel>> XQNewsListController::rows()
@@ -234,5 +252,8 @@ void XQNewsListController::gotoGoodsDetail(int64_t goodsId, const std::string& t
     if (goodsId == 0 || title.empty())
         return;
     XQAnalytics::recordEventVersion2Value("infoPage", "goods");
-    push(ScreenRouter::shared().make("XQGoodsDetailFrameViewController", {{"goodsId", goodsId}, {"title", title}}));
+    XQGoodsDetailRoute route;
+    route.goodsId = static_cast<int32_t>(goodsId);
+    route.title = title;
+    push(ScreenRouter::shared().make(route));
 }

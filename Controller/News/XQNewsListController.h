@@ -34,6 +34,7 @@ public:
 
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void beginRefresh() override;
+    void requestFinished() override;
     std::optional<double> heightForHeaderInSection(kit::TableView& t, int64_t section) override;
     std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& t, int64_t section) override;
     std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
@@ -55,5 +56,6 @@ private:
 
     int32_t typeId_ = 0;
     bool isRequestedFirstPage_ = false;
+    bool pulledDownForFirstLoad_ = false;
     kit::ObserverToken foregroundToken_;
 };

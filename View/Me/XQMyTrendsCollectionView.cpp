@@ -51,6 +51,9 @@ void XQMyTrendsCollectionView::fillModel(const ATTrendModel& trend)
         imageView_->setHidden(true);
     } else if (!trend.images.empty()) {
         KQUtil::loadImage(imageView_, KQUtil::matchUrl(trend.images.front().url, size), placeholder);
+    } else {
+        // Nothing to show: the placeholder, never the picture of the trend this cell showed before.
+        KQUtil::loadImage(imageView_, "", placeholder);
     }
 }
 

@@ -140,7 +140,7 @@ TEST_F(InviteCodeTest, Screenshots)
     launch(10003);
     kiv_test::forEachScreenWidth([&](double width) {
         auto page = XQInviteCodeViewController::initWithInviteCode("KIV0003", nullptr, "篮球场上的AJ");
-        auto host = kiv_test::HostWindow::open(page);
+        auto host = openPushed(page);
         ASSERT_TRUE(waitFor([&] { return !page->detailButton()->isHidden(); }));
         settle();
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("invite-code", width)));

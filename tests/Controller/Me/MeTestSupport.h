@@ -88,6 +88,15 @@ protected:
         auto alert = visibleAlert();
         return alert && tapView(kit::testing::findViewByText(alert->view(), title));
     }
+    // A window whose navigation shows `screen` pushed over a first page, as the program opens it
+    // (its back item shows).
+    HostWindow openPushed(std::shared_ptr<kit::ViewController> screen)
+    {
+        auto host = HostWindow::open();
+        host.nav->pushViewController(std::move(screen), false);
+        settle();
+        return host;
+    }
     std::string shot(const std::string& name, double width) const
     {
         return std::string(ME_SHOTS_DIR) + "/" + name + "-" + std::to_string(static_cast<int>(width)) + ".png";

@@ -173,7 +173,7 @@ TEST_F(MemberListsTest, Screenshots)
     total.newsFavNum = 12;
     kiv_test::forEachScreenWidth([&](double width) {
         auto page = XQMergedFavViewController::initWithUserInfo(member(10001), total);
-        auto host = kiv_test::HostWindow::open(page);
+        auto host = openPushed(page);
         ASSERT_TRUE(waitFor([&] {
             return !page->trendsFavController()->isRequestFirstPage() && !page->postsFavController()->isRequestFirstPage() &&
                    !page->newsFavController()->isRequestFirstPage();
@@ -199,7 +199,7 @@ TEST_F(MeShotsTest, GoodsPage)
     member.userId = 10001;
     kiv_test::forEachScreenWidth([&](double width) {
         auto page = XQPersonalGoodsViewController::initWithUserInfo(member, ATMyTotalModel{});
-        auto host = kiv_test::HostWindow::open(page);
+        auto host = openPushed(page);
         ASSERT_TRUE(waitFor([&] { return page->linkController() && !page->linkController()->isRequestFirstPage(); }));
         settle();
         kiv_test::letPicturesArrive(host.window);

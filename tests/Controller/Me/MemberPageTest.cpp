@@ -189,7 +189,7 @@ TEST_F(MemberPageTest, Screenshots)
     kiv_test::forEachScreenWidth([&](double width) {
         for (auto [member, name] : {std::pair{10001, "member-own"}, std::pair{10008, "member-other"}}) {
             auto page = XQMyPageViewController::initWithUserId(member);
-            auto host = kiv_test::HostWindow::open(page);
+            auto host = openPushed(page);
             ASSERT_TRUE(waitFor([&] { return page->userInfo().has_value() && !page->isRequestFirstPage(); }));
             settle();
             kiv_test::letPicturesArrive(host.window);

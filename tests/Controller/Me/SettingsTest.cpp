@@ -16,6 +16,7 @@
 #include "kit/base/Files.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/testing/Touch.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -178,6 +179,35 @@ TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)
     EXPECT_LT(std::stod(again->cacheSize()), megabytes);
 }
 
+// The dialog covers the screen while it clears: a tap where the row is lands on it and the
+// clearing under way goes on alone, ending once.
+TEST_F(SettingsTest, ATapMidClearingJoinsTheClearingUnderWay)
+{
+    launch();
+    auto settings = openSettings();
+    ASSERT_TRUE(settings && waitFor([&] { return settings->calculateSizeFinished(); }));
+    settle();
+    auto myAsked = requestParams("/users/my").size();
+    ASSERT_TRUE(tapRow(settings, "清理缓存"));
+    auto dialog = settings->clearCacheView();
+    advance(0.3);
+    ASSERT_FALSE(dialog->clearCacheWindow()->isHidden());
+    auto row = rowOf(kit::testing::findViewByText(settings->tableView(), "清理缓存"));
+    ASSERT_TRUE(row);
+    const kit::Point place = row->convertRect(row->bounds(), nullptr).center();
+    kit::testing::tapAt(dialog->clearCacheWindow(), place);
+    advance(0.1);
+    EXPECT_FALSE(dialog->clearCacheWindow()->isHidden());
+    ASSERT_TRUE(waitFor([&] { return !settings->waitingForClearCache() && dialog->clearCacheDone(); }));
+    advance(0.26);
+    EXPECT_EQ(dialog->clearStateLabel()->text(), "清理成功");
+    advance(2.0);
+    settle();
+    EXPECT_TRUE(dialog->clearCacheWindow()->isHidden());
+    EXPECT_EQ(settings->cacheSize(), "0.00M");
+    EXPECT_GT(requestParams("/users/my").size(), myAsked);
+}
+
 TEST_F(SettingsTest, LoggingOutEndsTheSessionEvenOffline)
 {
     launch();
@@ -228,12 +258,19 @@ TEST_F(SettingsTest, Screenshots)
 {
     launch();
     kiv_test::forEachScreenWidth([&](double width) {
-        // Shot before the measurement's answer comes (the main loop has not turned): the size the
-        // home happens to hold never enters the picture.
+        // The size measured after a clearing: the bytes the home happens to hold before it never
+        // enter the picture.
         auto settings = XQSettingViewController::init();
-        auto host = kiv_test::HostWindow::open(settings);
-        host.window->layoutIfNeeded();
-        EXPECT_EQ(settings->cacheSize(), "正在计算...");
+        auto host = openPushed(settings);
+        ASSERT_TRUE(waitFor([&] { return settings->calculateSizeFinished(); }));
+        settle();
+        ASSERT_TRUE(tapRow(settings, "清理缓存"));
+        ASSERT_TRUE(waitFor([&] { return settings->clearCacheView()->clearCacheDone(); }));
+        advance(2.0);
+        settle();
+        ASSERT_TRUE(settings->clearCacheView()->clearCacheWindow()->isHidden());
+        EXPECT_EQ(settings->cacheSize(), "0.00M");
+        kiv_test::letPicturesArrive(host.window);
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("settings", width)));
         // The card in (0.25 s), one turn begun and stopped, then its last slow turn: half a turn.
         auto dialog = XQClearCacheView::init();

@@ -25,6 +25,10 @@
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/services/EventStore.h"
+#include "kit/testing/Finder.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Screen.h"
+#include "View/News/XQMonthPickerView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -137,6 +141,100 @@ TEST_F(CalendarTest, OpensOnTheCurrentMonthAndKeepsPickerPagesAndYearBarInStep)
     settle();
     EXPECT_EQ(calendar->currentYear(), now.year - 1);
     EXPECT_EQ(calendar->controllerArray(), lists);
+}
+
+// The month pages dragged by a finger move the picker along; a tap on a month piece scrolls the
+// pages by code, whose own scrolling reports nothing for 0.3 s; the picker's year pieces beside
+// the first and last months open the neighbouring year, the range's last one with its months up
+// to the range's end only.
+TEST_F(CalendarTest, DraggedPagesAndTheYearPiecesKeepThePickerAndPagesInStep)
+{
+    launch();
+    auto calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    auto now = today();
+    auto& config = XQDefaultModel::sharedInstance();
+    advance(1.0);
+    settle();
+    const double width = kit::Screen::mainScreen().bounds().size.width;
+    auto pages = calendar->mainScrollView();
+    auto picker = calendar->monthPickerView();
+
+    // A drag of the pages towards a neighbouring month of this year.
+    const bool forward = now.month < calendar->eMonth();
+    const int neighbour = forward ? now.month + 1 : now.month - 1;
+    const kit::Rect area = pages->convertRect(pages->bounds(), nullptr);
+    const double y = area.minY() + area.height() / 2;
+    const double from = forward ? 0.85 : 0.15, to = forward ? 0.15 : 0.85;
+    kit::testing::drag(window(), {area.minX() + from * width, y}, {area.minX() + to * width, y}, 0.4);
+    advance(1.0);
+    settle();
+    EXPECT_EQ(calendar->currentMonth(), neighbour);
+    EXPECT_EQ(pages->contentOffset().x, calendar->curPage() * width);
+    EXPECT_EQ(picker->largeMonthView()->month(), neighbour);
+    EXPECT_EQ(picker->scrollView()->contentOffset().x, picker->pieceForMonth(neighbour)->frame().minX());
+
+    // A tap on another month piece: the pages follow by code, deaf to their own scrolling for 0.3 s.
+    auto tapMonth = [&](int month, bool timeTheStep) {
+        advance(1.0);
+        settle();
+        ASSERT_TRUE(tapView(picker->pieceForMonth(month)));
+        if (timeTheStep) {
+            ASSERT_TRUE(advanceUntil([&] { return calendar->notInvokeScroll(); }, 5));
+            advance(0.28);
+            EXPECT_TRUE(calendar->notInvokeScroll());
+            advance(0.04);
+            EXPECT_FALSE(calendar->notInvokeScroll());
+        }
+        advance(1.0);
+        settle();
+        EXPECT_EQ(calendar->currentMonth(), month);
+        EXPECT_EQ(pages->contentOffset().x, calendar->curPage() * width);
+    };
+    const int last = calendar->eMonth();
+    tapMonth(neighbour == last ? last - 1 : last, true);
+    if (calendar->currentMonth() != last)
+        tapMonth(last, false);
+
+    if (config.sellEndYear() <= now.year)
+        return; // the range ends this year: no later year to open
+    // The piece beside the last month opens the next year on its first month.
+    advance(1.0);
+    settle();
+    auto nextYear = kit::testing::findViewByText(picker, std::to_string(now.year + 1) + "年");
+    ASSERT_TRUE(nextYear);
+    ASSERT_TRUE(tapView(nextYear));
+    advance(0.5);
+    settle();
+    EXPECT_EQ(calendar->currentYear(), now.year + 1);
+    EXPECT_EQ(calendar->titleView()->currentYear(), now.year + 1);
+    EXPECT_EQ(calendar->monthPickerView()->currentYear(), now.year + 1);
+    EXPECT_EQ(calendar->bMonth(), 1);
+    // The range's last year: pages up to its last month only, later months without information.
+    ASSERT_EQ(config.sellEndYear(), now.year + 1);
+    EXPECT_EQ(calendar->eMonth(), config.sellEndMonth());
+    EXPECT_EQ(calendar->monthCount(), config.sellEndMonth());
+    EXPECT_EQ(calendar->currentMonth(), 1);
+    EXPECT_EQ(pages->contentOffset().x, 0);
+    ASSERT_TRUE(waitFor([&] { return !calendar->currentController()->isRequestFirstPage(); }));
+    if (config.sellEndMonth() < 12) {
+        auto after = calendar->monthPickerView()->pieceForMonth(config.sellEndMonth() + 1);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->enLabel()->text(), "暂无信息");
+    }
+    EXPECT_FALSE(calendar->titleView()->rightButton()->isEnabled());
+
+    // The piece before the first month goes back to this year's last month.
+    advance(1.0);
+    settle();
+    auto lastYear = kit::testing::findViewByText(calendar->monthPickerView(), std::to_string(now.year) + "年");
+    ASSERT_TRUE(lastYear);
+    ASSERT_TRUE(tapView(lastYear));
+    advance(0.5);
+    settle();
+    EXPECT_EQ(calendar->currentYear(), now.year);
+    EXPECT_EQ(calendar->currentMonth(), calendar->eMonth());
+    EXPECT_EQ(calendar->monthPickerView()->largeMonthView()->month(), calendar->eMonth());
 }
 
 TEST_F(CalendarTest, MonthListsDrawTheTimelineKeepARecordPerMonthAndShowTheEmptyNotice)
