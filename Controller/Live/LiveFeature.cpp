@@ -1,5 +1,6 @@
 #include "Controller/Live/LiveFeature.h"
 
+#include "Controller/Live/XQLiveRewardRankViewController.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "core/ScreenRouter.h"
@@ -14,6 +15,8 @@ void registerFeature()
                 return XQLiveRoomTempViewController::initWithRoom(route.room);
             return XQLiveRoomTempViewController::initWithRoomId(static_cast<int32_t>(route.roomId));
         });
+    ScreenRouter::shared().registerRoute<XQLiveRewardRankRoute>(
+        [](const XQLiveRewardRankRoute& route) { return XQLiveRewardRankViewController::initWithRoom(route.room); });
 }
 
 } // namespace LiveFeature

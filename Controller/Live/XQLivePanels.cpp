@@ -359,55 +359,6 @@ void XQLiveGroupChatViewController::processingMessage(const XQIMCommonModel& mod
         addMessage(model);
 }
 
-// --- Interaction pool -----------------------------------------------------------------------------------------
-
-std::shared_ptr<XQInteractionPoolController> XQInteractionPoolController::init()
-{
-    return kit::create<XQInteractionPoolController>();
-}
-
-void XQInteractionPoolController::viewDidLoad()
-{
-    setNavgationBarStyle(XQBarStyle::untouched);
-    XQViewController::viewDidLoad();
-    view()->setBackgroundColor(kit::Color::fromHex(0x2A2D36));
-    label_ = kit::Label::create();
-    label_->setFont(XQTheme::fontRegular(12));
-    label_->setTextColor(XQTheme::lightGrayText);
-    label_->setNumberOfLines(2);
-    view()->addSubview(label_);
-    kit::makeConstraints(label_, [&](kit::ConstraintMaker& make) {
-        make.left().equalTo(view()).offset(12);
-        make.right().equalTo(view()).offset(-12);
-        make.centerY().equalTo(view());
-    });
-    reload();
-}
-
-void XQInteractionPoolController::updateModels(const std::vector<ATSolveQueueModel>& models)
-{
-    models_ = models;
-    reload();
-}
-
-void XQInteractionPoolController::appendModel(const ATSolveQueueModel& model)
-{
-    models_.push_back(model);
-    reload();
-}
-
-void XQInteractionPoolController::reload()
-{
-    if (!label_)
-        return;
-    view()->setHidden(models_.empty());
-    if (models_.empty())
-        return;
-    std::string text = "互动池 " + std::to_string(models_.size()) + "个问题";
-    text += "  " + models_.front().userInfo.userName + "：" + models_.front().question;
-    label_->setText(text);
-}
-
 // --- Asker's chat -----------------------------------------------------------------------------------------------
 
 std::shared_ptr<XQLiveConsulterChatViewController> XQLiveConsulterChatViewController::init()

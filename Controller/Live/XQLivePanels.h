@@ -1,7 +1,7 @@
 #pragma once
 
 // The room's panels that other parts of the live room complete: the consulting list, the gift
-// panel, the group chat, the interaction pool and the asker's chat, each in the least form the room
+// panel, the group chat and the asker's chat, each in the least form the room
 // and its header need (their names, the operations the room calls, and what they show).
 
 #include <memory>
@@ -164,26 +164,6 @@ private:
     std::string limitMsg_ = "加入聊天失败";
     double topEdge_ = 0;
     bool registered_ = false;
-};
-
-// The interaction pool: the strip of queued paid questions at the top of the chat area.
-class XQInteractionPoolController final : public XQViewController {
-public:
-    static std::shared_ptr<XQInteractionPoolController> init();
-    void updateModels(const std::vector<ATSolveQueueModel>& models);
-    void appendModel(const ATSolveQueueModel& model);
-    const std::vector<ATSolveQueueModel>& models() const { return models_; }
-
-protected:
-    friend class kit::Creation;
-    XQInteractionPoolController() = default;
-    void viewDidLoad() override;
-
-private:
-    void reload();
-
-    std::vector<ATSolveQueueModel> models_;
-    std::shared_ptr<kit::Label> label_;
 };
 
 // The asker's own chat with the host, over the group chat while the host answers the viewer.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Live/XQInteractionPoolController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLivePanels.h"
 #include "Controller/Live/XQLiveRoomMode.h"
@@ -31,6 +32,7 @@ class XQLiveRoomMainController final : public XQViewController,
                                        public XQIMProcessingProtocol,
                                        public XQLiveHeaderControllerDelegate,
                                        public XQLiveGiftPanelDelegate,
+                                       public XQInteractionPoolControllerDelegate,
                                        public XQChatReplyViewControllerDelegate,
                                        public KQPostReplyViewControllerDelegate {
 public:

@@ -19,3 +19,11 @@ struct XQLiveRoomTempRoute {
         v("roomId", roomId);
     }
 };
+
+// The reward rankings of a room (its overall and its day's ranking).
+struct XQLiveRewardRankRoute {
+    static constexpr const char* className = "XQLiveRewardRankViewController";
+    ATRoomModel room;
+
+    template <class V> void fields(V& v) { v("room", room); }
+};
