@@ -78,24 +78,31 @@ bool queueEntryExists(Store& store, int64_t queueId)
     return changeQueueEntry(store, queueId, [](kit::Json&) {});
 }
 
-// Charges the member and raises the entry; the entry as it stands after, or a refusal.
-Reply topUp(Store& store, int64_t userId, int64_t queueId, int64_t amount, int64_t* roomId = nullptr)
+// Charges the member and raises the entry: the answer, and the entry as it stands after (null when
+// refused) with the room whose own queue holds it (0: the shared queue).
+struct TopUp {
+    Reply reply;
+    kit::Json entry;
+    int64_t roomId = 0;
+};
+TopUp topUp(Store& store, int64_t userId, int64_t queueId, int64_t amount)
 {
     if (amount <= 0)
-        return community::badRequest("金额不正确");
+        return {community::badRequest("金额不正确"), nullptr};
     if (!queueEntryExists(store, queueId))
-        return community::notFound();
+        return {community::notFound(), nullptr};
     if (!charge(store, userId, amount))
-        return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
-    kit::Json raised;
+        return {Reply::fail(kStatusBalanceTooLow, "余额不足，请充值"), nullptr};
+    TopUp done{Reply::ok(), nullptr};
     changeQueueEntry(
         store, queueId,
         [&](kit::Json& entry) {
             entry["amount"] = kit::json::integer(entry, "amount") + amount;
-            raised = entry;
+            done.entry = entry;
         },
-        roomId);
-    return Reply::ok(raised, "追加成功");
+        &done.roomId);
+    done.reply = Reply::ok(done.entry, "追加成功");
+    return done;
 }
 
 Reply rewardTop(Context& context)
@@ -129,12 +136,11 @@ Reply scriptedTopUp(Context& context)
     });
     if (asker == 0)
         return Reply::json({{"error", "no such queued question"}}, 404);
-    int64_t roomId = 0;
-    Reply answer = topUp(context.store, asker, queueId, context.intParam("amount"), &roomId);
-    kit::Json body = kit::Json::parse(answer.body(), nullptr, false);
-    if (kit::json::integer(body, "status") != 200)
-        return answer;
-    const kit::Json entry = kit::json::dictionary(body, "data");
+    TopUp done = topUp(context.store, asker, queueId, context.intParam("amount"));
+    if (done.entry.is_null())
+        return done.reply;
+    const kit::Json entry = done.entry;
+    int64_t roomId = done.roomId;
     if (roomId == 0)
         roomId = context.intParam("roomId");
     const kit::Json room =
@@ -159,7 +165,7 @@ Reply scriptedTopUp(Context& context)
 void registerLivePoolHandlers(Router& router)
 {
     router.post("/room/rewardAppend", Access::login, [](Context& c) {
-        return topUp(c.store, c.userId, c.intParam("solveQueueId"), c.intParam("amount"));
+        return topUp(c.store, c.userId, c.intParam("solveQueueId"), c.intParam("amount")).reply;
     });
     router.get("/room/rewardTop", Access::signed_, rewardTop);
     router.post("/sandbox/live/pool/append", Access::open, scriptedTopUp);
