@@ -37,11 +37,19 @@ void XQLiveRewardListViewController::viewDidLoad()
     tableView()->registerCell(commonCellIdent, [](const std::string& ident) {
         return XQLiveRewardListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, ident);
     });
-    const double below = XQTheme::navigationBarHeight + 44;
-    KQUtil::change(std::static_pointer_cast<kit::ScrollView>(tableView()), kit::EdgeInsets{0, 0, below, 0});
+    setBottomInsetOnly(XQTheme::navigationBarHeight + 44);
     registerPageationMethodClass<ATRoomRewardTopFacade, ATRoomRewardTopResult>(
         {{"type", rankType_}, {"roomId", roomModel_.roomId}});
     requestFirstPage();
+}
+
+void XQLiveRewardListViewController::setBottomInsetOnly(double bottom)
+{
+    auto table = tableView();
+    KQUtil::change(std::static_pointer_cast<kit::ScrollView>(table), kit::EdgeInsets{0, 0, bottom, 0});
+    // The list starts at its first row, and the pull-to-refresh control knows of no top inset.
+    table->setContentOffset({0, 0});
+    updateHeaderTopInset(0);
 }
 
 std::vector<kit::Object> XQLiveRewardListViewController::parseResultList(const kit::Object& result)

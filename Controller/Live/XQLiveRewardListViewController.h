@@ -23,6 +23,10 @@ public:
     const ATRoomModel& roomModel() const { return roomModel_; }
     int64_t rankType() const { return rankType_; }
 
+    // Content and indicator insets of `bottom` at the bottom and none elsewhere: the list lies
+    // under the ranking's title bar, its lowest part below the screen.
+    void setBottomInsetOnly(double bottom);
+
     std::string cacheFileName() override;
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;

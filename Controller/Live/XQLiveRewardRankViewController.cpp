@@ -49,7 +49,7 @@ void XQLiveRewardRankViewController::viewDidLoad()
         std::static_pointer_cast<XQLiveRewardRankViewController>(shared_from_this())));
     const double below = XQTheme::navigationBarHeight + selectAreaHeight;
     for (const auto& list : {totalController_, dayController_})
-        KQUtil::change(std::static_pointer_cast<kit::ScrollView>(list->tableView()), kit::EdgeInsets{0, 0, below, 0});
+        list->setBottomInsetOnly(below);
     KQUtil::changeOriginY(multiController_->view(), below);
     titleDidSelected(1);
 }

@@ -81,8 +81,11 @@ void XQLiveRewardListCell::fillModel(const ATRewardTopModel& model)
 {
     rankLabel_->setText(std::to_string(model.index));
     const std::string& icon = model.userInfo.icon;
-    KQUtil::loadImage(headerView_, icon.empty() ? std::string() : KQUtil::matchUrl(icon, {kRowAvatarSide, kRowAvatarSide}),
-                      kDefaultAvatarImage());
+    // Cut round at the avatar's size (the cell may not be laid out yet when it is filled).
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = kDefaultAvatarImage();
+    options.scaleSize = {kRowAvatarSide, kRowAvatarSide};
+    KQUtil::loadImage(headerView_, icon.empty() ? std::string() : KQUtil::matchUrl(icon, {kRowAvatarSide, kRowAvatarSide}), options);
     nameLabel_->setText(model.userInfo.userName);
     commentLabel_->setText("送出" + std::to_string(model.amount) + "Kiv币");
 }

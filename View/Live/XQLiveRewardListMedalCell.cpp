@@ -80,8 +80,11 @@ void XQLiveRewardListMedalCell::fillModel(const kit::Object& model)
 void XQLiveRewardListMedalCell::fillModel(const ATRewardTopModel& model)
 {
     const std::string& icon = model.userInfo.icon;
-    KQUtil::loadImage(headerView_, icon.empty() ? std::string() : KQUtil::matchUrl(icon, {kMedalAvatarSide, kMedalAvatarSide}),
-                      kDefaultAvatarImage());
+    // Cut round at the avatar's size (the cell may not be laid out yet when it is filled).
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = kDefaultAvatarImage();
+    options.scaleSize = {kMedalAvatarSide, kMedalAvatarSide};
+    KQUtil::loadImage(headerView_, icon.empty() ? std::string() : KQUtil::matchUrl(icon, {kMedalAvatarSide, kMedalAvatarSide}), options);
     nameLabel_->setText(model.userInfo.userName);
     commentLabel_->setText("打赏" + std::to_string(model.amount) + "Kiv币");
     if (!firMedal_) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/Controller/Live/LiveFixture.h"
+#include "tests/Controller/Live/LiveRankingSupport.h"
 
 #include "Controller/Live/XQLiveRewardListViewController.h"
 #include "Controller/Live/XQLiveRewardRankViewController.h"
@@ -29,7 +30,7 @@ protected:
         auto room = openLiveRoom(9001);
         if (!room)
             return nullptr;
-        EXPECT_TRUE(kiv_test::tapView(room->headerController()->audienceNumView()));
+        EXPECT_TRUE(tapCoinTotal(window_, *room->headerController()));
         settle();
         advance(1); // the pages slide on the clock
         settle();
@@ -185,7 +186,7 @@ TEST_F(LiveRankingTest, EachRoomAndTypeShowsItsCachedFirstPageBeforeTheAnswer)
     sandbox().server().setFault("/room/rewardTop", sandbox::Fault{sandbox::Fault::Kind::none, 0, 0.02, 16, gate});
     auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(top());
     ASSERT_TRUE(room);
-    ASSERT_TRUE(kiv_test::tapView(room->headerController()->audienceNumView()));
+    ASSERT_TRUE(tapCoinTotal(window_, *room->headerController()));
     settle();
     ranking = std::dynamic_pointer_cast<XQLiveRewardRankViewController>(top());
     ASSERT_TRUE(ranking);
