@@ -234,6 +234,24 @@ TEST_F(LivePoolTest, TheAskerTopsUpFromTheCardAndTheRoomHearsTheNewTotal)
     EXPECT_FALSE(told[0]["userInfo"].contains("amount")) << "the balance stays on the device";
 }
 
+TEST_F(LivePoolTest, ATopUpFromACardOpenedBeforeAHeartbeatRaisesTheRefreshedEntry)
+{
+    auto room = openPool({{9301, kViewer, 300}, {9302, 10003, 350}});
+    ASSERT_TRUE(room);
+    deviceBalance(1000);
+    auto card = openCard(9301);
+    const auto shown = card->solveModel();
+    // The heartbeat's snapshot replaces the list while the card is open.
+    advance(10);
+    ASSERT_TRUE(answered("/room/small"));
+    ASSERT_NE(pool_->modelArray().front(), shown) << "the list holds the snapshot's records";
+    tap(card->okButton());
+    ASSERT_TRUE(answered("/room/rewardAppend"));
+    EXPECT_EQ(shown->amount, 400);
+    using Strip = std::vector<std::pair<int64_t, std::string>>;
+    EXPECT_EQ(strip(), (Strip{{9301, "400 Kiv币"}, {9302, "350 Kiv币"}}));
+}
+
 TEST_F(LivePoolTest, ATopUpThatCannotBePaidChangesNothingAndOneRefusedGivesTheCoinBack)
 {
     auto room = openPool({{9301, kViewer, 300}, {9302, 10003, 500}});
