@@ -1,5 +1,7 @@
 #include "Controller/Live/LiveFeature.h"
 
+#include "Controller/Live/XQKolApplyViewController.h"
+#include "Controller/Live/XQLiveReportListViewController.h"
 #include "Controller/Live/XQLiveRewardRankViewController.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
@@ -15,6 +17,11 @@ void registerFeature()
                 return XQLiveRoomTempViewController::initWithRoom(route.room);
             return XQLiveRoomTempViewController::initWithRoomId(static_cast<int32_t>(route.roomId));
         });
+    ScreenRouter::shared().registerRoute<XQLiveReportListRoute>([](const XQLiveReportListRoute& route) {
+        return XQLiveReportListViewController::initWithUser(route.userInfo);
+    });
+    ScreenRouter::shared().registerRoute<XQKolApplyRoute>(
+        [](const XQKolApplyRoute&) { return XQKolApplyViewController::init(); });
     ScreenRouter::shared().registerRoute<XQLiveRewardRankRoute>(
         [](const XQLiveRewardRankRoute& route) { return XQLiveRewardRankViewController::initWithRoom(route.room); });
 }

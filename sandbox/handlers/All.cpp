@@ -13,6 +13,7 @@ void registerAllHandlers(Router& router)
     registerLivePoolHandlers(router);
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
+    registerLiveReportHandlers(router);
     registerLoginHandlers(router);
     registerAccountChangeHandlers(router);
     registerIdentifyPageHandlers(router);
