@@ -3,6 +3,7 @@
 #include "api/users/ATCollectModel.h"
 #include "api/users/ATUsersCollectListFacade.h"
 #include "core/KQUtilImages.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"

@@ -23,9 +23,9 @@ namespace {
 
 using community::member;
 
-constexpr int kStatusBalanceTooLow = 1301;
+constexpr int kPoolStatusBalanceTooLow = 1301;
 
-bool isLoopback(const std::string& host)
+bool isPoolLoopback(const std::string& host)
 {
     return host == "localhost" || host == "::1" || host.starts_with("127.");
 }
@@ -60,7 +60,7 @@ bool changeQueueEntry(Store& store, int64_t queueId, const std::function<void(ki
 }
 
 // Takes `amount` coins from the member's balance; false when it is too low.
-bool charge(Store& store, int64_t userId, int64_t amount)
+bool chargePool(Store& store, int64_t userId, int64_t amount)
 {
     bool paid = false;
     community::changeById(store, "members", "members", "userId", userId, [&](kit::Json& m) {
@@ -91,8 +91,8 @@ TopUp topUp(Store& store, int64_t userId, int64_t queueId, int64_t amount)
         return {community::badRequest("金额不正确"), nullptr};
     if (!queueEntryExists(store, queueId))
         return {community::notFound(), nullptr};
-    if (!charge(store, userId, amount))
-        return {Reply::fail(kStatusBalanceTooLow, "余额不足，请充值"), nullptr};
+    if (!chargePool(store, userId, amount))
+        return {Reply::fail(kPoolStatusBalanceTooLow, "余额不足，请充值"), nullptr};
     TopUp done{Reply::ok(), nullptr};
     changeQueueEntry(
         store, queueId,
@@ -127,7 +127,7 @@ Reply rewardTop(Context& context)
 // The asker of a queued question tops it up from another device and says so in the room.
 Reply scriptedTopUp(Context& context)
 {
-    if (!isLoopback(context.server.options().host))
+    if (!isPoolLoopback(context.server.options().host))
         return Reply::json({{"error", "only on loopback"}}, 403);
     const int64_t queueId = context.intParam("solveQueueId");
     int64_t asker = 0;
