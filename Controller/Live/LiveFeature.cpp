@@ -2,6 +2,7 @@
 
 #include "Controller/Live/XQKolApplyViewController.h"
 #include "Controller/Live/XQLiveReportListViewController.h"
+#include "Controller/Live/XQLiveRewardRankViewController.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "core/ScreenRouter.h"
@@ -21,6 +22,8 @@ void registerFeature()
     });
     ScreenRouter::shared().registerRoute<XQKolApplyRoute>(
         [](const XQKolApplyRoute&) { return XQKolApplyViewController::init(); });
+    ScreenRouter::shared().registerRoute<XQLiveRewardRankRoute>(
+        [](const XQLiveRewardRankRoute& route) { return XQLiveRewardRankViewController::initWithRoom(route.room); });
 }
 
 } // namespace LiveFeature

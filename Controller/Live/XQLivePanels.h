@@ -1,8 +1,8 @@
 #pragma once
 
-// The room's panels that other parts of the live room complete: the gift panel, the group chat and
-// the interaction pool, each in the least form the room and its header need (their names, the
-// operations the room calls, and what they show).
+// The room's panels that other parts of the live room complete: the gift panel and the group chat,
+// each in the least form the room and its header need (their names, the operations the room calls,
+// and what they show).
 
 #include <memory>
 #include <optional>
@@ -166,22 +166,4 @@ private:
     bool registered_ = false;
 };
 
-// The interaction pool: the strip of queued paid questions at the top of the chat area.
-class XQInteractionPoolController final : public XQViewController {
-public:
-    static std::shared_ptr<XQInteractionPoolController> init();
-    void updateModels(const std::vector<ATSolveQueueModel>& models);
-    void appendModel(const ATSolveQueueModel& model);
-    const std::vector<ATSolveQueueModel>& models() const { return models_; }
-
-protected:
-    friend class kit::Creation;
-    XQInteractionPoolController() = default;
-    void viewDidLoad() override;
-
-private:
-    void reload();
-
-    std::vector<ATSolveQueueModel> models_;
-    std::shared_ptr<kit::Label> label_;
 };

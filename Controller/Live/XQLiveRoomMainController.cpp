@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Controller/Live/XQLiveEndViewController.h"
+#include "Model/Routes/LiveRoutes.h"
 #include "Util/IM/XQIMParser.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
@@ -186,12 +187,8 @@ void XQLiveRoomMainController::setupPortraitFramework()
         kit::widthAnchor(chatView).constraintEqualToConstant(screen.width),
         kit::heightAnchor(chatView).constraintEqualToConstant(screen.height - videoHeight_),
     });
-    auto poolView = interactPoolController_->view();
-    chatView->addSubview(poolView);
-    kit::makeConstraints(poolView, [&](kit::ConstraintMaker& make) {
-        make.top().left().right().equalTo(chatView);
-        make.height().equalTo(kInteractionPoolHeight);
-    });
+    interactPoolController_->setDelegate(self);
+    chatView->addSubview(interactPoolController_->interactPoolView());
 
     headerController_->setDelegate(self);
     headerController_->consultingController()->setTopViewController(self);
@@ -299,7 +296,7 @@ void XQLiveRoomMainController::uinifiedPresent(const std::shared_ptr<kit::ViewCo
 
 void XQLiveRoomMainController::changeInteractView(double originY)
 {
-    auto pool = interactPoolController_->view();
+    const auto& pool = interactPoolController_->interactPoolView();
     kit::Rect frame = pool->frame();
     pool->setFrame({frame.x(), originY, frame.width(), frame.height()});
 }
@@ -314,9 +311,7 @@ void XQLiveRoomMainController::enterUserInfo(const ATUsersModel& user)
 void XQLiveRoomMainController::liveHeaderControllerWillEnterRankingList()
 {
     XQAnalytics::recordEventVersion2Value("live", "rewardRank");
-    uinifiedPush(ScreenRouter::shared().makeOrStandIn("XQLiveRewardRankViewController",
-                                                      {{"roomId", roomModel().roomId}}),
-                 true);
+    uinifiedPush(ScreenRouter::shared().make(XQLiveRewardRankRoute{.room = roomModel()}), true);
 }
 
 void XQLiveRoomMainController::liveHeaderControllerWillLeaveRoom()

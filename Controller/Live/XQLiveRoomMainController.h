@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Live/XQInteractionPoolController.h"
 #include "Controller/Live/XQLiveConsulterChatViewController.h"
 #include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
@@ -33,6 +34,7 @@ class XQLiveRoomMainController final : public XQViewController,
                                        public XQIMProcessingProtocol,
                                        public XQLiveHeaderControllerDelegate,
                                        public XQLiveGiftPanelDelegate,
+                                       public XQInteractionPoolControllerDelegate,
                                        public XQChatReplyViewControllerDelegate,
                                        public KQPostReplyViewControllerDelegate {
 public:

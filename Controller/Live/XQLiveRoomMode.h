@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+// kInteractionPoolHeight, the height the pool strip takes at the top of the chat area.
+#include "View/Live/XQInteractionPoolView.h"
+
 // The viewer's role in a live room: watching, another viewer consulting the host, or the viewer
 // consulting the host.
 enum class XQLiveRoomMode : int {
@@ -30,8 +33,6 @@ enum class XQChatBlacklistType : int {
 
 // The height of the live video in the portrait room: the screen width x 0.6266667.
 double liveVideoHeight();
-// The height the interaction pool takes at the top of the chat area.
-inline constexpr double kInteractionPoolHeight = 65;
 
 // Whether an address is a server's (http or https): the media player opens any other address as a
 // local file, so the live screens hand it nothing else.

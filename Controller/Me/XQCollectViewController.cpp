@@ -4,6 +4,7 @@
 #include "api/users/ATUsersCollectListFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilImages.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"

@@ -7,6 +7,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
+#include "core/RZAutoCodingWarp.h"
 #include "kit/ui/NavigationController.h"
 
 std::shared_ptr<XQPersonalClockInViewController> XQPersonalClockInViewController::initWithUserInfo(

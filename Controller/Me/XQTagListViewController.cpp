@@ -9,6 +9,7 @@
 #include "core/KQUtilImages.h"
 #include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
+#include "core/RZAutoCodingWarp.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

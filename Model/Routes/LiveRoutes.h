@@ -34,3 +34,11 @@ struct XQKolApplyRoute {
     static constexpr const char* className = "XQKolApplyViewController";
     template <class V> void fields(V&) {}
 };
+
+// The reward rankings of a room (its overall and its day's ranking).
+struct XQLiveRewardRankRoute {
+    static constexpr const char* className = "XQLiveRewardRankViewController";
+    ATRoomModel room;
+
+    template <class V> void fields(V& v) { v("room", room); }
+};

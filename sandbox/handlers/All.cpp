@@ -10,6 +10,7 @@ void registerAllHandlers(Router& router)
     registerMonitorHandlers(router);
     registerVideoHandlers(router);
     registerLiveHandlers(router);
+    registerLivePoolHandlers(router);
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
     registerLiveReportHandlers(router);

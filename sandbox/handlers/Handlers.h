@@ -14,6 +14,8 @@ void registerMonitorHandlers(Router& router);
 void registerVideoHandlers(Router& router);
 // The live rooms' streams, replays and the switch that ends a live (Live.cpp).
 void registerLiveHandlers(Router& router);
+// The rooms' question queues and rankings (LivePool.cpp).
+void registerLivePoolHandlers(Router& router);
 // The member profile and remaining client endpoints (Profile.cpp).
 void registerProfileHandlers(Router& router);
 // The community endpoints (sandbox/handlers/Community.h).

@@ -81,7 +81,10 @@ Reply ask(Context& context, bool queued)
         return badRequest("问题不能为空");
     int64_t amount = context.intParam("amount");
     const int64_t price = kit::json::integer(kit::json::dictionary(doc, "question"), "amount");
-    kit::Json queue = kit::json::list(doc, "solveQueue");
+    // The room's own queue where it keeps one (room.json "roomLists"), else the shared one.
+    kit::Json queue = roomList(doc, context.intParam("roomId"), "solveQueue", "solveQueue");
+    if (!queue.is_array())
+        queue = kit::Json::array();
     if (queued) {
         // A queued question costs the price plus the coin added on top ("amount").
         if (amount < 0)
@@ -122,33 +125,27 @@ Reply ask(Context& context, bool queued)
     }
     kit::Json entry;
     context.store.update("room", [&](kit::Json& d) {
-        entry = {{"solveQueueId", nextId(d["solveQueue"], "solveQueueId")},
+        // Queue ids are unique across the rooms' queues.
+        int64_t id = nextId(d["solveQueue"], "solveQueueId");
+        kit::Json* own = nullptr;
+        if (d.contains("roomLists") && d["roomLists"].is_object()) {
+            for (auto& [roomKey, lists] : d["roomLists"].items()) {
+                if (!lists.is_object() || !lists.contains("solveQueue"))
+                    continue;
+                id = std::max(id, nextId(lists["solveQueue"], "solveQueueId"));
+                if (roomKey == std::to_string(context.intParam("roomId")))
+                    own = &lists["solveQueue"];
+            }
+        }
+        entry = {{"solveQueueId", id},
                  {"question", context.param("question")},
                  {"userInfo", asker},
                  {"amount", amount}};
-        d["solveQueue"].push_back(entry);
+        (own ? *own : d["solveQueue"]).push_back(entry);
         // The sandbox's own note of the entry's room (the answer carries none).
         d["solveQueueRooms"][std::to_string(kit::json::integer(entry, "solveQueueId"))] = context.intParam("roomId");
     });
     return Reply::ok(entry, "提问成功");
-}
-
-Reply rewardAppend(Context& context)
-{
-    int64_t queueId = context.intParam("solveQueueId");
-    int64_t amount = context.intParam("amount");
-    if (amount <= 0)
-        return badRequest("金额不正确");
-    if (findById(kit::json::list(roomDoc(context.store), "solveQueue"), "solveQueueId", queueId).is_null())
-        return notFound();
-    if (!pay(context.store, context.userId, amount))
-        return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
-    kit::Json entry;
-    changeById(context.store, "room", "solveQueue", "solveQueueId", queueId, [&](kit::Json& q) {
-        q["amount"] = kit::json::integer(q, "amount") + amount;
-        entry = q;
-    });
-    return Reply::ok(entry, "追加成功");
 }
 
 Reply reward(Context& context)
@@ -188,15 +185,7 @@ void registerRoomHandlers(Router& router)
     }
     router.post("/room/solve", Access::login, [](Context& c) { return ask(c, false); });
     router.post("/room/solveQueue", Access::login, [](Context& c) { return ask(c, true); });
-    router.post("/room/rewardAppend", Access::login, rewardAppend);
     router.post("/room/reward", Access::login, reward);
-    router.get("/room/rewardTop", Access::signed_, [](Context& c) {
-        kit::Json doc = roomDoc(c.store);
-        if (findById(kit::json::list(doc, "rooms"), "roomId", c.intParam("roomId")).is_null())
-            return notFound();
-        Page p = pageInOrder(kit::json::list(doc, "rewardTop"), c, 20);
-        return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
-    });
     router.get("/room/solveDetail", Access::signed_, [](Context& c) {
         kit::Json kols = kit::json::list(roomDoc(c.store), "kols");
         Page p = page(kols, "kolId", c, 1);

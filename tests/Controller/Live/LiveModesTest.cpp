@@ -120,12 +120,12 @@ TEST_F(LiveModesTest, AStaleSnapshotChangesNothingAFreshOneEndsTheConsultation)
     deliver(XQIMType::EnterConsultingMode, enter(10003, 601), static_cast<int64_t>(kit::date::now()) + 3600);
     settle();
     ASSERT_EQ(room->roomMode(), XQLiveRoomMode::otherConsulting);
-    const auto poolBefore = room->interactPoolController()->models().size();
+    const auto poolBefore = room->interactPoolController()->modelArray().size();
     sandbox().server().store().update("room", [](kit::Json& doc) { doc["roomLists"]["9002"]["solveQueue"] = kit::Json::array(); });
     advance(10);
     ASSERT_TRUE(answered("/room/small"));
     EXPECT_EQ(room->roomMode(), XQLiveRoomMode::otherConsulting) << "the snapshot is older than the question";
-    EXPECT_EQ(room->interactPoolController()->models().size(), poolBefore) << "nor is the pool refreshed";
+    EXPECT_EQ(room->interactPoolController()->modelArray().size(), poolBefore) << "nor is the pool refreshed";
 
     // A question asked before the snapshot: the idle host ends it, the question is kept.
     deliver(XQIMType::EnterConsultingMode, enter(10003, 602), static_cast<int64_t>(kit::date::now()) - 60);
@@ -134,7 +134,7 @@ TEST_F(LiveModesTest, AStaleSnapshotChangesNothingAFreshOneEndsTheConsultation)
     ASSERT_TRUE(answered("/room/small"));
     EXPECT_EQ(room->roomMode(), XQLiveRoomMode::audience);
     EXPECT_TRUE(room->othersQuestion());
-    EXPECT_TRUE(room->interactPoolController()->models().empty());
+    EXPECT_TRUE(room->interactPoolController()->modelArray().empty());
     EXPECT_DOUBLE_EQ(room->groupInputController()->topEdge(), 0);
 
     // The host takes up the viewer's question: the viewer's mode.

@@ -1,0 +1,121 @@
+// The rooms' queues of paid questions (one per room where a room keeps its own) and the rooms'
+// reward rankings, as the sandbox serves them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/ATRequestSign.h"
+#include "kit/base/Json.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/HttpSession.h"
+#include "sandbox/InProcess.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+
+using kit::Json;
+
+namespace {
+
+class SandboxRoomQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox_ = std::make_unique<sandbox::InProcess>();
+        session_ = kit::net::HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
+    }
+
+    Json call(const std::string& method, const std::string& path, Json params, int64_t member = 0)
+    {
+        if (member)
+            params["loginToken"] = sandbox_->server().store().createSession(member);
+        params["platform"] = "iphone";
+        params["_timestamp"] = "1700000000000";
+        params["token"] = sandbox_->appToken();
+        params["mode"] = "0";
+        params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
+        auto answer = std::make_shared<std::optional<Json>>();
+        auto completion = [answer](const std::optional<Json>& json, const std::optional<kit::Error>&,
+                                   const kit::net::Response& response) {
+            *answer = json ? *json : Json{{"http", response.statusCode}};
+        };
+        if (method == "POST")
+            session_->POST(sandbox_->baseUrl() + path, params, completion);
+        else
+            session_->GET(sandbox_->baseUrl() + path, params, completion);
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->has_value(); }, 180));
+        return answer->value_or(Json());
+    }
+    std::vector<std::pair<int64_t, int64_t>> queue(int64_t roomId)
+    {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        const Json answer = call("GET", "/room/small", {{"roomId", roomId}});
+        for (const auto& entry : answer["data"]["solveQueue"])
+            out.emplace_back(entry["solveQueueId"].get<int64_t>(), entry["amount"].get<int64_t>());
+        return out;
+    }
+    int64_t balance(int64_t member)
+    {
+        return call("GET", "/users/my", Json::object(), member)["data"]["userInfo"]["amount"].get<int64_t>();
+    }
+
+    std::unique_ptr<sandbox::InProcess> sandbox_;
+    std::shared_ptr<kit::net::HttpSession> session_;
+};
+
+using Queue = std::vector<std::pair<int64_t, int64_t>>;
+
+TEST_F(SandboxRoomQueueTest, EachRoomTopsUpAndQueuesInItsOwnQueue)
+{
+    EXPECT_EQ(queue(9001), (Queue{{9301, 300}, {9302, 500}, {9303, 300}})) << "the shared queue";
+    EXPECT_EQ(queue(9002), (Queue{{9321, 300}, {9322, 500}, {9323, 300}})) << "the room's own";
+
+    // A top-up charges the member and raises the entry where it stands.
+    const int64_t before = balance(10001);
+    Json raised = call("POST", "/room/rewardAppend", {{"solveQueueId", 9322}, {"amount", 200}}, 10001);
+    ASSERT_EQ(raised["status"], 200);
+    EXPECT_EQ(raised["data"]["amount"], 700) << "the new total";
+    EXPECT_EQ(queue(9002), (Queue{{9321, 300}, {9322, 700}, {9323, 300}}));
+    EXPECT_EQ(queue(9001), (Queue{{9301, 300}, {9302, 500}, {9303, 300}}));
+    EXPECT_EQ(balance(10001), before - 200);
+
+    // Short: refused with 1301, nothing charged or raised.
+    Json refused = call("POST", "/room/rewardAppend", {{"solveQueueId", 9321}, {"amount", before}}, 10001);
+    EXPECT_EQ(refused["status"], 1301);
+    EXPECT_EQ(balance(10001), before - 200);
+    EXPECT_EQ(queue(9002)[0], (std::pair<int64_t, int64_t>{9321, 300}));
+    EXPECT_EQ(call("POST", "/room/rewardAppend", {{"solveQueueId", 1}, {"amount", 100}}, 10001)["status"], 1404);
+
+    // A question asked in a room with its own queue joins that queue, under an id no queue holds.
+    Json asked = call("POST", "/room/solveQueue", {{"roomId", 9002}, {"giftId", 100}, {"amount", 0}, {"question", "偏码吗？"}},
+                      10001);
+    ASSERT_EQ(asked["status"], 200);
+    const int64_t id = asked["data"]["solveQueueId"].get<int64_t>();
+    EXPECT_EQ(id, 9324);
+    EXPECT_EQ(queue(9002).back().first, id);
+    EXPECT_EQ(queue(9001).size(), 3u);
+}
+
+TEST_F(SandboxRoomQueueTest, RankingsPageByTheCursorAndTheDaysFitsOnePage)
+{
+    Json first = call("GET", "/room/rewardTop", {{"roomId", 9001}, {"type", 0}, {"lastId", ""}});
+    ASSERT_EQ(first["status"], 200);
+    ASSERT_EQ(first["data"]["list"].size(), 20u);
+    EXPECT_EQ(first["data"]["list"][0]["index"], 1);
+    EXPECT_FALSE(first["data"]["list"][0]["userInfo"].contains("mobile"));
+    const std::string cursor = first["data"]["lastId"].get<std::string>();
+    ASSERT_FALSE(cursor.empty());
+    Json second = call("GET", "/room/rewardTop", {{"roomId", 9001}, {"type", 0}, {"lastId", cursor}});
+    ASSERT_EQ(second["data"]["list"].size(), 6u);
+    EXPECT_EQ(second["data"]["list"][0]["index"], 21);
+    EXPECT_EQ(second["data"]["lastId"], "");
+
+    Json day = call("GET", "/room/rewardTop", {{"roomId", 9001}, {"type", 1}, {"lastId", ""}});
+    EXPECT_EQ(day["data"]["list"].size(), 7u);
+    EXPECT_EQ(day["data"]["lastId"], "");
+    EXPECT_EQ(call("GET", "/room/rewardTop", {{"roomId", 1}, {"type", 1}})["status"], 1404);
+}
+
+} // namespace
