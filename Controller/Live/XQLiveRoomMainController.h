@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Live/XQLiveGroupChatViewController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLivePanels.h"
 #include "Controller/Live/XQLiveRoomMode.h"

@@ -6,6 +6,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "core/RZAutoCodingWarp.h"
 #include "kit/base/Reflection.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableViewCell.h"
