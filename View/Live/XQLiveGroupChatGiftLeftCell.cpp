@@ -66,10 +66,12 @@ void XQLiveGroupChatGiftLeftCell::setupConstraints()
     kit::makeConstraints(usernameLabel_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(avatarImageView_).offset(1);
         make.left().equalTo(kit::rightAnchor(avatarImageView_)).offset(10);
+        make.right().lessThanOrEqualTo(content).offset(-edgeMargin_);
     });
     kit::makeConstraints(messageLabel_, [&](kit::ConstraintMaker& make) {
         make.bottom().equalTo(avatarImageView_).offset(-1);
         make.left().equalTo(kit::rightAnchor(avatarImageView_)).offset(10);
+        make.right().lessThanOrEqualTo(content).offset(-edgeMargin_);
     });
 }
 

@@ -21,9 +21,11 @@ void XQLiveGroupChatGiftRightCell::setupConstraints()
     kit::makeConstraints(usernameLabel(), [&](kit::ConstraintMaker& make) {
         make.top().equalTo(avatarImageView()).offset(1);
         make.right().equalTo(kit::leftAnchor(avatarImageView())).offset(-10);
+        make.left().greaterThanOrEqualTo(content).offset(edgeMargin());
     });
     kit::makeConstraints(messageLabel(), [&](kit::ConstraintMaker& make) {
         make.bottom().equalTo(avatarImageView()).offset(-1);
         make.right().equalTo(kit::leftAnchor(avatarImageView())).offset(-10);
+        make.left().greaterThanOrEqualTo(content).offset(edgeMargin());
     });
 }
