@@ -70,6 +70,9 @@ void XQLiveGroupChatViewController::viewDidLoad()
     setDonotAddRefresh(true);
     setDonotCache(true);
     XQTableViewController::viewDidLoad();
+    // The list keeps the view's bounds as the host sizes the view.
+    tableView()->setFrame(view()->bounds());
+    tableView()->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     auto self = kit::sharedFrom(this);
     for (XQIMType type : kObservedTypes)
         XQIMManager::shareInstance().addObserver(self, type);
@@ -106,6 +109,8 @@ void XQLiveGroupChatViewController::setupReplyController()
 {
     auto self = kit::sharedFrom(this);
     view()->addSubview(replyController_->view());
+    replyController_->placeInHost();
+    replyController_->view()->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     replyController_->setTopViewController(weak_from_this());
     replyController_->setChatDelegate(std::static_pointer_cast<XQChatReplyViewControllerDelegate>(self));
     replyController_->setDelegate(std::static_pointer_cast<KQPostReplyViewControllerDelegate>(self));

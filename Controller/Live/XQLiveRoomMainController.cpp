@@ -176,6 +176,7 @@ void XQLiveRoomMainController::setupPortraitFramework()
 
     privateInputController_->setTopViewController(self);
     groupInputController_->setTopViewController(self);
+    addChildViewController(groupInputController_); // the chat's input bar follows the room's appearance
     auto chatView = groupInputController_->view();
     portraitView_->addSubview(chatView);
     kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*chatView, false);
