@@ -391,6 +391,7 @@ void XQLiveGroupChatViewController::replyViewControllerKeyboardPopUp(bool up, do
         inputHeight_ = 60;
         bottomEdge_ = 60;
         applyInsets(true);
+        restAtFoot();
         if (host)
             host->changeInteractView(0);
         return;
@@ -403,6 +404,21 @@ void XQLiveGroupChatViewController::replyViewControllerKeyboardPopUp(bool up, do
                                             kit::TableViewScrollPosition::bottom, true);
     if (host)
         host->changeInteractView(-kInteractionPoolHeight);
+}
+
+void XQLiveGroupChatViewController::restAtFoot()
+{
+    auto table = tableView();
+    const double foot = std::max(-topEdge_, table->contentSize().height + bottomEdge_ - table->bounds().height());
+    if (table->contentOffset().y > foot + 0.5)
+        table->setContentOffset({table->contentOffset().x, foot}, true);
+}
+
+void XQLiveGroupChatViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView)
+{
+    XQTableViewController::scrollViewDidEndScrollingAnimation(scrollView);
+    // A scroll started under the keyboard's inset ends where that inset no longer is.
+    restAtFoot();
 }
 
 void XQLiveGroupChatViewController::replyViewControllerUpdateHeight(double height)

@@ -102,6 +102,7 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
 
 protected:
     friend class kit::Creation;
@@ -123,6 +124,8 @@ private:
     void showNewestLine();
     void sendText(const std::string& text);
     void applyInsets(bool indicatorToo);
+    // Moves the list back to its foot when it rests past it (after the keyboard's inset is gone).
+    void restAtFoot();
     std::shared_ptr<XQChatMessageModel> lineAt(int64_t row) const;
     static std::shared_ptr<XQChatMessageModel> lineOf(const XQIMCommonModel& model);
 

@@ -2,6 +2,7 @@
 // the newest line and the reminder under real drags, the own line's echo, failure and resend,
 // the refused input bar (not joined, banned) and a line the server refuses after a ban, the
 // keyboard's insets and the pool strip, gift lines, and heights measured once.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ protected:
         window_->layoutIfNeeded();
         return room->groupInputController();
     }
+    // Scrolls of the list run their course too.
     void settle()
     {
+        LiveTest::settle();
+        advance(0.5);
         LiveTest::settle();
         window_->layoutIfNeeded();
     }
@@ -56,7 +60,8 @@ protected:
     static bool atBottom(const XQLiveGroupChatViewController& chat)
     {
         auto table = const_cast<XQLiveGroupChatViewController&>(chat).tableView();
-        const double bottom = table->contentSize().height + table->contentInset().bottom - table->bounds().height();
+        const double bottom = std::max(-table->contentInset().top, table->contentSize().height +
+                                                                       table->contentInset().bottom - table->bounds().height());
         return std::abs(table->contentOffset().y - bottom) < 1;
     }
     // A point in the middle of the chat's list, in the window.
@@ -237,6 +242,7 @@ TEST_F(LiveGroupChatTest, AnOwnLineEchoesAtOnceAndAFailedOneIsResentAfterAsking)
     EXPECT_DOUBLE_EQ(c->bottomEdge(), 60);
     EXPECT_DOUBLE_EQ(c->tableView()->contentInset().bottom, 60);
     EXPECT_DOUBLE_EQ(room->interactPoolController()->view()->frame().y(), 0);
+    EXPECT_TRUE(atBottom(*c)) << "the list rests at its foot, not past it, once the keyboard is gone";
 
     // The room's conversation is not open: the line stays, marked; its mark asks before resending.
     XQIMManager::shareInstance().quitLiveRoom();
