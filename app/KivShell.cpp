@@ -94,6 +94,8 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     serverOptions.im = !(im && std::string(im) == "0");
     // The seeded audience posts at random times: not under a tour, whose pictures must repeat.
     serverOptions.imAudience = !options.tour && !options.headless;
+    // There five members chat on the tour's clock instead, the same lines at the same times.
+    serverOptions.imTimeline = !serverOptions.imAudience;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     // The configuration names a boot picture: the first start fetches it, later starts show it.

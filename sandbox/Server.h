@@ -135,6 +135,7 @@ struct ServerOptions {
     // `storageFolder`/im. Off unless asked for.
     bool im = false;
     bool imAudience = false;     // the seeded audience's lines and gifts every 2-8 s
+    bool imTimeline = false;     // five members chat on the program's clock (ImService::startChatTimeline)
     std::string imServiceSecret; // the service account's password; empty: random for the run
     int imPort = 0;              // the IM client port; 0 picks a free one
     std::string imServer = "prosody"; // or "ejabberd" (ImOptions::server)
