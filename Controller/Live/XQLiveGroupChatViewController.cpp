@@ -259,6 +259,21 @@ void XQLiveGroupChatViewController::showNewestLine()
                                         kit::TableViewScrollPosition::bottom, true);
 }
 
+void XQLiveGroupChatViewController::showAppendedLine()
+{
+    // The rows on screen stay as they are and only the new one is made: a reload would make every
+    // row on screen again (and draw it) for each line of a busy room.
+    auto table = tableView();
+    const auto last = static_cast<int64_t>(groupDialogArr_.size()) - 1;
+    if (last >= 1 && table->numberOfRowsInSection(0) == last) {
+        table->insertRowsAtIndexPaths({{0, last}}, kit::TableViewRowAnimation::none);
+        if (emptyView_)
+            emptyView_->setHidden(true);
+        return;
+    }
+    table->reloadData();
+}
+
 // --- Messages -------------------------------------------------------------------------------------------
 
 std::shared_ptr<XQChatMessageModel> XQLiveGroupChatViewController::lineOf(const XQIMCommonModel& model)
@@ -298,7 +313,7 @@ void XQLiveGroupChatViewController::processingMessage(const XQIMCommonModel& mod
     loadViewIfNeeded();
     setNewMsgCount(newMsgCount_ + 1);
     groupDialogArr_.push_back(std::move(line));
-    tableView()->reloadData();
+    showAppendedLine();
     if (!fingerDrag_ && needScrollBottom_) {
         setNewMsgCount(0);
         tableView()->scrollToRowAtIndexPath({0, static_cast<int64_t>(groupDialogArr_.size()) - 1},
@@ -345,7 +360,10 @@ void XQLiveGroupChatViewController::sendText(const std::string& text)
     XQIMCommonModel message(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent(text, myself_));
     auto line = XQChatMessageModel::initWithCommonModel(message);
     groupDialogArr_.push_back(line);
-    showNewestLine();
+    showAppendedLine();
+    setNewMsgCount(0);
+    tableView()->scrollToRowAtIndexPath({0, static_cast<int64_t>(groupDialogArr_.size()) - 1},
+                                        kit::TableViewScrollPosition::bottom, true);
     std::weak_ptr<XQLiveGroupChatViewController> weak = kit::sharedFrom(this);
     XQIMManager::shareInstance().sendLiveDialog(message, [weak, line](bool succeeded) {
         if (succeeded)
@@ -477,9 +495,10 @@ int64_t XQLiveGroupChatViewController::numberOfRowsInSection(kit::TableView&, in
 
 std::optional<double> XQLiveGroupChatViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
 {
-    auto line = lineAt(path.row);
-    if (!line)
+    // Asked for every row at each reload: the kept height is read without touching the line's count.
+    if (path.row < 0 || path.row >= static_cast<int64_t>(groupDialogArr_.size()))
         return 0.0;
+    const std::shared_ptr<XQChatMessageModel>& line = groupDialogArr_[static_cast<size_t>(path.row)];
     if (line->isGiftMsg)
         return kGiftRowHeight;
     if (line->cellHeight < 1) {
@@ -513,6 +532,12 @@ void XQLiveGroupChatViewController::willDisplayCell(kit::TableView&, kit::TableV
                                                     const kit::IndexPath& path)
 {
     auto line = lineAt(path.row);
+    // Every reload shows the rows on screen again: a row already showing this line as it is now
+    // (its failure mark included) keeps what it shows, so only new rows are filled and drawn.
+    Shown& shown = shownLines_[&cell];
+    if (shown.cell.lock().get() == &cell && shown.line == line.get() && line && shown.error == line->error)
+        return;
+    shown = Shown{cell.weak_from_this(), line.get(), line && line->error};
     auto self = kit::sharedFrom(this);
     if (auto* bubble = dynamic_cast<XQChatDialogBaseCell*>(&cell)) {
         bubble->fillDialog(line, nullptr);

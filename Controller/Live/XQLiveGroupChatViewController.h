@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ private:
     void setNewMsgCount(int64_t count);
     // Reloads, forgets the count and shows the newest line (nothing for an empty list).
     void showNewestLine();
+    // Shows the line just appended at the list's end.
+    void showAppendedLine();
     void sendText(const std::string& text);
     void applyInsets(bool indicatorToo);
     // Moves the list back to its foot when it rests past it (after the keyboard's inset is gone).
@@ -147,4 +150,12 @@ private:
     double topEdge_ = 0;
     double bottomEdge_ = 0;
     bool registered_ = false;
+    // What each row cell shows, by cell (the cell held weakly, so a new cell at a freed one's
+    // address is not taken for it).
+    struct Shown {
+        std::weak_ptr<kit::View> cell;
+        const XQChatMessageModel* line = nullptr;
+        bool error = false;
+    };
+    std::map<const kit::TableViewCell*, Shown> shownLines_;
 };

@@ -56,15 +56,29 @@ struct Stage {
         const auto start = FrameClock::now();
         const double cpuStart = threadCpuMillis();
         work();
+        handled.push_back(millisSince(start));
         kit::RunLoop::main().runUntilIdle();
         window->layoutIfNeeded();
+        laidOut.push_back(millisSince(start));
         surface.render(*window, kit::Color::whiteColor());
         benchmark::DoNotOptimize(surface.data());
         wall.push_back(millisSince(start));
         cpu.push_back(threadCpuMillis() - cpuStart);
     }
+    // The frame's parts (ms from its start): the work itself, then with the loop and layout.
+    void report(benchmark::State& state) const
+    {
+        state.counters["work_p50_ms"] = trends_bench::percentileOf(handled, 0.5);
+        state.counters["layout_p50_ms"] = trends_bench::percentileOf(laidOut, 0.5);
+    }
+    void clear()
+    {
+        handled.clear();
+        laidOut.clear();
+    }
     std::shared_ptr<kit::Window> window;
     kit::RenderSurface surface;
+    std::vector<double> handled, laidOut;
 };
 
 void BM_GroupChatAppendToFiveThousandLines(benchmark::State& state)
@@ -91,6 +105,7 @@ void BM_GroupChatAppendToFiveThousandLines(benchmark::State& state)
     }
     wall.clear();
     cpu.clear();
+    stage.clear();
     for (auto _ : state) {
         stage.frame(wall, cpu, [&] { chat->processingMessage(lineOf(next++)); });
         // The next line comes a frame later, the scroll to this one under way.
@@ -101,6 +116,7 @@ void BM_GroupChatAppendToFiveThousandLines(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(chat->groupDialogArr().size());
     trends_bench::reportPercentiles(state, "", wall);
     trends_bench::reportPercentiles(state, "cpu_", cpu);
+    stage.report(state);
     state.SetLabel("target p99 2.6 ms, 750x1334");
     view->removeFromSuperview();
     XQIMManager::shareInstance().removeAllObservers();
@@ -128,6 +144,7 @@ void BM_BarrageTwentyLinesInFlight(benchmark::State& state)
     }
     wall.clear();
     cpu.clear();
+    stage.clear();
     size_t inFlight = 0;
     for (auto _ : state) {
         stage.frame(wall, cpu, keepTwenty);
@@ -140,6 +157,7 @@ void BM_BarrageTwentyLinesInFlight(benchmark::State& state)
     state.counters["labels_made"] = static_cast<double>(barrage->labelsInFlight().size() + barrage->labelCache().size());
     trends_bench::reportPercentiles(state, "", wall);
     trends_bench::reportPercentiles(state, "cpu_", cpu);
+    stage.report(state);
     state.SetLabel("target p99 2.6 ms, 1334x750");
 }
 BENCHMARK(BM_BarrageTwentyLinesInFlight)->Unit(benchmark::kMillisecond)->Iterations(600);
