@@ -381,21 +381,23 @@ void XQLiveGroupChatViewController::chatDialogCellResendMessage(XQChatDialogBase
     if (!model)
         return;
     std::weak_ptr<XQLiveGroupChatViewController> weak = kit::sharedFrom(this);
-    alertWindow_ = XQAlertWindow::makeWithTitle("重发该消息?", std::string(), "取消", "确定", [] {}, [weak, model] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        // The line itself is looked up: by the time the member confirms, the cell that asked may
-        // show another line.
-        auto& lines = self->groupDialogArr_;
-        auto it = std::find(lines.begin(), lines.end(), model);
-        if (it != lines.end()) {
-            const int64_t row = it - lines.begin();
-            lines.erase(it);
-            self->tableView()->deleteRowsAtIndexPaths({{0, row}}, kit::TableViewRowAnimation::none);
-        }
-        self->sendText(model->content);
-    });
+    alertWindow_ = XQAlertWindow::makeWithTitle(
+        "重发该消息?", std::string(), "取消", "确定", [] {},
+        [weak, model] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // The line itself is looked up: by the time the member confirms, the cell that asked may
+            // show another line.
+            auto& lines = self->groupDialogArr_;
+            auto it = std::find(lines.begin(), lines.end(), model);
+            if (it != lines.end()) {
+                const int64_t row = it - lines.begin();
+                lines.erase(it);
+                self->tableView()->deleteRowsAtIndexPaths({{0, row}}, kit::TableViewRowAnimation::none);
+            }
+            self->sendText(model->content);
+        });
     alertWindow_->showWindow();
 }
 
@@ -466,12 +468,12 @@ void XQLiveGroupChatViewController::chatDialogCellShowImage(const std::shared_pt
     if (!model || !navigation || !XQChatIsWebAddress(model->content))
         return;
     auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                  {"sizeFixed", true},
-                                                                  {"displayActionButton", true},
-                                                                  {"displayArrowButton", false},
-                                                                  {"displayCounterLabel", true},
-                                                                  {"usePopAnimation", true},
-                                                                  {"displayDoneButton", false}});
+                                                                   {"sizeFixed", true},
+                                                                   {"displayActionButton", true},
+                                                                   {"displayArrowButton", false},
+                                                                   {"displayCounterLabel", true},
+                                                                   {"usePopAnimation", true},
+                                                                   {"displayDoneButton", false}});
     if (browser)
         navigation->presentViewController(browser, true);
 }
@@ -493,7 +495,8 @@ int64_t XQLiveGroupChatViewController::numberOfRowsInSection(kit::TableView&, in
     return count;
 }
 
-std::optional<double> XQLiveGroupChatViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
+std::optional<double> XQLiveGroupChatViewController::heightForRowAtIndexPath(kit::TableView&,
+                                                                             const kit::IndexPath& path)
 {
     // Asked for every row at each reload: the kept height is read without touching the line's count.
     if (path.row < 0 || path.row >= static_cast<int64_t>(groupDialogArr_.size()))
@@ -575,8 +578,8 @@ void XQLiveGroupChatViewController::scrollViewDidScroll(kit::ScrollView& scrollV
     if (!fingerDrag_)
         return;
     const kit::Size screen = kScreenSize();
-    const double distance =
-        scrollView.contentSize().height - (screen.height - liveVideoHeight() - 50 + scrollView.contentOffset().y);
+    const double distance = scrollView.contentSize().height -
+                            (screen.height - liveVideoHeight() - 50 + scrollView.contentOffset().y);
     needScrollBottom_ = distance < kFollowDistance;
     if (needScrollBottom_)
         setNewMsgCount(0);

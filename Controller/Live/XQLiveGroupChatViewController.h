@@ -91,7 +91,8 @@ public:
     void replyViewControllerUpdateHeight(double height) override;
     void chatDialogCellEnterUserPage(int32_t userId) override;
     void chatDialogCellShowImage(const std::shared_ptr<XQChatMessageModel>& model) override;
-    void chatDialogCellResendMessage(XQChatDialogBaseCell& cell, const std::shared_ptr<XQChatMessageModel>& model) override;
+    void chatDialogCellResendMessage(XQChatDialogBaseCell& cell,
+                                     const std::shared_ptr<XQChatMessageModel>& model) override;
 
     // --- Table and scrolling ------------------------------------------------------------------------------
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;

@@ -103,7 +103,8 @@ void XQBarrageView::launchNextMessage()
     std::weak_ptr<XQBarrageView> weak = kit::sharedFrom(this);
     std::weak_ptr<XQBarrageLabel> weakLabel = label;
     kit::ViewAnimation::animateWithDuration(
-        duration, 0, kit::ViewAnimationOptions::curveLinear, [weakLabel, width] {
+        duration, 0, kit::ViewAnimationOptions::curveLinear,
+        [weakLabel, width] {
             if (auto l = weakLabel.lock())
                 KQUtil::change(l, -width);
         },

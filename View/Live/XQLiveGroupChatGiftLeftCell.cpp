@@ -13,7 +13,7 @@ constexpr kit::Color kGiftLineColor = kit::Color::fromRGB255(68, 76, 102);
 } // namespace
 
 std::shared_ptr<XQLiveGroupChatGiftLeftCell> XQLiveGroupChatGiftLeftCell::initWithStyle(kit::TableViewCellStyle style,
-                                                                                       std::string reuseIdentifier)
+                                                                                        std::string reuseIdentifier)
 {
     return kit::create<XQLiveGroupChatGiftLeftCell>(style, std::move(reuseIdentifier));
 }

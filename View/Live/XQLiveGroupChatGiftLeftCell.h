@@ -20,7 +20,7 @@ public:
     static constexpr double kAvatarSide = 38;
 
     static std::shared_ptr<XQLiveGroupChatGiftLeftCell> initWithStyle(kit::TableViewCellStyle style,
-                                                                     std::string reuseIdentifier);
+                                                                      std::string reuseIdentifier);
 
     double edgeMargin() const { return edgeMargin_; }
     std::shared_ptr<XQChatDialogBaseCellDelegate> delegate() const { return delegate_.lock(); }

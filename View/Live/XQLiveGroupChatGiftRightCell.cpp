@@ -5,7 +5,7 @@
 #include "kit/ui/Label.h"
 
 std::shared_ptr<XQLiveGroupChatGiftRightCell> XQLiveGroupChatGiftRightCell::initWithStyle(kit::TableViewCellStyle style,
-                                                                                         std::string reuseIdentifier)
+                                                                                          std::string reuseIdentifier)
 {
     return kit::create<XQLiveGroupChatGiftRightCell>(style, std::move(reuseIdentifier));
 }

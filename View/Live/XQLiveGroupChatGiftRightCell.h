@@ -6,7 +6,7 @@
 class XQLiveGroupChatGiftRightCell final : public XQLiveGroupChatGiftLeftCell {
 public:
     static std::shared_ptr<XQLiveGroupChatGiftRightCell> initWithStyle(kit::TableViewCellStyle style,
-                                                                      std::string reuseIdentifier);
+                                                                       std::string reuseIdentifier);
 
     void setupConstraints() override;
 

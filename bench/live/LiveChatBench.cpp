@@ -28,8 +28,7 @@ using trends_bench::millisSince;
 using trends_bench::threadCpuMillis;
 
 const char* const kTexts[] = {"这双配色好看", "主播讲讲鞋底是什么材质的，穿久了会不会发黄", "👟👟",
-                              "求链接！这双在哪里买的？尺码偏大还是偏小，平时穿42的要不要买小半码呢",
-                              "麂皮怎么清洁"};
+                              "求链接！这双在哪里买的？尺码偏大还是偏小，平时穿42的要不要买小半码呢", "麂皮怎么清洁"};
 
 XQIMCommonModel lineOf(int i)
 {
@@ -47,7 +46,8 @@ XQIMCommonModel lineOf(int i)
 
 // A window holding `root` full screen.
 struct Stage {
-    explicit Stage(const kit::Size& size) : window(kit::Window::create({0, 0, size.width, size.height})), surface(size, 2)
+    explicit Stage(const kit::Size& size)
+        : window(kit::Window::create({0, 0, size.width, size.height})), surface(size, 2)
     {
         window->makeKeyAndVisible();
     }
@@ -154,7 +154,8 @@ void BM_BarrageTwentyLinesInFlight(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["in_flight"] = static_cast<double>(inFlight) / static_cast<double>(std::max<size_t>(1, wall.size()));
-    state.counters["labels_made"] = static_cast<double>(barrage->labelsInFlight().size() + barrage->labelCache().size());
+    state.counters["labels_made"] = static_cast<double>(barrage->labelsInFlight().size() +
+                                                        barrage->labelCache().size());
     trends_bench::reportPercentiles(state, "", wall);
     trends_bench::reportPercentiles(state, "cpu_", cpu);
     stage.report(state);
@@ -163,4 +164,3 @@ void BM_BarrageTwentyLinesInFlight(benchmark::State& state)
 BENCHMARK(BM_BarrageTwentyLinesInFlight)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 } // namespace
-

@@ -61,7 +61,8 @@ protected:
     {
         auto table = const_cast<XQLiveGroupChatViewController&>(chat).tableView();
         const double bottom = std::max(-table->contentInset().top, table->contentSize().height +
-                                                                       table->contentInset().bottom - table->bounds().height());
+                                                                       table->contentInset().bottom -
+                                                                       table->bounds().height());
         return std::abs(table->contentOffset().y - bottom) < 1;
     }
     // A point in the middle of the chat's list, in the window.
@@ -81,7 +82,8 @@ protected:
     // A line said in the room by another member, as its client sends it.
     void sayInRoom(const std::string& text, int32_t from)
     {
-        XQIMCommonModel model(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent(text, member(from, "老鞋友")));
+        XQIMCommonModel model(XQIMType::CommonChat,
+                              XQLiveMsgDialogModel::initWithContent(text, member(from, "老鞋友")));
         bool sent = false;
         peerRoom_->sendMessage(XQIMParser::convertToLeanCloudMessage(model),
                                [&](bool, std::optional<kit::Error>) { sent = true; });
@@ -260,7 +262,8 @@ TEST_F(LiveGroupChatTest, AnOwnLineEchoesAtOnceAndAFailedOneIsResentAfterAsking)
     const int64_t failedRow = static_cast<int64_t>(c->groupDialogArr().size()) - 2;
     c->tableView()->scrollToRowAtIndexPath({0, failedRow}, kit::TableViewScrollPosition::bottom, false);
     settle();
-    auto cell = std::dynamic_pointer_cast<XQChatDialogTextRightCell>(c->tableView()->cellForRowAtIndexPath({0, failedRow}));
+    auto cell = std::dynamic_pointer_cast<XQChatDialogTextRightCell>(
+        c->tableView()->cellForRowAtIndexPath({0, failedRow}));
     ASSERT_TRUE(cell);
     ASSERT_FALSE(cell->errorButton()->isHidden());
     ASSERT_TRUE(kiv_test::tapView(cell->errorButton()));

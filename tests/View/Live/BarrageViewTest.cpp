@@ -82,7 +82,7 @@ TEST_F(BarrageViewTest, LinesStartAtTheRightEdgeOnTheirDrawnLaneAndWidth)
     };
     const Case cases[] = {
         {"好看", false, 0, 127.5, shortWidth + 20, "好看"},
-        {"", false, 4, 155, 20, ""},          // 4 mod 3: lane 1; an empty pill
+        {"", false, 4, 155, 20, ""},                // 4 mod 3: lane 1; an empty pill
         {longText, false, 5, 182.5, 270, longText}, // cut in a 270-point label
         {"", true, 2, 182.5, KQUtil::calFontSize(XQTheme::fontMedium(11), "📢").width + 20, "📢"},
     };
