@@ -215,19 +215,19 @@ void ImService::startChatTimeline()
     auto alive = timelineAlive_;
     // Each step schedules the next on the main loop's clock; the line itself goes out on the pool
     // (the control channel blocks).
+    // The step holds itself weakly: only the scheduled next step keeps it, so the chain goes when
+    // it ends or its task is dropped.
     auto step = std::make_shared<std::function<void(size_t)>>();
-    *step = [this, alive, step, every, total](size_t index) {
-        if (!alive->load() || index >= total)
+    std::weak_ptr<std::function<void(size_t)>> weakStep = step;
+    *step = [this, alive, weakStep, every, total](size_t index) {
+        auto self = weakStep.lock();
+        if (!self || !alive->load() || index >= total)
             return;
         kit::dispatch::async([this, alive, index] {
             if (alive->load())
                 sayTimelineLine(index);
         });
-        std::weak_ptr<std::function<void(size_t)>> next = step;
-        kit::dispatch::after(every, [next, index] {
-            if (auto s = next.lock())
-                (*s)(index + 1);
-        });
+        kit::dispatch::after(every, [self, index] { (*self)(index + 1); });
     };
     kit::dispatch::main([step, start] { kit::dispatch::after(start, [step] { (*step)(0); }); });
 }
