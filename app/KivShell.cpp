@@ -97,6 +97,8 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     // Member 10001's sample chats reach the member's first login; their peers answer a text.
     serverOptions.imDeliveries = true;
     serverOptions.imAnswers = true;
+    // There five members chat on the tour's clock instead, the same lines at the same times.
+    serverOptions.imTimeline = !serverOptions.imAudience;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     // The configuration names a boot picture: the first start fetches it, later starts show it.

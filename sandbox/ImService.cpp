@@ -1,9 +1,11 @@
 #include "sandbox/ImService.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 
+#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "sandbox/Store.h"
@@ -65,6 +67,7 @@ bool ImService::start()
 
 void ImService::stop()
 {
+    timelineAlive_->store(false);
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -221,6 +224,70 @@ bool ImService::endLive(const std::string& conversationId)
             host = memberRecord(at(at(room, "kol"), "userInfo").value("userId", int64_t{0}));
     }
     return server_.say(conversationId, ImServer::kServiceAccount, kit::Json{{"userInfo", host}}.dump(), kit::Json{{"category", 9}});
+}
+
+void ImService::startChatTimeline()
+{
+    auto script = store_.view("liveChat");
+    const kit::Json& lines = at(*script, "lines");
+    if (!lines.is_array() || lines.empty() || !at(*script, "members").is_array())
+        return;
+    const double start = at(*script, "start").is_number() ? at(*script, "start").get<double>() : 4;
+    const double every = at(*script, "every").is_number() ? at(*script, "every").get<double>() : 3;
+    const int rounds = at(*script, "rounds").is_number() ? at(*script, "rounds").get<int>() : 1;
+    const size_t total = lines.size() * static_cast<size_t>(std::max(1, rounds));
+    timelineAlive_->store(true);
+    auto alive = timelineAlive_;
+    // Each step schedules the next on the main loop's clock; the line itself goes out on the pool
+    // (the control channel blocks).
+    // The step holds itself weakly: only the scheduled next step keeps it, so the chain goes when
+    // it ends or its task is dropped.
+    auto step = std::make_shared<std::function<void(size_t)>>();
+    std::weak_ptr<std::function<void(size_t)>> weakStep = step;
+    *step = [this, alive, weakStep, every, total](size_t index) {
+        auto self = weakStep.lock();
+        if (!self || !alive->load() || index >= total)
+            return;
+        kit::dispatch::async([this, alive, index] {
+            if (alive->load())
+                sayTimelineLine(index);
+        });
+        kit::dispatch::after(every, [self, index] { (*self)(index + 1); });
+    };
+    kit::dispatch::main([step, start] { kit::dispatch::after(start, [step] { (*step)(0); }); });
+}
+
+void ImService::sayTimelineLine(size_t index)
+{
+    auto script = store_.view("liveChat");
+    auto rooms = store_.view("room");
+    const kit::Json& lines = at(*script, "lines");
+    const kit::Json& members = at(*script, "members");
+    if (!lines.is_array() || lines.empty() || !members.is_array() || members.empty())
+        return;
+    const kit::Json& line = lines[index % lines.size()];
+    const int64_t sender = members[index % members.size()].get<int64_t>();
+    kit::Json payload{{"userInfo", memberRecord(sender)}};
+    int category = 1;
+    if (line.contains("gift")) {
+        const kit::Json& gifts = at(*rooms, "gifts");
+        const size_t gift = static_cast<size_t>(line.value("gift", 0));
+        payload["gift"] = gifts.is_array() && gift < gifts.size() ? gifts[gift] : kit::Json::object();
+        payload["type"] = 0;
+        payload["continueHitNumber"] = 1;
+        category = 3;
+    } else {
+        payload["content"] = line.value("text", std::string());
+        payload["type"] = 0;
+        payload["image"] = kit::Json{{"url", ""}, {"width", 0}, {"height", 0}};
+    }
+    for (const auto& room : at(*rooms, "rooms")) {
+        if (room.value("status", 0) != 1)
+            continue;
+        const std::string id = room.value("leancloudRoomId", std::string());
+        server_.say(id, std::to_string(sender), payload.dump(), kit::Json{{"category", category}}, 0,
+                    "timeline-" + id + "-" + std::to_string(index));
+    }
 }
 
 void ImService::runAudience()

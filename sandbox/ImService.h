@@ -37,11 +37,16 @@ public:
     bool endLive(const std::string& conversationId);
     // The member record ({"userId","userName","icon"}) of a member id; an empty member when unknown.
     kit::Json memberRecord(int64_t userId) const;
+    // Five members chat in every live room on kit::Clock, the program's clock (a tour's timeline,
+    // where the seeded audience's random times are off): the script of data/liveChat.json, from
+    // its start. Needs the program's main loop; the lines go out on the background pool.
+    void startChatTimeline();
 
 private:
     void makeRooms();
     void seed();
     void runAudience();
+    void sayTimelineLine(size_t index);
 
     Store& store_;
     ImServer server_;
@@ -52,6 +57,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    // Cleared when the service stops: timeline steps still scheduled then do nothing.
+    std::shared_ptr<std::atomic<bool>> timelineAlive_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace sandbox

@@ -242,6 +242,8 @@ void Server::startIm()
 {
     if (im_ && !im_->start())
         std::fprintf(stderr, "sandbox: the IM service is off: %s\n", im_->error().c_str());
+    else if (im_ && options_.imTimeline)
+        im_->startChatTimeline();
 }
 
 std::string Server::imError() const

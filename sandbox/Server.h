@@ -137,6 +137,7 @@ struct ServerOptions {
     bool imAudience = false;     // the seeded audience's lines and gifts every 2-8 s
     bool imDeliveries = false;   // the sample chats' unread lines wait for member 10001's login
     bool imAnswers = false;      // the sample peers answer a private text after 1-2 s
+    bool imTimeline = false;     // five members chat on the program's clock (ImService::startChatTimeline)
     std::string imServiceSecret; // the service account's password; empty: random for the run
     int imPort = 0;              // the IM client port; 0 picks a free one
     std::string imServer = "prosody"; // or "ejabberd" (ImOptions::server)

@@ -1,8 +1,7 @@
 #pragma once
 
-// The room's panels that other parts of the live room complete: the gift panel and the group chat,
-// each in the least form the room and its header need (their names, the operations the room calls,
-// and what they show).
+// The room's gift panel in the least form the room and its header need (its name, the operations the
+// room calls, and what it shows), and the line list it draws with.
 
 #include <memory>
 #include <optional>
@@ -124,46 +123,4 @@ private:
     bool doingEdit_ = false;
     kit::ObserverToken keyboardShowObserver_;
     kit::ObserverToken keyboardHideObserver_;
-};
-
-// The group chat under the video: the room's lines and gifts (categories 1 and 3), the history of
-// joining, and the input restriction, shown in place of the input while the member may not write.
-class XQLiveGroupChatViewController final : public XQViewController, public XQIMProcessingProtocol {
-public:
-    static std::shared_ptr<XQLiveGroupChatViewController> init();
-
-    void showMessagesBeforeJoined(const std::vector<XQIMCommonModel>& messages);
-    void processingMessage(const XQIMCommonModel& model) override;
-    // Registers for categories 1, 3 and 8 (after joining).
-    void setupMessageReceiving();
-    void removeNoticeObserving();
-    void setBlackListType(XQChatBlacklistType type, const std::string& limitMsg);
-    XQChatBlacklistType blackListType() const { return blackListType_; }
-    const std::string& limitMsg() const { return limitMsg_; }
-    double topEdge() const { return topEdge_; }
-    void setTopEdge(double edge);
-    const std::vector<std::string>& lines() const;
-    std::weak_ptr<kit::ViewController> topViewController() const { return topViewController_; }
-    void setTopViewController(std::weak_ptr<kit::ViewController> top) { topViewController_ = std::move(top); }
-    const std::shared_ptr<kit::Label>& inputLabel() const { return inputLabel_; }
-
-protected:
-    friend class kit::Creation;
-    XQLiveGroupChatViewController() = default;
-    void viewDidLoad() override;
-
-private:
-    void addMessage(const XQIMCommonModel& model);
-
-    std::shared_ptr<XQLiveLinesView> linesView_;
-    std::shared_ptr<kit::Label> emptyLabel_;
-    std::shared_ptr<kit::Label> inputLabel_;
-    std::shared_ptr<kit::LayoutConstraint> linesTop_;
-    std::weak_ptr<kit::ViewController> topViewController_;
-    XQChatBlacklistType blackListType_ = XQChatBlacklistType::failed;
-    std::string limitMsg_ = "加入聊天失败";
-    double topEdge_ = 0;
-    bool registered_ = false;
-};
-
 };

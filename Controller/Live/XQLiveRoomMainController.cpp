@@ -177,6 +177,7 @@ void XQLiveRoomMainController::setupPortraitFramework()
 
     privateInputController_->setTopViewController(self);
     groupInputController_->setTopViewController(self);
+    addChildViewController(groupInputController_); // the chat's input bar follows the room's appearance
     auto chatView = groupInputController_->view();
     portraitView_->addSubview(chatView);
     kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*chatView, false);
@@ -377,7 +378,6 @@ void XQLiveRoomMainController::setupLiveJoin()
                           XQIMType::LiveEnd})
         XQIMManager::shareInstance().addObserver(self, type);
     registered_ = true;
-    groupInputController_->setupMessageReceiving();
     setupJoinedRoom();
 }
 
@@ -409,11 +409,13 @@ void XQLiveRoomMainController::setupJoinedRoom()
     // consultation and the heartbeat go on.
     if (speakBanRunning()) {
         const std::string message = "你已被禁言" + std::to_string(30) + "分钟";
-        groupInputController_->setBlackListType(XQChatBlacklistType::forbidSpeaking, message);
+        groupInputController_->replyController()->setBlackListType(
+            XQChatReplyViewController::XQChatBlacklistType::forbidSpeaking, message);
         fullscreenBlackListType_ = XQChatBlacklistType::forbidSpeaking;
         fullscreenLimitMsg_ = message;
     } else {
-        groupInputController_->setBlackListType(XQChatBlacklistType::outList, "");
+        groupInputController_->replyController()->setBlackListType(XQChatReplyViewController::XQChatBlacklistType::outList,
+                                                                 "");
         giftController_->updateGifts(*roomDetailModel_);
         fullscreenGiftController_->updateGifts(*roomDetailModel_);
     }

@@ -8,6 +8,7 @@
 #include "Controller/Live/XQInteractionPoolController.h"
 #include "Controller/Live/XQLiveConsulterChatViewController.h"
 #include "Controller/Live/XQLiveConsultingViewController.h"
+#include "Controller/Live/XQLiveGroupChatViewController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLivePanels.h"
 #include "Controller/Live/XQLiveRoomMode.h"

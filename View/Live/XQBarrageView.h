@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,47 +10,63 @@
 #include "kit/graphics/Color.h"
 #include "kit/ui/View.h"
 
-namespace kit {
-class Label;
-}
+class XQBarrageLabel;
+class XQBarrageModel;
 
-// The view over the live video in which barrage lines fly from the right edge to the left, one
-// row after another. Lines wait in a queue while every row is busy. Touches pass through it.
+// Barrage lines over the live video. Each pushed text becomes one rounded translucent pill that
+// starts at once at the screen's right edge on one of three lanes (drawn at random, lines may
+// share a lane) and slides linearly in 3, 4 or 5 s (drawn at random) until its right edge meets
+// the view's left edge. Gift lines are yellow behind "📢". Labels whose flight ended wait in a
+// cache and are reused, so labels are made only while every earlier one is in flight. No timer,
+// no history; hiding the view stops nothing. Touches pass through it. Main thread only.
 class XQBarrageView final : public kit::View {
 public:
-    static constexpr int kRows = 3;
-    static constexpr double kRowHeight = 24;
-    static constexpr double kTopInset = 70;
-    // Points a line moves per second.
-    static constexpr double kSpeed = 90;
+    static constexpr int kLaneCount = 3;
+    static constexpr double kMaxTextWidth = 250;
+    static constexpr double kPillPadding = 20;
 
-    static std::shared_ptr<XQBarrageView> create();
+    // A source of uniformly drawn 32-bit values (lanes and durations each draw one per line).
+    using RandomSource = std::function<uint32_t()>;
 
-    // One white line.
+    static std::shared_ptr<XQBarrageView> create(const kit::Rect& frame = {});
+
+    double firstPos() const { return firstPos_; }
+    void setFirstPos(double value) { firstPos_ = value; }
+    double lineMargin() const { return lineMargin_; }
+    void setLineMargin(double value) { lineMargin_ = value; }
+    double lineHeight() const { return lineHeight_; }
+    void setLineHeight(double value) { lineHeight_ = value; }
+    const kit::Color& yellowColor() const { return yellowColor_; }
+
+    // A white line.
     void pushMessage(const std::string& text);
-    // One yellow line, "📢" before the text.
+    // A yellow line, "📢" before the text.
     void pushGiftMessage(const std::string& text);
 
-    // The texts pushed so far, oldest first (tests).
-    const std::vector<std::string>& pushedTexts() const { return pushed_; }
-    size_t flyingCount() const { return flying_; }
+    // Replaces the random source (tests); the default is seeded from the system.
+    void setRandomSource(RandomSource source) { random_ = std::move(source); }
+    // The labels waiting for reuse, first reused first.
+    const std::deque<std::shared_ptr<XQBarrageLabel>>& labelCache() const { return labelCache_; }
+    // The labels in flight, oldest launch first.
+    std::vector<std::shared_ptr<XQBarrageLabel>> labelsInFlight() const;
 
     std::shared_ptr<kit::View> hitTest(kit::Point point, const kit::Event* event = nullptr) override;
 
 protected:
     friend class kit::Creation;
-    XQBarrageView() = default;
+    explicit XQBarrageView(const kit::Rect& frame) : kit::View(frame) {}
+    void setup() override;
 
 private:
-    struct Line {
-        std::string text;
-        kit::Color color;
-    };
-    void enqueue(Line line);
-    void showQueue();
+    void launchNextMessage();
+    std::shared_ptr<XQBarrageLabel> dequeueLabel();
 
-    std::deque<Line> queue_;
-    std::vector<std::string> pushed_;
-    bool rowBusy_[kRows] = {};
-    size_t flying_ = 0;
+    double firstPos_ = 127.5;
+    double lineMargin_ = 10.0;
+    double lineHeight_ = 17.5;
+    kit::Color yellowColor_ = kit::Color::fromHex(0xFFF391);
+    // Newest at the front, taken from the back.
+    std::deque<std::shared_ptr<XQBarrageModel>> messageQueue_;
+    std::deque<std::shared_ptr<XQBarrageLabel>> labelCache_;
+    RandomSource random_;
 };

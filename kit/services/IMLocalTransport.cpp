@@ -23,8 +23,13 @@ Error imError(int64_t code, std::string description)
     return Error{kIMErrorDomain, code, std::move(description)};
 }
 
+// How long a host's ban from speaking (category 8) keeps the member it names out, as the
+// sandbox's server keeps it.
+constexpr double kBanSeconds = 1800;
+
 struct Room {
     std::set<std::string> owners;
+    std::map<std::string, double> outcasts; // member id -> end of the ban (Clock seconds)
     std::set<LocalTransport*> occupants;
     std::vector<WireMessage> lines;
 };
@@ -63,6 +68,19 @@ bool restrictedCategory(const Json& attributes)
         return false;
     const auto category = attributes["category"].get<int64_t>();
     return category == 4 || category == 7 || category == 8 || category == 9;
+}
+
+// The member a host's ban names (its payload's userInfo.userId); empty for any other line.
+std::string bannedMember(const WireMessage& message)
+{
+    const Json& attributes = message.attributes;
+    if (!attributes.is_object() || attributes.value("category", Json()) != Json(8))
+        return {};
+    const Json payload = Json::parse(message.text, nullptr, false);
+    if (!payload.is_object() || !payload.contains("userInfo") || !payload["userInfo"].is_object())
+        return {};
+    const Json& id = payload["userInfo"].value("userId", Json());
+    return id.is_number_integer() ? std::to_string(id.get<int64_t>()) : std::string();
 }
 
 class LocalTransport final : public Transport {
@@ -123,9 +141,17 @@ public:
             Room& room = it->second;
             if (restrictedCategory(message.attributes) && clientId_ != "0" && !room.owners.count(clientId_))
                 return answer(std::move(done), imError(IMClient::errorNotMember, "Only the host sends this"));
+            if (auto ban = room.outcasts.find(clientId_); ban != room.outcasts.end()) {
+                if (Clock::now() < ban->second)
+                    return answer(std::move(done), imError(IMClient::errorNotMember, "You are banned from this room"));
+                room.outcasts.erase(ban);
+            }
             room.lines.push_back(message);
             for (LocalTransport* occupant : room.occupants)
                 occupant->deliver(message);
+            // The ban holds from after its own line went out.
+            if (const std::string banned = bannedMember(message); !banned.empty())
+                room.outcasts[banned] = Clock::now() + kBanSeconds;
         } else {
             for (const auto& member : message.members) {
                 if (member == clientId_)

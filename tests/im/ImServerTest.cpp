@@ -307,5 +307,47 @@ TEST_F(ImServerTest, ALiveThatEndsSaysSoInItsRoomFromTheServiceAccount)
     EXPECT_EQ(json::parse(end->text()).value_or(Json())["userInfo"]["userId"], 10006) << "the host";
 }
 
+// Under a tour five members chat in every live room on the program's clock: the script's lines
+// in turn from 4 s on, one every 3 s, each member in turn, a gift among them.
+TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
+{
+    auto record = std::make_shared<ImRecorder>();
+    auto viewer = client("10001", record);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto live = room(viewer, "conv9002");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(join(live).succeeded);
+    const size_t seeded = record->messages.size();
+    Clock::useVirtual();
+    sandbox_->server().im()->startChatTimeline();
+    RunLoop::main().runUntilIdle();
+    struct Line {
+        const char* sender;
+        int category;
+        const char* text;
+    };
+    const Line lines[] = {{"10002", 1, "主播晚上好！"}, {"10003", 1, "今天讲哪双鞋？"},
+                          {"10004", 1, "想问问麂皮鞋怎么打理"}, {"10007", 1, "这双配色真的绝了 👟"},
+                          {"10008", 3, nullptr}};
+    double step = 4;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        Clock::advance(step);
+        step = 3;
+        ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + i; }));
+        const auto& got = record->messages.back();
+        EXPECT_EQ(got->clientId(), lines[i].sender);
+        EXPECT_EQ(got->attributes()["category"], lines[i].category);
+        const Json payload = json::parse(got->text()).value_or(Json());
+        EXPECT_EQ(payload["userInfo"]["userId"], std::atoi(lines[i].sender));
+        if (lines[i].text)
+            EXPECT_EQ(payload["content"], lines[i].text);
+        else
+            EXPECT_TRUE(payload["gift"].is_object());
+    }
+    EXPECT_EQ(record->messages.size(), seeded + std::size(lines)) << "one line a step";
+    Clock::useReal();
+}
+
 } // namespace
 } // namespace kit::testing

@@ -14,6 +14,8 @@
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "Util/IM/XQChatManager.h"
+#include "View/Live/XQBarrageLabel.h"
+#include "View/Live/XQBarrageView.h"
 #include "Util/IM/XQIMManager.h"
 #include "Util/IM/XQIMParser.h"
 #include "core/ScreenRouter.h"
@@ -188,6 +190,15 @@ protected:
         user.userName = name;
         user.icon = "http://127.0.0.1/avatar.jpg";
         return user;
+    }
+
+    // The texts of the barrage lines in flight, in launch order.
+    static std::vector<std::string> flyingTexts(const XQBarrageView& barrage)
+    {
+        std::vector<std::string> texts;
+        for (const auto& label : barrage.labelsInFlight())
+            texts.push_back(label->text());
+        return texts;
     }
 
     std::string shot(const std::string& name) { return std::string(LIVE_SHOTS_DIR) + "/" + name + ".png"; }

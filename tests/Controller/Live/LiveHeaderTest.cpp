@@ -280,7 +280,7 @@ TEST_F(LiveHeaderTest, FullScreenSwapsTheTopButtonsAndFeedsTheBarrage)
     EXPECT_TRUE(header_->infoView()->isHidden());
     deliver(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent("好看", member(10002)));
     deliver(XQIMType::Gift, gift(10002, 1, 1));
-    EXPECT_EQ(header_->barrageView()->pushedTexts(), (std::vector<std::string>{"好看", "📢送礼人送给了主播鞋盒"}));
+    EXPECT_EQ(flyingTexts(*header_->barrageView()), (std::vector<std::string>{"好看", "📢送礼人送给了主播鞋盒"}));
     ASSERT_TRUE(kiv_test::tapView(header_->closeButton()));
     EXPECT_EQ(wishes_->calls, std::vector<std::string>{"direction"}) << "in full screen close turns the screen back";
 
@@ -289,7 +289,7 @@ TEST_F(LiveHeaderTest, FullScreenSwapsTheTopButtonsAndFeedsTheBarrage)
     EXPECT_TRUE(header_->liveReadyImageView()->isHidden()) << "any full-screen change hides the ready picture";
     EXPECT_TRUE(header_->barrageSwitchButton()->isHidden());
     deliver(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent("不飞", member(10002)));
-    EXPECT_EQ(header_->barrageView()->pushedTexts().size(), 2u) << "portrait lines stay in the chat";
+    EXPECT_TRUE(flyingTexts(*header_->barrageView()).empty()) << "portrait lines stay in the chat";
 }
 
 } // namespace

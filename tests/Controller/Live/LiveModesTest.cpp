@@ -165,9 +165,11 @@ TEST_F(LiveModesTest, ABanKeptForTheHostRestrictsBothBarsForThirtyMinutes)
         auto room = openLiveRoom(9001);
         ASSERT_TRUE(room);
         auto chat = room->groupInputController();
-        EXPECT_EQ(chat->blackListType(), c.banned ? XQChatBlacklistType::forbidSpeaking : XQChatBlacklistType::outList);
+        EXPECT_EQ(chat->replyController()->blackListType(),
+                  c.banned ? XQChatReplyViewController::XQChatBlacklistType::forbidSpeaking
+                           : XQChatReplyViewController::XQChatBlacklistType::outList);
         if (c.banned)
-            EXPECT_EQ(chat->limitMsg(), "你已被禁言30分钟");
+            EXPECT_EQ(chat->replyController()->limitMsg(), "你已被禁言30分钟");
         EXPECT_EQ(room->giftController()->giftsFilled(), !c.banned);
         EXPECT_TRUE(room->heartbeatRunning()) << "the heartbeat runs in a ban too";
         EXPECT_EQ(room->roomMode(), XQLiveRoomMode::otherConsulting) << "and so does the consultation";
@@ -187,7 +189,8 @@ TEST_F(LiveModesTest, ABanKeptForTheHostRestrictsBothBarsForThirtyMinutes)
     EXPECT_EQ(room->dataSource()->modelDict().count("speakForbidden"), 0u);
     deliver(XQIMType::ForbidSpeaking, XQLiveMsgForbidModel{member(kViewer)});
     EXPECT_EQ(room->dataSource()->modelDict().count("speakForbidden"), 1u);
-    EXPECT_EQ(room->groupInputController()->blackListType(), XQChatBlacklistType::forbidSpeaking);
+    EXPECT_EQ(room->groupInputController()->replyController()->blackListType(),
+              XQChatReplyViewController::XQChatBlacklistType::forbidSpeaking);
     auto other = RZAutoCodingWarp::readFromFileName("XQLiveRoomMainController_9102");
     EXPECT_EQ(other->modelDict().count("speakForbidden"), 0u);
 }
@@ -228,8 +231,8 @@ TEST_F(LiveModesTest, FullScreenTurnsTheRoomInPlaceAndAPushReturnsItToPortrait)
     settle();
     ASSERT_TRUE(kit::testing::typeText("好鞋"));
     ASSERT_TRUE(kit::testing::pressReturn());
-    settle();
-    EXPECT_EQ(header->barrageView()->pushedTexts(), std::vector<std::string>{"好鞋"});
+    runUntilIdle();
+    EXPECT_EQ(flyingTexts(*header->barrageView()), std::vector<std::string>{"好鞋"});
     auto lines = linesOf(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["content"], "好鞋");

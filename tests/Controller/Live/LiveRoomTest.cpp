@@ -147,7 +147,8 @@ TEST_F(LiveRoomTest, AFailedJoinPlaysAndSendsNothing)
     EXPECT_FALSE(room->haveJoined());
     EXPECT_TRUE(room->headerController()->player());
     EXPECT_FALSE(room->heartbeatRunning());
-    EXPECT_EQ(room->groupInputController()->blackListType(), XQChatBlacklistType::failed);
+    EXPECT_EQ(room->groupInputController()->replyController()->blackListType(),
+              XQChatReplyViewController::XQChatBlacklistType::failed);
     EXPECT_EQ(XQIMManager::shareInstance().observerCount(XQIMType::EnterConsultingMode), 0u);
     EXPECT_EQ(room->roomMode(), XQLiveRoomMode::audience) << "nothing is taken from the detail unjoined";
     advance(30);
