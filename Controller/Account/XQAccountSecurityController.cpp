@@ -13,7 +13,7 @@
 #include "Controller/Account/XQChangeMobileViewController.h"
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
-#include "Controller/Login/XQSocialManager.h"
+#include "Tools/LoginGate/XQSocialManager.h"
 
 namespace {
 

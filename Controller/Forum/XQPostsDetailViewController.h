@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"
 #include "View/Trends/XQFavUsersCell.h"

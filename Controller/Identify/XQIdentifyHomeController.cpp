@@ -6,7 +6,7 @@
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
 #include "Controller/Identify/XQMyIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "api/identify/ATIdentifyCenterFacade.h"
 #include "api/identify/ATIdentifyRestraintFacade.h"

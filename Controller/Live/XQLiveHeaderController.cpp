@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Controller/Live/XQLivePanels.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"

@@ -7,7 +7,7 @@
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Button.h"
 
-#include "Controller/Login/XQSocialManager.h"
+#include "Tools/LoginGate/XQSocialManager.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "ui/XQButton.h"

@@ -1,8 +1,10 @@
 #include "Controller/Login/XQLoginScreens.h"
 
+#include "Controller/Login/XQFinishRegViewController.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "Model/Routes/LoginRoutes.h"
 #include "core/ScreenRouter.h"
 
 namespace {
@@ -20,4 +22,7 @@ void registerLoginScreens()
     router.registerScreen("XQLoginViewController", plainScreen<XQLoginViewController>());
     router.registerScreen("XQTavuLoginController", plainScreen<XQTavuLoginController>());
     router.registerScreen("XQRegisterViewController", plainScreen<XQRegisterViewController>());
+    router.registerRoute<XQFinishRegSocialRoute>([](const XQFinishRegSocialRoute& route) {
+        return XQFinishRegViewController::makeWithSocialId(route.socialId, route.icon, route.nickName, route.sex);
+    });
 }

@@ -11,7 +11,7 @@
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
