@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "Tools/Share/XQPublishShareView.h"
 #include "View/Forum/XQPostsListCell.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"

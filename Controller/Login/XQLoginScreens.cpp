@@ -21,7 +21,9 @@ void registerLoginScreens()
     auto& router = ScreenRouter::shared();
     router.registerScreen("XQLoginViewController", plainScreen<XQLoginViewController>());
     router.registerScreen("XQTavuLoginController", plainScreen<XQTavuLoginController>());
-    router.registerScreen("XQRegisterViewController", plainScreen<XQRegisterViewController>());
+    router.registerRoute<XQRegisterRoute>([](const XQRegisterRoute& route) {
+        return XQRegisterViewController::makeWithRegisterMode(route.mode, route.userInfo);
+    });
     router.registerRoute<XQFinishRegSocialRoute>([](const XQFinishRegSocialRoute& route) {
         return XQFinishRegViewController::makeWithSocialId(route.socialId, route.icon, route.nickName, route.sex);
     });

@@ -6,6 +6,7 @@
 #include "core/KQUserManager.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
 #include "kit/ui/GestureRecognizer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Login/XQLoginFragmentController.h"
+#include "Tools/LoginGate/XQLoginFragmentController.h"
 #include "Tools/Compose/KQPostReplyViewController.h"
 #include "View/Trends/XQFavUsersCell.h"
 #include "View/Trends/XQThrendsCell.h"

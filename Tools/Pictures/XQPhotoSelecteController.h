@@ -13,6 +13,10 @@ class Button;
 }
 class XQZoomImageView;
 
+// Posted by the avatar picture flows once the picture is uploaded; the object is the picture's
+// public URL (a std::string).
+inline constexpr const char* kNotificationUploadHeaderSuccess = "kNotificationUploadHeaderSuccess";
+
 // The screen that cuts a picked or shot photo to a square (avatar) or a 16:10 rectangle (goods
 // cover) and uploads it: "使用照片" cuts, uploads and then, by purpose, changes the member's avatar
 // (1), hands the address to the registration form (2) or submits a goods cover (3), and closes the

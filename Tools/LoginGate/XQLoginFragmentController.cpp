@@ -1,4 +1,4 @@
-#include "Controller/Login/XQLoginFragmentController.h"
+#include "Tools/LoginGate/XQLoginFragmentController.h"
 
 #include <cmath>
 
