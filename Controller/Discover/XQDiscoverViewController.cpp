@@ -8,6 +8,7 @@
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Discover/DiscoverFeature.h"
 #include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/LiveRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
 #include "Util/VexorConstants.h"
 #include "api/notice/ATNoticeListFacade.h"
@@ -568,7 +569,7 @@ void XQDiscoverViewController::enterLiveRoom(const ATRoomModel& room)
 
 void XQDiscoverViewController::applyToBeKol()
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQKolApplyViewController"));
+    push(ScreenRouter::shared().make(XQKolApplyRoute{}));
 }
 
 void XQDiscoverViewController::enterSearch()

@@ -1,5 +1,7 @@
 #include "Controller/Live/LiveFeature.h"
 
+#include "Controller/Live/XQKolApplyViewController.h"
+#include "Controller/Live/XQLiveReportListViewController.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "core/ScreenRouter.h"
@@ -14,6 +16,11 @@ void registerFeature()
                 return XQLiveRoomTempViewController::initWithRoom(route.room);
             return XQLiveRoomTempViewController::initWithRoomId(static_cast<int32_t>(route.roomId));
         });
+    ScreenRouter::shared().registerRoute<XQLiveReportListRoute>([](const XQLiveReportListRoute& route) {
+        return XQLiveReportListViewController::initWithUser(route.userInfo);
+    });
+    ScreenRouter::shared().registerRoute<XQKolApplyRoute>(
+        [](const XQKolApplyRoute&) { return XQKolApplyViewController::init(); });
 }
 
 } // namespace LiveFeature

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Controller/Base/XQDotService.h"
+#include "Model/Routes/LiveRoutes.h"
 #include "Model/Routes/MessageCenterRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
@@ -559,8 +560,7 @@ void XQMineViewController::enterReportController()
 {
     if (!userInfo_)
         return;
-    push(ScreenRouter::shared().makeOrStandIn("XQLiveReportListViewController",
-                                              {{"user", kit::reflect::archive(*userInfo_)}}));
+    push(ScreenRouter::shared().make(XQLiveReportListRoute{.userInfo = *userInfo_}));
     XQAnalytics::recordEventValue("live", "enterReport");
 }
 

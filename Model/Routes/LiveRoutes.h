@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "api/room/ATRoomModel.h"
+#include "api/users/ATUsersModel.h"
 
 // The live screens other features open (core/ScreenRouter.h).
 
@@ -18,4 +19,18 @@ struct XQLiveRoomTempRoute {
         v("room", room);
         v("roomId", roomId);
     }
+};
+
+// The logged-in member's consulting reports ("提问报告"), opened with the member's profile.
+struct XQLiveReportListRoute {
+    static constexpr const char* className = "XQLiveReportListViewController";
+    ATUsersModel userInfo;
+
+    template <class V> void fields(V& v) { v("userInfo", userInfo); }
+};
+
+// The host application form ("我要当主播").
+struct XQKolApplyRoute {
+    static constexpr const char* className = "XQKolApplyViewController";
+    template <class V> void fields(V&) {}
 };

@@ -298,6 +298,33 @@ std::string trim(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+bool isWhitespace(char32_t c)
+{
+    if (c == ' ' || c == '\t')
+        return true;
+    if (c < 0x80)
+        return false;
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+std::string trimWhitespace(std::string_view text)
+{
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t next = begin;
+        if (!isWhitespace(nextCodePoint(text, next)))
+            break;
+        begin = next;
+    }
+    size_t end = begin;
+    for (size_t i = begin; i < text.size();) {
+        char32_t c = nextCodePoint(text, i);
+        if (!isWhitespace(c))
+            end = i;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
 namespace {
 
 // ASCII text maps by the root rules as by the table of a-z and A-Z alone, with no other change: done

@@ -65,6 +65,11 @@ bool isWhitespaceOrNewline(char32_t c);
 // Removes white space and line breaks from both ends.
 std::string trim(std::string_view text);
 
+// True for Unicode space separators (the full-width space included) and tab; false for line breaks.
+bool isWhitespace(char32_t c);
+// Removes white space (isWhitespace) from both ends and keeps line breaks.
+std::string trimWhitespace(std::string_view text);
+
 // Case mapping with the root locale (full Unicode, not only ASCII).
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);

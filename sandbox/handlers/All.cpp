@@ -12,6 +12,7 @@ void registerAllHandlers(Router& router)
     registerLiveHandlers(router);
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
+    registerLiveReportHandlers(router);
     registerLoginHandlers(router);
     registerAccountChangeHandlers(router);
     registerIdentifyPageHandlers(router);

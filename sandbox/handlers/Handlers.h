@@ -18,6 +18,9 @@ void registerLiveHandlers(Router& router);
 void registerProfileHandlers(Router& router);
 // The community endpoints (sandbox/handlers/Community.h).
 void registerCommunityHandlers(Router& router);
+// The member's consulting reports, their thanks, host applications and the report pages
+// (LiveReports.cpp); after the community group, whose room reward it extends.
+void registerLiveReportHandlers(Router& router);
 // Login, registration and password recovery as the login screens speak them (UsersLogin.cpp);
 // registered last, so its paths replace the community group's simpler ones.
 void registerLoginHandlers(Router& router);

@@ -186,13 +186,6 @@ void registerRoomHandlers(Router& router)
             return Reply::ok("", on ? "开播时会提醒你" : "已取消提醒");
         });
     }
-    router.post("/room/apply", Access::login, [](Context& c) {
-        for (const char* key : {"experience", "specialty", "mobile", "nickName"}) {
-            if (c.param(key).empty())
-                return badRequest("请填写完整的申请信息");
-        }
-        return Reply::ok("", "申请已提交");
-    });
     router.post("/room/solve", Access::login, [](Context& c) { return ask(c, false); });
     router.post("/room/solveQueue", Access::login, [](Context& c) { return ask(c, true); });
     router.post("/room/rewardAppend", Access::login, rewardAppend);
@@ -203,12 +196,6 @@ void registerRoomHandlers(Router& router)
             return notFound();
         Page p = pageInOrder(kit::json::list(doc, "rewardTop"), c, 20);
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
-    });
-    router.get("/room/solveList", Access::signed_, [](Context& c) {
-        kit::Json doc = roomDoc(c.store);
-        Page p = page(kit::json::list(doc, "kols"), "kolId", c, 20);
-        return Reply::ok(
-            {{"lists", p.items}, {"lastId", p.lastId}, {"rewardGift", kit::json::list(doc, "rewardGift")}});
     });
     router.get("/room/solveDetail", Access::signed_, [](Context& c) {
         kit::Json kols = kit::json::list(roomDoc(c.store), "kols");

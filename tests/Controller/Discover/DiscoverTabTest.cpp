@@ -2,6 +2,7 @@
 // entrances and rooms, and the member's clock-in grid kept per member across restarts.
 #include "tests/Controller/Discover/DiscoverFixture.h"
 
+#include "Controller/Live/XQKolApplyViewController.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
@@ -169,9 +170,7 @@ TEST_F(DiscoverTabTest, ARoomTapPushesTheRoomThenRecords)
     backToRoot();
     ASSERT_TRUE(kiv_test::tapView(cell->applyButton()));
     settle();
-    auto top = std::dynamic_pointer_cast<XQStandInScreen>(topOfDiscover());
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->standInName(), "XQKolApplyViewController");
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQKolApplyViewController>(topOfDiscover()));
 }
 
 TEST_F(DiscoverTabTest, TheGridIsReorderedDeletedAndKeptPerMemberAcrossRestarts)

@@ -11,6 +11,7 @@
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/MessageCenter/XQFansListViewController.h"
+#include "Controller/Live/XQLiveReportListViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
@@ -272,7 +273,7 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
         {header->tagButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalClockInViewController>(top) != nullptr; }, "myClockIn"},
         {me->settingButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQSettingViewController>(top) != nullptr; }, "setting"},
         {me->coinButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQRechargeViewController>(top) != nullptr; }, ""},
-        {me->reportButton(), "XQLiveReportListViewController", nullptr, ""},
+        {me->reportButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQLiveReportListViewController>(top) != nullptr; }, ""},
         {me->nameLabel(), "", [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},
         {header->trendsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQThredsListViewController>(top) != nullptr; }, ""},
     };

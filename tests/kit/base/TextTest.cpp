@@ -75,6 +75,27 @@ TEST(Text, TrimRemovesWhiteSpaceAndLineBreaks)
     EXPECT_EQ(kit::replaceOccurrences("a.b.c", ".", "::"), "a::b::c");
 }
 
+TEST(Text, TrimWhitespaceKeepsLineBreaks)
+{
+    struct Case {
+        const char* text;
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {"  名字\t", "名字"},
+        {"\u3000\u00a0张三\u2003", "张三"}, // full-width, no-break and em spaces are space separators
+        {" \t \u3000", ""},
+        {"\n", "\n"},
+        {" \n经验\n ", "\n经验\n"},
+        {"a \u2028", "a \u2028"}, // a line separator is a line break
+        {"\xff ", "\xff"},        // invalid UTF-8 is kept, not cut
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(kit::trimWhitespace(c.text), c.trimmed);
+    }
+}
+
 TEST(Text, LeadingNumberReadings)
 {
     struct Case {
