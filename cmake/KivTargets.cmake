@@ -33,7 +33,7 @@ function(kiv_library name)
   target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
   # from core up; the other libraries get the standard and kit/base headers only.
-  if(name MATCHES "^(app_view|app_controller|app_shell)$")
+  if(name MATCHES "^(app_view|app_tools|app_controller|app_shell)$")
     target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
     kiv_use_pch(${name} kiv_pch_screens)
   elseif(KIV_API_OPTIMIZE AND name MATCHES "^(app_api|kiv_sandbox)$")

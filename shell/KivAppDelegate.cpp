@@ -49,7 +49,7 @@
 #include "Controller/Base/XQDotService.h"
 #include "Util/IM/XQChatManager.h"
 #include "Util/IM/XQIMParser.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Controller/Login/XQGuestNavController.h"
 #include "Controller/Login/XQGuestViewController.h"
 #include "Controller/Login/XQLoginViewController.h"

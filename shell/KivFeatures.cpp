@@ -6,6 +6,7 @@
 #include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/ClockIn/XQLocalNotiManager.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
+#include "Model/Routes/AccountRoutes.h"
 #include "Controller/Discover/DiscoverFeature.h"
 #include "Controller/Live/LiveFeature.h"
 #include "shell/XQStandInScreens.h"
@@ -19,9 +20,9 @@
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQThredsListViewController.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
-#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Identify/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "Controller/News/NewsFeature.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
@@ -31,15 +32,17 @@
 #include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishClockInViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQVidePublishViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "Controller/Trends/XQTrendsPreviewViewController.h"
+#include "Tools/Pictures/XQPhotoEditorViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "api/AppSettings.h"
 #include "core/KQUtilHud.h"
@@ -98,6 +101,8 @@ void registerFeatures()
             KQUtil::getIntElementForKey("type", parameters), KQUtil::getIntElementForKey("unionId", parameters),
             kit::json::text(parameters, "title")));
     });
+    ScreenRouter::shared().registerRoute<XQLoginRecommendRoute>(
+        [](const XQLoginRecommendRoute& route) { return XQLoginRecommendViewController::makeWithRecommend(route.recommend); });
     ScreenRouter::shared().registerScreen("XQAccountSecurityController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQAccountSecurityController::sharedInstance());
     });
@@ -122,6 +127,10 @@ void registerFeatures()
              },
          .cancelClockInReminder = [](const std::string& id) { XQLocalNotiManager::shareInstance().deleteClockInNotify(id); }});
     XQMicroVideoViewController::registerScreens();
+    // Pictures edited outside a composer are previewed as a new trend.
+    XQPhotoEditorViewController::setPreviewMaker([](std::vector<std::shared_ptr<XQTagImageModel>> records) {
+        return std::static_pointer_cast<kit::ViewController>(XQTrendsPreviewViewController::initWithTagImageArray(std::move(records)));
+    });
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {
         std::string file = parameters.is_object() && parameters.contains("fileUrl") && parameters["fileUrl"].is_string()

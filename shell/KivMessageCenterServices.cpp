@@ -1,9 +1,9 @@
 #include "shell/KivMessageCenterServices.h"
 
-#include "Controller/Picker/XQImagesViewerController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
-#include "Controller/Publish/XQAtContainerView.h"
-#include "Controller/Publish/XQSequentialUploader.h"
+#include "Tools/Pictures/XQImagesViewerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
+#include "Tools/Compose/XQAtContainerView.h"
+#include "Tools/Compose/XQSequentialUploader.h"
 
 namespace {
 

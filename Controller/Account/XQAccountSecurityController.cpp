@@ -12,8 +12,9 @@
 #include "core/XQTheme.h"
 #include "Controller/Account/XQChangeMobileViewController.h"
 #include "Controller/Account/XQModifyPasswordViewController.h"
-#include "Controller/Login/XQRegisterViewController.h"
-#include "Controller/Login/XQSocialManager.h"
+#include "Model/Routes/LoginRoutes.h"
+#include "core/ScreenRouter.h"
+#include "Tools/LoginGate/XQSocialManager.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ void XQAccountSecurityController::didSelectRowAtIndexPath(kit::TableView& tableV
     if (!nav)
         return;
     if (!mobileIsHave()) {
-        nav->pushViewController(XQRegisterViewController::makeWithRegisterMode(2, userInfo_), true);
+        if (auto bind = ScreenRouter::shared().make(XQRegisterRoute{.mode = XQRegisterRoute::modeBind, .userInfo = userInfo_}))
+            nav->pushViewController(bind, true);
         return;
     }
     if (indexPath.row == 0) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Controller/Chat/XQChatImageUploadController.h"
-#include "Controller/Publish/XQChatReplyViewController.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "View/Chat/XQChatDialogBaseCell.h"
 #include "api/users/ATUsersModel.h"

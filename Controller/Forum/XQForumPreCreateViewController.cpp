@@ -3,7 +3,8 @@
 #include "kit/ui/Screen.h"
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
-#include "Controller/Login/XQRegisterViewController.h"
+#include "Model/Routes/LoginRoutes.h"
+#include "core/ScreenRouter.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQCreateForumStepView.h"
 #include "api/forum/ATForumRestraintFacade.h"
@@ -192,6 +193,6 @@ void XQForumPreCreateViewController::bindMobile()
     if (!navigation)
         return;
     auto profile = KQUserManager::sharedInstance().getUserInfo();
-    navigation->pushViewController(
-        XQRegisterViewController::makeWithRegisterMode(XQRegisterViewController::modeBind, profile), true);
+    if (auto bind = ScreenRouter::shared().make(XQRegisterRoute{.mode = XQRegisterRoute::modeBind, .userInfo = profile}))
+        navigation->pushViewController(bind, true);
 }

@@ -4,7 +4,6 @@
 #include "Controller/Forum/XQForumHotListController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 #include "Controller/Forum/XQSearchTopicViewController.h"
-#include "Controller/Me/XQPersonalForumViewController.h"
 #include "kit/base/ClassRegistry.h"
 #include "core/ScreenRouter.h"
 
@@ -20,15 +19,6 @@ void registerForumScreens()
             parameters["navgationBarStyle"].is_number_integer())
             screen->setNavgationBarStyle(static_cast<XQBarStyle>(parameters["navgationBarStyle"].get<int>()));
         return std::static_pointer_cast<kit::ViewController>(screen);
-    });
-    // A member's topics: {"userInfo": archived ATUsersModel} or {"userId": id}.
-    router.registerScreen("XQPersonalForumViewController", [](const kit::Json& parameters) {
-        ATUsersModel user;
-        if (parameters.is_object() && parameters.contains("userInfo"))
-            kit::classInfoOf<ATUsersModel>()->unarchive(&user, parameters["userInfo"]);
-        if (parameters.is_object() && parameters.contains("userId") && parameters["userId"].is_number_integer())
-            user.userId = parameters["userId"].get<int32_t>();
-        return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
     });
     // The search page on its topics tab, or on the tab "defaultTabIndex" (0 to 3) names.
     router.registerScreen("XQSearchTopicViewController", [](const kit::Json& parameters) {

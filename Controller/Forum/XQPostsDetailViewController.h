@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"
 #include "View/Trends/XQFavUsersCell.h"
@@ -33,7 +33,8 @@ class XQPostsDetailViewController final : public XQTableViewController,
                                           public XQPostsReplyCellDelegate,
                                           public XQFavUsersCellDelegate,
                                           public XQTrendsDetailRootHeaderViewDelegate,
-                                          public KQPostReplyViewControllerDelegate {
+                                          public KQPostReplyViewControllerDelegate,
+                                          public XQPostsDetailDelegateTarget {
 public:
     static constexpr int32_t kReplyPageSize = 200;
     static constexpr double kHeaderHeight = 88;
@@ -52,7 +53,7 @@ public:
     const std::vector<std::shared_ptr<ATRecommendModel>>& recommendArray() const { return recommendArray_; }
     std::vector<std::shared_ptr<ATPostsReplyModel>> replyList();
     std::weak_ptr<XQPostsDetailViewControllerDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQPostsDetailViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<XQPostsDetailViewControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
     bool showKeyboardWhenEnter() const { return showKeyboardWhenEnter_; }
     void setShowKeyboardWhenEnter(bool value) { showKeyboardWhenEnter_ = value; }
 

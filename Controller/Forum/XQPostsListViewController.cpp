@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Controller/Forum/XQPostsDetailViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/Publish/XQPostsUploadController.h"
 #include "Util/VexorConstants.h"
 #include "api/posts/ATPostsListFacade.h"

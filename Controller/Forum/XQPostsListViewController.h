@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
-#include "Controller/Share/XQPublishShareView.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Tools/Share/XQPublishShareView.h"
 #include "View/Forum/XQPostsListCell.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
 #include "View/Publish/XQPublishCell.h"

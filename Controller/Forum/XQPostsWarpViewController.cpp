@@ -1,7 +1,7 @@
 #include "Controller/Forum/XQPostsWarpViewController.h"
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "Util/XQUtil.h"

@@ -7,7 +7,7 @@
 #include "Controller/Goods/XQGoodsListViewController.h"
 #include "Controller/Goods/XQGoodsReplyDetailController.h"
 #include "Controller/Goods/XQHotGoodsListViewController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Model/Routes/GoodsRoutes.h"
 #include "core/ScreenRouter.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "View/Goods/XQGoodsReplyCell.h"
 #include "View/Goods/XQScoreReplyCell.h"
 #include "api/goods/ATScoreModel.h"

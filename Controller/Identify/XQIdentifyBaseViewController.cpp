@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Controller/Publish/XQSequentialUploader.h"
+#include "Tools/Compose/XQSequentialUploader.h"
 #include "core/KQUser.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilText.h"

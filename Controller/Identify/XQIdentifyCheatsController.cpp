@@ -1,6 +1,6 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 
-#include "Controller/News/XQNewsContentViewController.h"
+#include "Model/Routes/NewsRoutes.h"
 #include "View/News/XQNewsTableViewCell.h"
 #include "api/news/ATNewsCheatsFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -94,6 +94,7 @@ void XQIdentifyCheatsController::didSelectRowAtIndexPath(kit::TableView& tableVi
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= all.size())
         return;
     const auto& news = all[static_cast<size_t>(indexPath.row)];
-    if (auto navigation = navigationController())
-        navigation->pushViewController(XQNewsContentViewController::initWithNewsModel(*news), true);
+    auto article = ScreenRouter::shared().make(XQNewsContentRoute{.newsModel = *news});
+    if (auto navigation = navigationController(); navigation && article)
+        navigation->pushViewController(article, true);
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "kit/graphics/Font.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "api/identify/ATIdentifyDelReplyFacade.h"
 #include "api/identify/ATIdentifyDetailFacade.h"
 #include "api/identify/ATIdentifyLightFacade.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Controller/Identify/XQIdentifyViewControllerDelegate.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "api/identify/ATIdentifyDetailModel.h"
 #include "api/identify/ATIdentifyModel.h"
 #include "core/Vantle.h"

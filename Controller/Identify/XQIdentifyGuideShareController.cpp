@@ -1,7 +1,7 @@
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
 
-#include "Controller/Share/XQShareTypes.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareTypes.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "api/identify/ATIdentifyGuideFacade.h"
 #include "core/XQAnalytics.h"
 #include "kit/graphics/Image.h"

@@ -6,8 +6,8 @@
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
 #include "Controller/Identify/XQMyIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
-#include "Controller/Login/XQRegisterViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
+#include "Model/Routes/LoginRoutes.h"
 #include "api/identify/ATIdentifyCenterFacade.h"
 #include "api/identify/ATIdentifyRestraintFacade.h"
 #include "core/KQUserManager.h"
@@ -779,11 +779,10 @@ void XQIdentifyHomeController::closeWindow()
 void XQIdentifyHomeController::bindMobile()
 {
     closeWindow();
-    if (auto navigation = navigationController())
-        navigation->pushViewController(
-            XQRegisterViewController::makeWithRegisterMode(XQRegisterViewController::modeBind,
-                                                           KQUserManager::sharedInstance().getUserInfo()),
-            true);
+    auto bind = ScreenRouter::shared().make(
+        XQRegisterRoute{.mode = XQRegisterRoute::modeBind, .userInfo = KQUserManager::sharedInstance().getUserInfo()});
+    if (auto navigation = navigationController(); navigation && bind)
+        navigation->pushViewController(bind, true);
 }
 
 void XQIdentifyHomeController::dismissed(uint32_t formKind, int32_t identifyId)

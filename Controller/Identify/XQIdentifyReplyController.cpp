@@ -4,7 +4,7 @@
 #include "kit/graphics/Font.h"
 #include "kit/ui/Label.h"
 #include "ui/XQTemplatePage.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "api/news/ATNewsAddReplyLightFacade.h"
 #include "api/news/ATNewsReplyListFacade.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "core/Vantle.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/WebView.h"

@@ -1,9 +1,11 @@
 #include "Controller/Identify/XQIdentifyViewController.h"
 
+#include "Controller/Identify/XQIdentifyPhotoEditViewController.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/identify/ATIdentifyGetReportFacade.h"
 #include "api/identify/ATIdentifyReplyFacade.h"
@@ -428,6 +430,14 @@ void XQIdentifyViewController::loadRequestPicture(size_t index)
                 return;
             self->requestPictures_[index] = std::move(image);
         });
+}
+
+std::shared_ptr<kit::ViewController> XQIdentifyViewController::makeIdentifyPhotoEditor(
+    const std::vector<kit::AssetPtr>& assets)
+{
+    auto editor = XQIdentifyPhotoEditViewController::initWithALAssetArray(assets);
+    editor->identifyController = std::dynamic_pointer_cast<XQIdentifyViewController>(shared_from_this());
+    return editor;
 }
 
 void XQIdentifyViewController::photoTaped(size_t index)

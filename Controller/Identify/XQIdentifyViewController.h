@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Controller/Identify/XQIdentifyBaseViewController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "api/users/ATReportModel.h"
 #include "core/XQTagImageModel.h"
 
@@ -22,7 +23,7 @@ class View;
 // pictures (the request's own, marked in the photo editor, and the expert's own). Loads
 // "/identify/getReport" first; sends "/identify/reply"; discarding as an expert releases the
 // request ("/identify/unlock").
-class XQIdentifyViewController final : public XQIdentifyBaseViewController {
+class XQIdentifyViewController final : public XQIdentifyBaseViewController, public ZPKIdentifyPhotoReceiver {
 public:
     static constexpr size_t kMaxPictures = 16;
     static constexpr double kCloseDelay = 1.5;
@@ -65,6 +66,8 @@ public:
     // Edits the picture at `index` (the request's or an own one); past the end adds one. A request
     // picture goes to the editor in full, so only once it has loaded.
     void photoTaped(size_t index);
+    // The editor a photo picked for this form opens in; it hands the marked photo back here.
+    std::shared_ptr<kit::ViewController> makeIdentifyPhotoEditor(const std::vector<kit::AssetPtr>& assets) override;
     // The request picture at `index` as loaded in full; null until it has come.
     kit::ImagePtr requestPicture(size_t index) const;
     void deletePhoto(size_t index);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Goods/XQLinkGoodsDelegate.h"
+#include "Tools/LinkGoods/XQLinkGoodsDelegate.h"
 #include "Controller/Identify/XQIdentifyBaseViewController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
-#include "Controller/Publish/XQAtContainerView.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
+#include "Tools/Compose/XQAtContainerView.h"
 #include "api/goods/ATGoodsModel.h"
 #include "api/identify/ATIdentifyModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "Controller/Live/XQLiveRoomMode.h"
 #include "Controller/Live/XQLiveReplyViewController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "api/room/ATRoomAttentionFacade.h"
 #include "api/room/ATRoomDelAttentionFacade.h"

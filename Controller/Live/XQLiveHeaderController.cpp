@@ -5,7 +5,7 @@
 
 #include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Live/XQLivePanels.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"

@@ -1,8 +1,8 @@
 #include "Controller/Live/XQLiveReportDetailViewController.h"
 
 #include "Controller/Base/XQNavItemTool.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "core/KQUtilJson.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"

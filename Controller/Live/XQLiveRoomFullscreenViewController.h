@@ -4,7 +4,7 @@
 
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLivePanels.h"
-#include "Controller/Publish/XQChatReplyViewController.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
 #include "api/room/ATRoomDetailModel.h"
 #include "ui/XQViewController.h"
 

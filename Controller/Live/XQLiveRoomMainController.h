@@ -12,7 +12,7 @@
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLivePanels.h"
 #include "Controller/Live/XQLiveRoomMode.h"
-#include "Controller/Publish/XQChatReplyViewController.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQIMManager.h"
 #include "api/room/ATRoomDetailModel.h"
 #include "kit/base/NotificationCenter.h"

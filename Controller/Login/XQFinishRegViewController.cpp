@@ -17,9 +17,9 @@
 #include "kit/graphics/AttributedString.h"
 
 #include "api/users/ATUsersMobileRegisterFacade.h"
-#include "Controller/Login/XQLoginForms.h"
-#include "Controller/Login/XQLoginSupport.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/LoginGate/XQLoginForms.h"
+#include "Tools/LoginGate/XQLoginSupport.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "core/AppDelegate.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"

@@ -7,6 +7,7 @@
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/TextField.h"
+#include "Tools/Pictures/XQPhotoSelecteController.h"
 #include "ui/XQViewController.h"
 
 namespace kit {
@@ -16,10 +17,6 @@ class Label;
 } // namespace kit
 class XQButton;
 class XQLeftTextField;
-
-// Posted by the avatar picture flows once the picture is uploaded; the object is the picture's
-// public URL (a std::string).
-inline constexpr const char* kNotificationUploadHeaderSuccess = "kNotificationUploadHeaderSuccess";
 
 // The last step of every registration ("完善个人资料"): avatar, nickname, sex and an optional invite
 // code; creates the account with /users/mobileRegister, logs the member in and opens the

@@ -7,8 +7,8 @@
 
 #include "api/users/ATUsersGetRetrieveMobileCodeFacade.h"
 #include "api/users/ATUsersRetrievePasswordFacade.h"
-#include "Controller/Login/XQLoginForms.h"
-#include "Controller/Login/XQLoginSupport.h"
+#include "Tools/LoginGate/XQLoginForms.h"
+#include "Tools/LoginGate/XQLoginSupport.h"
 #include "core/KQUtilText.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"

@@ -10,7 +10,7 @@
 #include "api/sell/ATSellCalendarModel.h"
 #include "api/trend/ATTrendModel.h"
 #include "api/trend/ATTopicHotModel.h"
-#include "Controller/Login/XQLoginFragmentController.h"
+#include "Tools/LoginGate/XQLoginFragmentController.h"
 #include "View/Trends/XQTrendsHotCategoryHottestTopicCell.h"
 #include "View/Trends/XQTrendsRecommendCell.h"
 #include "ui/XQTableViewController.h"

@@ -1,8 +1,10 @@
 #include "Controller/Login/XQLoginScreens.h"
 
+#include "Controller/Login/XQFinishRegViewController.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "Model/Routes/LoginRoutes.h"
 #include "core/ScreenRouter.h"
 
 namespace {
@@ -19,5 +21,10 @@ void registerLoginScreens()
     auto& router = ScreenRouter::shared();
     router.registerScreen("XQLoginViewController", plainScreen<XQLoginViewController>());
     router.registerScreen("XQTavuLoginController", plainScreen<XQTavuLoginController>());
-    router.registerScreen("XQRegisterViewController", plainScreen<XQRegisterViewController>());
+    router.registerRoute<XQRegisterRoute>([](const XQRegisterRoute& route) {
+        return XQRegisterViewController::makeWithRegisterMode(route.mode, route.userInfo);
+    });
+    router.registerRoute<XQFinishRegSocialRoute>([](const XQFinishRegSocialRoute& route) {
+        return XQFinishRegViewController::makeWithSocialId(route.socialId, route.icon, route.nickName, route.sex);
+    });
 }

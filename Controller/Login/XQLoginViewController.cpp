@@ -13,10 +13,10 @@
 
 #include "api/users/ATUsersMobileLoginFacade.h"
 #include "Controller/Login/XQForgetPasswordController.h"
-#include "Controller/Login/XQLoginForms.h"
-#include "Controller/Login/XQLoginSupport.h"
+#include "Tools/LoginGate/XQLoginForms.h"
+#include "Tools/LoginGate/XQLoginSupport.h"
 #include "Controller/Login/XQRegisterViewController.h"
-#include "Controller/Login/XQSocialLoginController.h"
+#include "Tools/LoginGate/XQSocialLoginController.h"
 #include "core/AppDelegate.h"
 #include "core/KQUtilText.h"
 #include "core/KQUtilToast.h"

@@ -15,7 +15,7 @@
 
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
-#include "Controller/Login/XQSocialManager.h"
+#include "Tools/LoginGate/XQSocialManager.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"

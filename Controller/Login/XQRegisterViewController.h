@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "Model/Routes/LoginRoutes.h"
 #include "api/users/ATSocialModel.h"
 #include "api/users/ATUsersModel.h"
 #include "ui/XQViewController.h"
@@ -24,7 +25,10 @@ class XQSocialLoginController;
 // account's details), mode 2 binds a number to the logged-in member and closes.
 class XQRegisterViewController final : public XQViewController {
 public:
-    enum Mode : int32_t { modeRegister = 0, modeTavu = 1, modeBind = 2 };
+    using Mode = XQRegisterRoute::Mode;
+    static constexpr Mode modeRegister = XQRegisterRoute::modeRegister;
+    static constexpr Mode modeTavu = XQRegisterRoute::modeTavu;
+    static constexpr Mode modeBind = XQRegisterRoute::modeBind;
 
     static std::shared_ptr<XQRegisterViewController> makeWithSocialModel(const ATSocialModel& model);
     static std::shared_ptr<XQRegisterViewController> makeWithSocialModel(const ATSocialModel& model, int32_t mode);

@@ -10,10 +10,10 @@
 #include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersTavuLoginFacade.h"
-#include "Controller/Login/XQLoginForms.h"
-#include "Controller/Login/XQLoginSupport.h"
+#include "Tools/LoginGate/XQLoginForms.h"
+#include "Tools/LoginGate/XQLoginSupport.h"
 #include "Controller/Login/XQRegisterViewController.h"
-#include "Controller/Login/XQSocialLoginController.h"
+#include "Tools/LoginGate/XQSocialLoginController.h"
 #include "core/AppDelegate.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"

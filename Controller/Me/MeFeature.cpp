@@ -4,11 +4,13 @@
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
+#include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Controller/Me/XQSettingViewController.h"
 #include "Model/Routes/MeRoutes.h"
 #include "core/ScreenRouter.h"
+#include "kit/base/ClassRegistry.h"
 
 namespace MeFeature {
 
@@ -38,6 +40,15 @@ void registerFeature(Hooks hooks)
     XQPersonalClockInViewController::registerScreens();
     XQInviteCodeViewController::registerScreens();
     XQPersonalGoodsViewController::registerScreens();
+    // A member's topics: {"userInfo": archived ATUsersModel} or {"userId": id}.
+    ScreenRouter::shared().registerScreen("XQPersonalForumViewController", [](const kit::Json& parameters) {
+        ATUsersModel user;
+        if (parameters.is_object() && parameters.contains("userInfo"))
+            kit::classInfoOf<ATUsersModel>()->unarchive(&user, parameters["userInfo"]);
+        if (parameters.is_object() && parameters.contains("userId") && parameters["userId"].is_number_integer())
+            user.userId = parameters["userId"].get<int32_t>();
+        return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
+    });
 }
 
 } // namespace MeFeature

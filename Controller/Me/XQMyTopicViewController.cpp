@@ -2,8 +2,6 @@
 
 #include "kit/ui/Screen.h"
 
-#include "Controller/Forum/XQForumListViewController.h"
-#include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Me/XQMyTopicCell.h"
 #include "api/forum/ATForumMyFacade.h"
@@ -205,7 +203,7 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
                                                 {"postsId", post->postsId},
                                                 {"showKeyboard", false}});
             // The list hears of a deletion to drop the row.
-            if (auto page = std::dynamic_pointer_cast<XQPostsDetailViewController>(screen))
+            if (auto page = std::dynamic_pointer_cast<XQPostsDetailDelegateTarget>(screen))
                 page->setDelegate(std::dynamic_pointer_cast<XQMyTopicViewController>(shared_from_this()));
             push(screen);
         }
@@ -219,7 +217,11 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
     case XQForumAuditStatus::unChecked:
         kit::AlertView::makeWithTitle("话题审核中", "请耐心等待", {}, "好")->show();
         break;
-    case XQForumAuditStatus::checked: push(XQForumTopicPage(*topic)); break;
+    case XQForumAuditStatus::checked:
+        push(ScreenRouter::shared().makeOrStandIn(
+            XQForumTopicRoute::className,
+            kit::reflect::archive(XQForumTopicRoute{.model = *topic, .forumId = topic->forumId})));
+        break;
     case XQForumAuditStatus::checkFailed:
         kit::AlertView::makeWithTitle(
             "未通过审核", topic->reason.empty() ? std::nullopt : std::optional<std::string>(topic->reason), {}, "好")

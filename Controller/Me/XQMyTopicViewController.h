@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "api/posts/ATPostsModel.h"
 #include "ui/XQTableViewController.h"
 

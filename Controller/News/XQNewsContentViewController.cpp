@@ -1,8 +1,8 @@
 #include "Controller/News/XQNewsContentViewController.h"
 
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/News/XQNewsReplyController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "api/news/ATNewsAddReplyLightFacade.h"
 #include "api/news/ATNewsBodyFacade.h"
 #include "api/news/ATNewsDelReplyFacade.h"

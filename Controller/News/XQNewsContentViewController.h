@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Controller/Login/XQLoginFragmentController.h"
+#include "Tools/LoginGate/XQLoginFragmentController.h"
 #include "Controller/News/XQNewsWebPageController.h"
 #include "Model/Routes/NewsRoutes.h"
 #include "api/news/ATNewsModel.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "api/trend/ATImageModel.h"
 #include "core/KQUtilJson.h"
 #include "core/KQUtilToast.h"

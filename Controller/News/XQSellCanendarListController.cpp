@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/News/XQSellDetailViewController.h"
 #include "View/News/XQNewsLook.h"
 #include "View/News/XQSellListCell.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "View/News/XQNewsLook.h"
 #include "api/sell/ATSellDelReplyFacade.h"
 #include "api/sell/ATSellDetailFacade.h"

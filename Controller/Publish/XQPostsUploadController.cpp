@@ -1,7 +1,7 @@
 #include "Controller/Publish/XQPostsUploadController.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/posts/ATPostsAddFacade.h"
 #include "kit/graphics/Image.h"

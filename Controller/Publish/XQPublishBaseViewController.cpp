@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Controller/Base/XQNavItemTool.h"
-#include "Controller/Publish/XQAtContainerView.h"
+#include "Tools/Compose/XQAtContainerView.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"

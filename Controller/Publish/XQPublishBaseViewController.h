@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Goods/XQLinkGoodsViewController.h"
-#include "Controller/Picker/XQImagesViewerController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
+#include "Tools/Pictures/XQImagesViewerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "api/goods/ATGoodsModel.h"
 #include "core/XQTagImageModel.h"
 #include "kit/graphics/ImageReduction.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Controller/Forum/XQPostsListViewController.h"
-#include "Controller/Publish/XQAtContainerView.h"
+#include "Tools/Compose/XQAtContainerView.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"

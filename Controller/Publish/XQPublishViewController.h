@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Goods/XQLinkGoodsDelegate.h"
-#include "Controller/Picker/XQImagesViewerController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/LinkGoods/XQLinkGoodsDelegate.h"
+#include "Tools/Pictures/XQImagesViewerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
 #include "api/forum/ATForumModel.h"
 #include "api/goods/ATGoodsModel.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQVideoDrafts.h"
 #include "Controller/Trends/XQVideoTempViewController.h"

@@ -1,7 +1,7 @@
 #include "Controller/Publish/XQUploadController.h"
 
-#include "Controller/Publish/XQSequentialUploader.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Compose/XQSequentialUploader.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/trend/ATTrendAddFacade.h"

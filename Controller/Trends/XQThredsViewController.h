@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Controller/Publish/XQUploadController.h"
-#include "Controller/Share/XQPublishShareView.h"
+#include "Tools/Share/XQPublishShareView.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "View/News/VCTitleScrollView.h"
 #include "View/Publish/XQPublishCell.h"

@@ -1,6 +1,6 @@
 #include "Controller/Trends/XQTrendShareAdapter.h"
 
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "View/Trends/XQTrendShareService.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Login/XQLoginFragmentController.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/LoginGate/XQLoginFragmentController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "View/Trends/XQFavUsersCell.h"
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"

@@ -1,7 +1,7 @@
 #include "Controller/Trends/XQTrendsPreviewViewController.h"
 
 #include "Controller/Base/XQNavItemTool.h"
-#include "Controller/Goods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"

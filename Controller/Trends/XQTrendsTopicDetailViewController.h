@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Controller/Publish/XQUploadController.h"
-#include "Controller/Share/XQPublishShareView.h"
+#include "Tools/Share/XQPublishShareView.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "View/Publish/XQPublishCell.h"
 #include "View/Trends/XQTrendsTopicDetailCell.h"

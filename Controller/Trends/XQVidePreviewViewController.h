@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Goods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
 #include "api/goods/ATGoodsModel.h"
 #include "kit/ui/AlertView.h"
 #include "ui/XQActionSheetView.h"

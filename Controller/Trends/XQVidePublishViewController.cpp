@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Controller/Base/XQNavItemTool.h"
-#include "Controller/Publish/XQAtContainerView.h"
+#include "Tools/Compose/XQAtContainerView.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"

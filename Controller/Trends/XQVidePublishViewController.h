@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "api/goods/ATGoodsModel.h"
 #include "kit/ui/TextView.h"
 #include "ui/XQViewController.h"

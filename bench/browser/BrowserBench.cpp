@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Canvas.h"

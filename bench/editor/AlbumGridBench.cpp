@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "Controller/Picker/ZPKAssetTablePicker.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKAssetTablePicker.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/media/AssetsLibrary.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "Controller/Editor/XQCamera360.h"
-#include "Controller/Editor/XQPhotoEditorContentController.h"
-#include "Controller/Editor/XQPhotoEditorTopController.h"
-#include "Controller/Editor/XQPhotoEditorViewController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/XQCamera360.h"
+#include "Tools/Pictures/XQPhotoEditorContentController.h"
+#include "Tools/Pictures/XQPhotoEditorTopController.h"
+#include "Tools/Pictures/XQPhotoEditorViewController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Canvas.h"

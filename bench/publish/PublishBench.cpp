@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/TextView.h"

@@ -258,7 +258,7 @@ void scanTables(const std::string& text, const std::string& file, Found& found)
 Found namesUsedInCode()
 {
     Found found;
-    for (const char* folder : {"api", "core", "Util", "Model", "ui", "View", "Controller", "shell", "app"}) {
+    for (const char* folder : {"api", "core", "Util", "Model", "ui", "View", "Tools", "Controller", "shell", "app"}) {
         fs::path root = fs::path(kSource) / folder;
         if (!fs::exists(root))
             continue;

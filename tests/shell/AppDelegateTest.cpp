@@ -70,7 +70,7 @@
 #include "shell/XQStandInScreens.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "core/XQTagImageModel.h"
 #include "kit/ui/NavigationController.h"

@@ -39,7 +39,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 
 namespace account_test {
 

@@ -28,7 +28,7 @@
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "Controller/Account/XQUserInfoViewController.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "shell/KivAppDelegate.h"
 #include "core/ScreenRouter.h"

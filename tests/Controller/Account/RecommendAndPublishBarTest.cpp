@@ -23,7 +23,7 @@
 #include "core/AppDelegate.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "View/Account/XQLoginRecomCells.h"
-#include "Controller/Share/XQPublishShareView.h"
+#include "Tools/Share/XQPublishShareView.h"
 #include "core/KQUtilToast.h"
 
 namespace account_test {

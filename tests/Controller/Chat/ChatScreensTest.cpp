@@ -10,7 +10,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/RefreshControl.h"
 #include "kit/ui/TextView.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "kit/ui/CircularProgressView.h"
 #include "kit/ui/AlertView.h"
 #include "sandbox/Router.h"

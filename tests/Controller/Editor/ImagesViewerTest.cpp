@@ -6,8 +6,8 @@
 
 #include "tests/Controller/Account/AccountFixture.h"
 
-#include "Controller/Picker/XQImagesViewerController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/XQImagesViewerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "ui/XQDoneButton.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/testing/Finder.h"

@@ -15,8 +15,8 @@
 #include "kit/media/AssetsLibrary.h"
 #include "tests/Controller/Account/AccountFixture.h"
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
-#include "Controller/Browser/VQBZoomingScrollView.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBZoomingScrollView.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "View/Browser/VQBCaptionView.h"
 #include "View/Browser/VQBTapDetectingView.h"

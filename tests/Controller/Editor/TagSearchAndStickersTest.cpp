@@ -8,8 +8,8 @@
 #include "tests/Controller/Account/AccountFixture.h"
 #include "tests/support/ScreenDriver.h"
 
-#include "Controller/Editor/XQPhotoEditorStickerController.h"
-#include "Controller/Editor/XQSearchTagViewController.h"
+#include "Tools/Pictures/XQPhotoEditorStickerController.h"
+#include "Tools/Pictures/XQSearchTagViewController.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"

@@ -11,7 +11,8 @@
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
+#include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
@@ -91,6 +92,8 @@ protected:
     void SetUp() override
     {
         TrendsTest::SetUp();
+        // The number binding opens the login feature's form.
+        registerLoginScreens();
         ScreenRouter::shared().registerScreen(
             "XQPublishCreateForumViewController", [this](const kit::Json& parameters) {
                 publish_ = kit::create<PublishStandIn>(parameters.value("forumTitle", ""));

@@ -14,7 +14,7 @@
 #include "tests/support/PlaceholderPixels.h"
 #include "tests/support/ShownRows.h"
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/MessageCenter/XQFansListViewController.h"
 #include "View/Base/XQFansListCell.h"

@@ -17,7 +17,7 @@
 #include "sandbox/handlers/Community.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/Publish/XQPostsUploadController.h"
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "View/Base/XQFavAndShareContainerView.h"
@@ -45,8 +45,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/services/WeChatSDK.h"
-#include "Controller/Share/XQPublishShareView.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQPublishShareView.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 
 namespace {

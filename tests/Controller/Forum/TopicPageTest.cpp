@@ -11,9 +11,9 @@
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"

@@ -12,11 +12,11 @@
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "api/client/ATInitModel.h"
 #include "api/identify/ATIdentifyDetailFacade.h"
 #include "core/KQUserManager.h"

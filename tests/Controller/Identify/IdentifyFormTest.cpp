@@ -7,11 +7,11 @@
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
-#include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "core/ScreenRouter.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
 #include "kit/graphics/Image.h"

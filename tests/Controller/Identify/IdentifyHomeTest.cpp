@@ -10,7 +10,7 @@
 #include "View/Forum/XQPreView.h"
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"

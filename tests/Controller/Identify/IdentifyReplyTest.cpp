@@ -9,7 +9,7 @@
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
 #include "kit/base/Text.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyReplyController.h"
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilToast.h"

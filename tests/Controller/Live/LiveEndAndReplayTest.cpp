@@ -9,7 +9,7 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Live/XQLiveReplyViewController.h"
-#include "Controller/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Live/XQLiveBottomInteractView.h"
 #include "View/Live/XQLiveReplyPanel.h"

@@ -9,11 +9,11 @@
 
 #include "tests/Controller/Live/ReportsFixture.h"
 
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Live/XQLiveReportDetailViewController.h"
 #include "Controller/Live/XQLiveReportListViewController.h"
-#include "Controller/Share/XQShareViewController.h"
-#include "Controller/Share/XQShareTypes.h"
+#include "Tools/Share/XQShareViewController.h"
+#include "Tools/Share/XQShareTypes.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQCashierService.h"
 #include "core/KQUtilToast.h"

@@ -58,8 +58,8 @@
 
 #include "Controller/Login/XQGuestNavController.h"
 #include "Controller/Login/XQGuestViewController.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
-#include "Controller/Login/XQLoginSupport.h"
+#include "Tools/LoginGate/XQLoginBoxViewController.h"
+#include "Tools/LoginGate/XQLoginSupport.h"
 #include "shell/KivAppDelegate.h"
 #include "shell/XQStandInScreens.h"
 #include "ui/XQRootNavViewController.h"

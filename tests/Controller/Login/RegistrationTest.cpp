@@ -7,7 +7,7 @@
 #include "Controller/Login/XQForgetPasswordController.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
-#include "Controller/Login/XQSocialLoginController.h"
+#include "Tools/LoginGate/XQSocialLoginController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/AlertController.h"
 #include "ui/XQActionSheetViewPickers.h"

@@ -13,7 +13,7 @@
 #include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/News/XQNewsReplyController.h"
 #include "Controller/News/XQSellReplyController.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "Model/Routes/NewsRoutes.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Json.h"

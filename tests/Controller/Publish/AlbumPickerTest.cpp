@@ -7,10 +7,10 @@
 
 #include "tests/Controller/Publish/PublishFixture.h"
 
-#include "Controller/Editor/XQPhotoTagEditViewController.h"
-#include "Controller/Picker/ZPKAssetTablePicker.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
-#include "Controller/Publish/KQPostReplyViewController.h"
+#include "Tools/Pictures/XQPhotoTagEditViewController.h"
+#include "Tools/Pictures/ZPKAssetTablePicker.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Canvas.h"

@@ -8,9 +8,9 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/ScreenDriver.h"
 
-#include "Controller/Publish/KQPostReplyViewController.h"
-#include "Controller/Publish/XQAtViewController.h"
-#include "Controller/Publish/XQChatReplyViewController.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
+#include "Tools/Compose/XQAtViewController.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
 #include "kit/graphics/Image.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"

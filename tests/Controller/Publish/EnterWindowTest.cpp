@@ -16,7 +16,7 @@
 #include "tests/support/NavigationHost.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQVideoDrafts.h"

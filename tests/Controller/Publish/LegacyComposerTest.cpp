@@ -8,10 +8,10 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
-#include "Controller/Publish/XQAtContainerView.h"
+#include "Tools/Compose/XQAtContainerView.h"
 #include "Controller/Publish/XQPostsUploadController.h"
-#include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "core/ScreenRouter.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"

@@ -9,9 +9,9 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Goods/XQGoodsSearchViewController.h"
-#include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQGoodsSearchViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Trends/XQTrendsPreviewViewController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"

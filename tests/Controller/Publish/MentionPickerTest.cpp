@@ -7,8 +7,8 @@
 
 #include "tests/Controller/Publish/PublishFixture.h"
 
-#include "Controller/Publish/XQAtSearchDelegateImpl.h"
-#include "Controller/Publish/XQAtViewController.h"
+#include "Tools/Compose/XQAtSearchDelegateImpl.h"
+#include "Tools/Compose/XQAtViewController.h"
 #include "View/Publish/XQSearchMoreCell.h"
 #include "kit/ui/Label.h"
 #include "ui/XQDoneButton.h"

@@ -8,8 +8,8 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishBaseViewController.h"
 #include "Util/XQMarginManager.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"

@@ -9,8 +9,8 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Publish/XQAtContainerView.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
+#include "Tools/Compose/XQAtContainerView.h"
 #include "Controller/Publish/XQPublishCallVoteController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"

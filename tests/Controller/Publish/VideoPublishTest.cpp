@@ -10,8 +10,8 @@
 #include "tests/support/PlaceholderPixels.h"
 #include "kit/media/PlayerLayer.h"
 
-#include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Tools/LinkGoods/XQLinkGoodsController.h"
+#include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQVidePublishViewController.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Controller/Camera/CameraEngine.h"
-#include "Controller/Camera/VideoEncoder.h"
-#include "Controller/Camera/XQCamera.h"
+#include "Tools/Pictures/CameraEngine.h"
+#include "Tools/Pictures/VideoEncoder.h"
+#include "Tools/Pictures/XQCamera.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/media/CaptureSession.h"

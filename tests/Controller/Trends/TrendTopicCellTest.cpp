@@ -18,7 +18,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/TextField.h"
-#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
 #include "core/ScreenRouter.h"
 
 namespace {

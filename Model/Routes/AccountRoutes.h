@@ -1,0 +1,14 @@
+#pragma once
+
+#include "api/users/ATRecommendMsgModel.h"
+
+// The account screens other features and tools open (core/ScreenRouter.h), with what their openers
+// hand in.
+
+// The members, goods and clock-ins recommended to a member who has just registered.
+struct XQLoginRecommendRoute {
+    static constexpr const char* className = "XQLoginRecommendViewController";
+    ATRecommendMsgModel recommend;
+
+    template <class V> void fields(V& v) { v("recommend", recommend); }
+};
