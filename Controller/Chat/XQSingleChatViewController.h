@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Chat/XQChatImageUploadController.h"
+#include "Tools/Compose/XQChatImageUploadController.h"
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "View/Chat/XQChatDialogBaseCell.h"

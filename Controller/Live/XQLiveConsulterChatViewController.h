@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Chat/XQChatImageUploadController.h"
+#include "Tools/Compose/XQChatImageUploadController.h"
 #include "Controller/Live/XQLiveRoomMode.h"
-#include "Controller/Publish/XQChatReplyViewController.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "Util/IM/XQIMManager.h"
 #include "View/Chat/XQChatDialogBaseCell.h"

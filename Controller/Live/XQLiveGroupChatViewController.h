@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Controller/Live/XQLiveRoomMode.h"
-#include "Controller/Publish/XQChatReplyViewController.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "Util/IM/XQIMManager.h"
 #include "View/Chat/XQChatDialogBaseCell.h"

@@ -3,7 +3,7 @@
 
 #include "tests/support/AppFixture.h"
 
-#include "Controller/Chat/XQChatImageUploadController.h"
+#include "Tools/Compose/XQChatImageUploadController.h"
 #include "Util/IM/XQChatConversListModel.h"
 #include "View/Chat/XQChatConversListCell.h"
 #include "View/Chat/XQChatDialogImageCell.h"

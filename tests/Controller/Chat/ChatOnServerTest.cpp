@@ -8,7 +8,7 @@
 #include "kit/testing/TypeText.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/RefreshControl.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "sandbox/ImService.h"
 
 namespace chat_test {

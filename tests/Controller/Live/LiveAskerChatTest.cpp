@@ -7,9 +7,9 @@
 
 #include "tests/Controller/Live/LiveFixture.h"
 
-#include "Controller/Chat/XQChatImageUploadController.h"
+#include "Tools/Compose/XQChatImageUploadController.h"
 #include "Controller/Live/XQLiveConsulterChatViewController.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Chat/XQChatDialogImageRightCell.h"

@@ -10,7 +10,7 @@
 #include "Controller/Live/XQLiveConsulterChatViewController.h"
 #include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Live/XQLivePanels.h"
-#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQCashierService.h"

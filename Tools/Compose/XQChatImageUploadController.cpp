@@ -1,4 +1,4 @@
-#include "Controller/Chat/XQChatImageUploadController.h"
+#include "Tools/Compose/XQChatImageUploadController.h"
 
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "core/KQUtilImages.h"
