@@ -97,7 +97,10 @@ void XQBarrageView::launchNextMessage()
     const double width = std::min(textWidth, kMaxTextWidth) + kPillPadding;
     const uint32_t lane = random_() % kLaneCount;
     const double y = firstPos_ + lane * (lineHeight_ + lineMargin_);
-    label->setFrame({kScreenSize().width, y, width, lineHeight_});
+    // Lines start at the right edge of the screen as it stands: in full screen the view is as wide as
+    // the turned screen, which kScreenSize() does not turn with.
+    const double start = bounds().width() > 0 ? bounds().width() : kScreenSize().width;
+    label->setFrame({start, y, width, lineHeight_});
     const double duration = 3.0 + static_cast<double>(random_() % 3);
 
     std::weak_ptr<XQBarrageView> weak = kit::sharedFrom(this);

@@ -525,7 +525,7 @@ TEST_F(AskPanelTest, AQuestionIsPaidQueuedAndAnnounced)
     settle();
     EXPECT_FALSE(panel->isFirstRes());
     EXPECT_EQ(panel->questionInput(), "");
-    EXPECT_FALSE(room->interactPoolController()->models().empty());
+    EXPECT_FALSE(room->interactPoolController()->modelArray().empty());
 }
 
 // A tap on the area between the stepper and "提问" leaves the portrait panel open; a touch on the

@@ -229,7 +229,7 @@ TEST_F(LiveGroupChatTest, AnOwnLineEchoesAtOnceAndAFailedOneIsResentAfterAsking)
     EXPECT_GT(c->keyboardHeight(), 0);
     EXPECT_DOUBLE_EQ(c->bottomEdge(), c->inputHeight() + c->keyboardHeight());
     EXPECT_DOUBLE_EQ(c->tableView()->contentInset().bottom, c->bottomEdge());
-    EXPECT_DOUBLE_EQ(room->interactPoolController()->view()->frame().y(), -65);
+    EXPECT_DOUBLE_EQ(room->interactPoolController()->interactPoolView()->frame().y(), -65);
     ASSERT_TRUE(kit::testing::typeText("我也想要"));
     ASSERT_TRUE(kit::testing::pressReturn());
     ASSERT_EQ(c->groupDialogArr().size(), 2u) << "shown before the service answers";
@@ -243,7 +243,7 @@ TEST_F(LiveGroupChatTest, AnOwnLineEchoesAtOnceAndAFailedOneIsResentAfterAsking)
     settle();
     EXPECT_DOUBLE_EQ(c->bottomEdge(), 60);
     EXPECT_DOUBLE_EQ(c->tableView()->contentInset().bottom, 60);
-    EXPECT_DOUBLE_EQ(room->interactPoolController()->view()->frame().y(), 0);
+    EXPECT_DOUBLE_EQ(room->interactPoolController()->interactPoolView()->frame().y(), 0);
     EXPECT_TRUE(atBottom(*c)) << "the list rests at its foot, not past it, once the keyboard is gone";
 
     // The room's conversation is not open: the line stays, marked; its mark asks before resending.

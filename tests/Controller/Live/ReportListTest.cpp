@@ -12,6 +12,7 @@
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Live/XQLiveReportDetailViewController.h"
 #include "Controller/Live/XQLiveReportListViewController.h"
+#include "Controller/Base/XQNavItemTool.h"
 #include "Tools/Share/XQShareViewController.h"
 #include "Tools/Share/XQShareTypes.h"
 #include "Util/XQAlertWindow.h"

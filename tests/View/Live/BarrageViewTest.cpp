@@ -99,6 +99,16 @@ TEST_F(BarrageViewTest, LinesStartAtTheRightEdgeOnTheirDrawnLaneAndWidth)
     EXPECT_EQ(barrage_->labelsInFlight().size(), 4u) << "nothing waits for a free lane";
 }
 
+// In full screen the view is as wide as the turned screen: lines start at its right edge, not at the
+// upright screen's width.
+TEST_F(BarrageViewTest, LinesStartAtTheRightEdgeOfAFullScreenView)
+{
+    barrage_->setFrame({0, 0, 667, 375});
+    push("好看", 0, 0);
+    auto label = barrage_->labelsInFlight().back();
+    EXPECT_EQ(shownX(*label), 667);
+}
+
 TEST_F(BarrageViewTest, FlightsAreLinearAndEndOnTheLeftEdgeAfterThreeToFiveSeconds)
 {
     const double screen = kScreenSize().width;
