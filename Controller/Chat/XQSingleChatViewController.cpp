@@ -1,5 +1,6 @@
 #include "Controller/Chat/XQSingleChatViewController.h"
 
+#include "Tools/Compose/XQChatPictureViewer.h"
 #include <algorithm>
 #include <charconv>
 
@@ -481,15 +482,7 @@ void XQSingleChatViewController::chatDialogCellShowImage(const std::shared_ptr<X
     auto navigation = navigationController();
     if (!model || !navigation)
         return;
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                  {"sizeFixed", true},
-                                                                  {"displayActionButton", true},
-                                                                  {"displayArrowButton", false},
-                                                                  {"displayCounterLabel", true},
-                                                                  {"usePopAnimation", true},
-                                                                  {"displayDoneButton", false}});
-    if (browser)
-        navigation->presentViewController(browser, true);
+    XQChatShowPicture(navigation, model->content);
 }
 
 // --- Blacklist and report -----------------------------------------------------------------------------

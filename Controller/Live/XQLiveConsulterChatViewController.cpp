@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Controller/Live/XQLiveRoomMainController.h"
+#include "Tools/Compose/XQChatPictureViewer.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQUtil.h"
 #include "Util/VexorConstants.h"
@@ -468,15 +469,7 @@ void XQLiveConsulterChatViewController::chatDialogCellShowImage(const std::share
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation || !model)
         return;
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                   {"sizeFixed", true},
-                                                                   {"displayActionButton", true},
-                                                                   {"displayArrowButton", false},
-                                                                   {"displayCounterLabel", true},
-                                                                   {"usePopAnimation", true},
-                                                                   {"displayDoneButton", false}});
-    if (browser)
-        navigation->presentViewController(browser, true);
+    XQChatShowPicture(navigation, model->content);
 }
 
 // --- Table --------------------------------------------------------------------------------------------

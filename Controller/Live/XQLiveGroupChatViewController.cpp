@@ -1,5 +1,6 @@
 #include "Controller/Live/XQLiveGroupChatViewController.h"
 
+#include "Tools/Compose/XQChatPictureViewer.h"
 #include <algorithm>
 #include <cmath>
 
@@ -467,15 +468,7 @@ void XQLiveGroupChatViewController::chatDialogCellShowImage(const std::shared_pt
     // The address came from another member: only web pictures are opened.
     if (!model || !navigation || !XQChatIsWebAddress(model->content))
         return;
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                   {"sizeFixed", true},
-                                                                   {"displayActionButton", true},
-                                                                   {"displayArrowButton", false},
-                                                                   {"displayCounterLabel", true},
-                                                                   {"usePopAnimation", true},
-                                                                   {"displayDoneButton", false}});
-    if (browser)
-        navigation->presentViewController(browser, true);
+    XQChatShowPicture(navigation, model->content);
 }
 
 // --- Table --------------------------------------------------------------------------------------------

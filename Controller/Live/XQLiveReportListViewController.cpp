@@ -158,11 +158,11 @@ void XQLiveReportListViewController::rewardAnswered(XQLiveReportListViewControll
     if (panel)
         KQUtil::hideHud(panel);
     if (!result) {
-        // The request client told of the failure; whether the server charged is unknown, so its
-        // profile tells the balance, and the row no longer claims the thanks.
+        // The request client told of the failure; whether the server took the thanks is unknown,
+        // so the server tells: its profile the balance, its first page the row's amount.
         KQUserManager::sharedInstance().saveUserInfo();
         if (list)
-            list->addAward(solveId, -gift.amount);
+            list->requestFirstPage();
         return;
     }
     // Over the panel while it lies on the window, else over the list.

@@ -76,7 +76,7 @@ std::string bannedMember(const WireMessage& message)
     const Json& attributes = message.attributes;
     if (!attributes.is_object() || attributes.value("category", Json()) != Json(8))
         return {};
-    const Json payload = Json::parse(message.text, nullptr, false);
+    const Json payload = kit::json::parse(message.text).value_or(Json());
     if (!payload.is_object() || !payload.contains("userInfo") || !payload["userInfo"].is_object())
         return {};
     const Json& id = payload["userInfo"].value("userId", Json());

@@ -215,15 +215,16 @@ TEST_F(ReportListTest, ThanksArePaidAddedUpAndTakenBackWhenRefusedOrFailed)
     EXPECT_EQ(cachedBalance(), 20);
     EXPECT_TRUE(toasted("余额不足，请充值"));
 
-    // The answer lost on the way (the server took the thanks): the row loses the amount, and the
-    // profile read again tells the balance.
+    // The answer lost on the way (the server took the thanks): the profile and the list read again
+    // tell the balance and the row's amount.
     setServerBalance(100);
     sandbox_->server().setFault("/room/reward", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
     const size_t profiles = sent("/users/my").size();
     tapGift(panel, kGiftTen);
     answer();
     sandbox_->server().clearFaults();
-    EXPECT_EQ(awardOf(0), 60);
+    answer();
+    EXPECT_EQ(awardOf(0), 70) << "the server's amount";
     EXPECT_GT(sent("/users/my").size(), profiles);
     EXPECT_EQ(serverBalance(), 90);
     EXPECT_EQ(cachedBalance(), 90);
