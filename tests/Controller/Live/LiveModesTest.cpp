@@ -51,6 +51,9 @@ TEST_F(LiveModesTest, MessagesMoveTheModeOnlyFromTheHostOrTheAskerOfTheRunningQu
     auto room = openLiveRoom(9002); // the host (10005) is idle
     ASSERT_TRUE(room);
     ASSERT_EQ(room->roomMode(), XQLiveRoomMode::audience);
+    // Only the messages move the mode here: the heartbeat answers nothing (a failed tick changes
+    // nothing), whenever its 10-s tick falls.
+    sandbox().server().setFault("/room/small", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
     const int32_t host = 10005;
     struct Step {
         const char* what;
@@ -73,6 +76,7 @@ TEST_F(LiveModesTest, MessagesMoveTheModeOnlyFromTheHostOrTheAskerOfTheRunningQu
         settle();
         EXPECT_EQ(room->roomMode(), step.mode);
     }
+    sandbox().server().clearFaults();
     EXPECT_FALSE(room->othersQuestion());
     ASSERT_TRUE(room->lastQuestion());
     EXPECT_EQ(room->lastQuestion()->solveId, 501);

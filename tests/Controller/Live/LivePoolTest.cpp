@@ -77,6 +77,13 @@ protected:
         }
     }
 
+    // The room's heartbeat answers nothing from here on (a failed tick changes nothing): the strip
+    // then shows only what the case under test did, whenever the 10-s tick falls.
+    void holdHeartbeats()
+    {
+        sandbox().server().setFault("/room/small", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
+    }
+
     std::shared_ptr<XQLiveRoomMainController> openPool(const std::vector<Entry>& entries)
     {
         serverQueue(entries);
@@ -140,6 +147,7 @@ TEST_F(LivePoolTest, TheStripShowsTheQueueByAmountKeepingTheOrderOfEqualAmounts)
 {
     auto room = openPool({{9301, 10002, 300}, {9302, 10003, 500}, {9303, 10004, 300}});
     ASSERT_TRUE(room);
+    holdHeartbeats();
     using Strip = std::vector<std::pair<int64_t, std::string>>;
     EXPECT_EQ(strip(), (Strip{{9302, "500 Kiv币"}, {9301, "300 Kiv币"}, {9303, "300 Kiv币"}}));
     EXPECT_FALSE(pool_->interactPoolView()->isHidden());
@@ -245,6 +253,7 @@ TEST_F(LivePoolTest, ATopUpFromACardOpenedBeforeAHeartbeatRaisesTheRefreshedEntr
     advance(10);
     ASSERT_TRUE(answered("/room/small"));
     ASSERT_NE(pool_->modelArray().front(), shown) << "the list holds the snapshot's records";
+    holdHeartbeats(); // no later snapshot between the top-up and its answer
     tap(card->okButton());
     ASSERT_TRUE(answered("/room/rewardAppend"));
     EXPECT_EQ(shown->amount, 400);
@@ -303,6 +312,7 @@ TEST_F(LivePoolTest, AnAnnouncedTopUpActsOnlyOnTheNamedEntryOfItsAsker)
 {
     auto room = openPool({{9301, 10002, 300}, {9302, 10003, 500}, {9303, 10002, 100}});
     ASSERT_TRUE(room);
+    holdHeartbeats();
     using Strip = std::vector<std::pair<int64_t, std::string>>;
     struct Case {
         const char* name;
