@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Controller/Live/XQLiveConsultingViewController.h"
-#include "Controller/Live/XQLivePanels.h"
 #include "Tools/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"

@@ -6,7 +6,7 @@
 
 #include "tests/Controller/Live/LiveFixture.h"
 
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
@@ -174,13 +174,13 @@ TEST_F(LiveModesTest, ABanKeptForTheHostRestrictsBothBarsForThirtyMinutes)
                            : XQChatReplyViewController::XQChatBlacklistType::outList);
         if (c.banned)
             EXPECT_EQ(chat->replyController()->limitMsg(), "你已被禁言30分钟");
-        EXPECT_EQ(room->giftController()->giftsFilled(), !c.banned);
+        EXPECT_EQ(giftsOf(room->giftController())->bottomInteractView()->isHidden(), c.banned);
         EXPECT_TRUE(room->heartbeatRunning()) << "the heartbeat runs in a ban too";
         EXPECT_EQ(room->roomMode(), XQLiveRoomMode::otherConsulting) << "and so does the consultation";
         // The full-screen bar refuses too (and its gift bar, unfilled, stays hidden).
         EXPECT_EQ(room->fullscreenBlackListType(),
                   c.banned ? XQChatBlacklistType::forbidSpeaking : XQChatBlacklistType::outList);
-        EXPECT_EQ(room->fullscreenGiftController()->bottomView()->isHidden(), c.banned);
+        EXPECT_EQ(giftsOf(room->fullscreenGiftController())->bottomInteractView()->isHidden(), c.banned);
         nav()->popToRootViewControllerAnimated(false);
         settle();
     }
@@ -230,7 +230,7 @@ TEST_F(LiveModesTest, FullScreenTurnsTheRoomInPlaceAndAPushReturnsItToPortrait)
     EXPECT_TRUE(room->portraitView()->isHidden());
 
     // The comment button opens the bar; the line shows at once and goes out.
-    auto comment = room->fullscreenGiftController()->bottomView()->chatButton();
+    auto comment = giftsOf(room->fullscreenGiftController())->bottomInteractView()->chatButton();
     ASSERT_TRUE(kiv_test::tapView(comment));
     settle();
     ASSERT_TRUE(kit::testing::typeText("好鞋"));

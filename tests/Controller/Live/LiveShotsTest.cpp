@@ -7,7 +7,7 @@
 
 #include "tests/Controller/Live/LiveFixture.h"
 
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Controller/Live/XQLiveReplyViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
