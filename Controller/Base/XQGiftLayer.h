@@ -29,6 +29,9 @@ public:
     virtual void giftViewControllerDidApplySucceed(std::shared_ptr<ATSolveModel> question) { (void)question; }
     // The member has paid for a gift: the room shows it as if it had arrived.
     virtual void giftViewControllerDidPayForGift(const XQIMCommonModel& message) { (void)message; }
+    // The server refused a gift the room had already shown (its coin given back): the room takes
+    // its echo back.
+    virtual void giftViewControllerRewardRefused(const XQIMCommonModel& message) { (void)message; }
     // The member's paid question entered the room's interaction pool.
     virtual void enterInteractPool(const ATSolveQueueModel& queued) { (void)queued; }
     // The member answered the leaving reward panel, with a gift (type 2) or without (type 3).

@@ -307,6 +307,8 @@ void XQGiftViewController::rewardAnswered(const XQIMCommonModel& message, const 
         XQCashierService::sharedInstance().refund(gift.amount);
         giftListView_->updateBalance(currentUserInfo().amount);
         KQUtil::showText(result->msg, view());
+        if (auto host = delegate.lock())
+            host->giftViewControllerRewardRefused(message);
         return;
     }
     if (result->data.userId >= 1)

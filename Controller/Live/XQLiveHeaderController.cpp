@@ -498,6 +498,12 @@ void XQLiveHeaderController::setRoomModel(std::shared_ptr<ATRoomModel> room)
     xqllarLabel_->jumpNumberWithDuration(kHeaderCoinJumpSeconds, roomModel_->kol.amount);
 }
 
+void XQLiveHeaderController::takeBackGift(const XQLiveMsgGiftModel& gift)
+{
+    if (xqllarLabel_ && gift.gift.amount > 0)
+        xqllarLabel_->jumpNumberWithDurationAddNumber(kHeaderCoinJumpSeconds, -gift.gift.amount);
+}
+
 void XQLiveHeaderController::processingMessage(const XQIMCommonModel& model)
 {
     const bool barrage = fullScreen_ || roomMode_ == XQLiveRoomMode::myConsulting;

@@ -739,6 +739,12 @@ void XQLiveRoomMainController::giftViewControllerDidPayForLeaving(const XQIMComm
     headerController_->processingMessage(message);
 }
 
+void XQLiveRoomMainController::giftViewControllerRewardRefused(const XQIMCommonModel& message)
+{
+    if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&message.attachment))
+        headerController_->takeBackGift(*gift);
+}
+
 // --- Full screen ------------------------------------------------------------------------------------------------
 
 void XQLiveRoomMainController::liveHeaderControllerWillChangeScreenDirection()

@@ -99,6 +99,7 @@ public:
     void enterInteractPool(const ATSolveQueueModel& queued) override;
     void giftViewControllerDidPayForGift(const XQIMCommonModel& message) override;
     void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message) override;
+    void giftViewControllerRewardRefused(const XQIMCommonModel& message) override;
 
     // The full-screen input bar.
     void chatReplyViewControllerDidSendText(const std::string& text) override;

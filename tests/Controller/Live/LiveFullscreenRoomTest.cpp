@@ -31,6 +31,7 @@ protected:
             nav()->dismissViewController(false);
         screen_.reset();
         settle();
+        XQIMManager::shareInstance().quitLiveRoom();
         LiveTest::TearDown();
     }
 
@@ -119,7 +120,12 @@ TEST_F(LiveFullscreenRoomTest, ALandscapeRoomWithTheFullScreenGiftLayerAndItsOwn
 {
     storeBan(-1);
     listen("conv9001");
-    present(roomDetail(kRoom));
+    // The caller has joined the room's conversation, as the loading screen does for the portrait room.
+    const ATRoomDetailModel detail = roomDetail(kRoom);
+    bool joined = false;
+    XQIMManager::shareInstance().joinLive(detail.room.leancloudRoomId, [&](bool ok, auto) { joined = ok; });
+    ASSERT_TRUE(waitFor([&] { return joined; }, 30));
+    present(detail);
     ASSERT_TRUE(nav()->presentedViewController() == screen_);
     EXPECT_FALSE(screen_->shouldAutorotate());
     EXPECT_EQ(screen_->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::landscapeRight);
@@ -127,15 +133,12 @@ TEST_F(LiveFullscreenRoomTest, ALandscapeRoomWithTheFullScreenGiftLayerAndItsOwn
     EXPECT_TRUE(screen_->headerController()->fullScreen());
     EXPECT_EQ(screen_->roomMode(), XQLiveRoomMode::otherConsulting) << "the host is answering at load";
 
-    // The gift layer's full-screen bar: comment, gift and apply; its gift button opens the panel.
+    // The gift layer's full-screen bar: comment, gift and apply.
     auto layer = gifts();
     ASSERT_TRUE(layer);
     auto bar = layer->bottomInteractView();
     EXPECT_EQ(bar->viewSize(), (kit::Size{190, 50}));
     ASSERT_TRUE(bar->chatButton()->superview());
-    ASSERT_TRUE(kiv_test::tapView(bar->giftButton()));
-    settle();
-    EXPECT_EQ(layer->giftListView()->alpha(), 1.0);
 
     // The comment button starts writing; the line echoes in the header and goes to the room.
     ASSERT_TRUE(kiv_test::tapView(bar->chatButton()));
@@ -148,12 +151,18 @@ TEST_F(LiveFullscreenRoomTest, ALandscapeRoomWithTheFullScreenGiftLayerAndItsOwn
     auto lines = linesOf(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["content"], "全场最佳");
-    EXPECT_TRUE(screen_->replyController()->view()->isHidden()) << "the keyboard went down";
+    EXPECT_FALSE(screen_->replyController()->inputTextIsFirstResponder()) << "the keyboard went down";
     size_t sendEvents = 0;
     for (const auto& e : analyticsRecords())
         sendEvents += e.value("event", "") == "live" &&
                       e.value("attributes", kit::Json::object()).value("version_2", "") == "audienceSendMsg";
     EXPECT_EQ(sendEvents, 1u);
+
+    // The gift button opens the landscape gift panel over the bar.
+    ASSERT_TRUE(kiv_test::tapView(bar->giftButton()));
+    settle();
+    EXPECT_EQ(layer->giftListView()->alpha(), 1.0);
+    EXPECT_EQ(layer->giftListView()->buttonArr().size(), detail.gift.size());
 }
 
 TEST_F(LiveFullscreenRoomTest, RoomMessagesMoveTheRoleTheBanAndTheEnd)

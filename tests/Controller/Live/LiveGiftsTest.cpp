@@ -20,6 +20,7 @@
 #include "Util/XQAlertWindow.h"
 #include "core/RZAutoCodingWarp.h"
 #include "sandbox/handlers/Community.h"
+#include "kit/ui/TextLayer.h"
 #include "ui/TQNumberLabel.h"
 
 namespace {
@@ -90,7 +91,7 @@ protected:
     }
     std::string coinTotal(const std::shared_ptr<XQLiveRoomMainController>& room)
     {
-        return room->headerController()->xqllarLabel()->string();
+        return room->headerController()->xqllarLabel()->textLayer()->string();
     }
     // The room's heartbeat ran and its answer was handled, and the coin total counted to its end.
     void nextHeartbeat()
@@ -120,6 +121,8 @@ TEST_F(LiveGiftsTest, TheGiftButtonOpensThePanelAndAPaidGiftReachesTheRoom)
     ASSERT_TRUE(gifts);
     EXPECT_EQ(gifts->giftListView()->remainLabel()->text(), "余额：120 Kiv币");
     EXPECT_EQ(gifts->giftListView()->giftArr().size(), 5u) << "the room's own list";
+    for (const auto& button : gifts->giftListView()->buttonArr())
+        EXPECT_FALSE(button->isHidden()) << "the first four show, one per button";
     const int64_t before = hostTotal(kIdleRoom);
     EXPECT_EQ(coinTotal(room), std::to_string(before));
 
@@ -172,7 +175,10 @@ TEST_F(LiveGiftsTest, ARefusedGiftIsGivenBackWithTheServersMessage)
     EXPECT_EQ(toasts.back(), "余额不足，请充值");
     EXPECT_TRUE(linesOf(3).empty()) << "nothing is announced to the room";
     EXPECT_EQ(serverBalance(), 0);
-    // The echo counted the gift for a moment; the server's total comes back with the heartbeat.
+    // The echo counted the gift for a moment; the refusal takes it off again.
+    advance(kCoinJump + 0.1);
+    settle();
+    EXPECT_EQ(coinTotal(room), std::to_string(before));
     nextHeartbeat();
     EXPECT_EQ(hostTotal(kIdleRoom), before);
     EXPECT_EQ(coinTotal(room), std::to_string(before));
@@ -268,6 +274,8 @@ TEST_F(LiveGiftsTest, TheRoleMovesTheBarAndAGiftWhileConsultingNamesTheConsultat
 
 TEST_F(LiveGiftsTest, TheRoomWithItsGiftPanelAtEveryWidth)
 {
+    // The room's ready picture stays: a playing video would draw another frame each run.
+    sandbox().server().setFault("/live/9002/index.m3u8", sandbox::Fault{sandbox::Fault::Kind::http404});
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
         reopenRoot();
@@ -275,8 +283,8 @@ TEST_F(LiveGiftsTest, TheRoomWithItsGiftPanelAtEveryWidth)
         giveCoin(1000);
         auto room = openLiveRoom(kIdleRoom);
         ASSERT_TRUE(room);
-        auto header = room->headerController();
-        ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); }));
+        deliver(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent("这双配色好看", member(10002, "潮流小鹿")));
+        settle();
         auto gifts = openGiftPanel(room);
         ASSERT_TRUE(gifts);
         ASSERT_TRUE(kiv_test::letPicturesArrive(window_));
