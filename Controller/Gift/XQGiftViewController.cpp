@@ -132,8 +132,9 @@ void XQGiftViewController::setRoomMode(XQLiveRoomMode mode)
 {
     const XQLiveRoomMode previous = roomMode_;
     roomMode_ = mode;
-    // The member's consultation has ended: the leaving reward (portrait only).
-    if (previous == XQLiveRoomMode::myConsulting && !isFullScreen_)
+    // The member's consultation has ended: the leaving reward (portrait only). The room sets the
+    // same role again on every snapshot; that ends nothing.
+    if (previous == XQLiveRoomMode::myConsulting && mode != XQLiveRoomMode::myConsulting && !isFullScreen_)
         showRewardReminder();
     switch (mode) {
     case XQLiveRoomMode::otherConsulting:

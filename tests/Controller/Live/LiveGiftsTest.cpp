@@ -101,6 +101,20 @@ protected:
         advance(kCoinJump + 0.1);
         settle();
     }
+    // The host answers `asker` (0: nobody) in the server's record too, so a heartbeat's snapshot
+    // agrees with the messages.
+    void hostAnswers(int32_t asker, int64_t solveId)
+    {
+        sandbox().server().store().update("room", [&](kit::Json& doc) {
+            for (auto& r : doc["rooms"])
+                if (r["roomId"] == kIdleRoom) {
+                    r["kol"]["status"] = asker ? 1 : 0;
+                    r["kol"]["solve"]["solveId"] = solveId;
+                    r["kol"]["solve"]["userInfo"]["userId"] = asker;
+                }
+        });
+        answered("/room/small");
+    }
     int64_t hostTotal(int64_t roomId)
     {
         auto doc = sandbox().server().store().get("room");
@@ -200,6 +214,7 @@ TEST_F(LiveGiftsTest, TheRoleMovesTheBarAndAGiftWhileConsultingNamesTheConsultat
     auto host = member(kIdleHost, "主播");
     struct Step {
         const char* what;
+        int32_t asker; // whom the server's record has the host answer
         XQIMType type;
         XQLiveAttachment payload;
         XQLiveRoomMode mode;
@@ -207,12 +222,15 @@ TEST_F(LiveGiftsTest, TheRoleMovesTheBarAndAGiftWhileConsultingNamesTheConsultat
         double fullScreenOffset;
     };
     const Step steps[] = {
-        {"another member asks", XQIMType::EnterConsultingMode,
+        {"another member asks", 10003, XQIMType::EnterConsultingMode,
          XQLiveMsgEnterConsultingModel::initWithQuestion("怎么鉴定？", member(10003), 701),
          XQLiveRoomMode::otherConsulting, -10, aside},
-        {"the host closes it", XQIMType::CloseConsultingMode, XQLiveMsgCloseConsultingModel::initWithType(0, 701, host),
+        {"the host closes it", 0, XQIMType::CloseConsultingMode, XQLiveMsgCloseConsultingModel::initWithType(0, 701, host),
          XQLiveRoomMode::audience, -10, -25},
-        {"the member's own question", XQIMType::EnterConsultingMode,
+        {"the member's own question", kViewer, XQIMType::EnterConsultingMode,
+         XQLiveMsgEnterConsultingModel::initWithQuestion("鞋底开胶怎么办", member(kViewer), 702),
+         XQLiveRoomMode::myConsulting, 60, -25},
+        {"the same question told again", kViewer, XQIMType::EnterConsultingMode,
          XQLiveMsgEnterConsultingModel::initWithQuestion("鞋底开胶怎么办", member(kViewer), 702),
          XQLiveRoomMode::myConsulting, 60, -25},
     };
@@ -220,6 +238,7 @@ TEST_F(LiveGiftsTest, TheRoleMovesTheBarAndAGiftWhileConsultingNamesTheConsultat
     EXPECT_EQ(landscape->bottomOffset(), -25);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
+        hostAnswers(step.asker, step.asker == kViewer ? 702 : 701);
         deliver(step.type, step.payload);
         settle();
         ASSERT_EQ(room->roomMode(), step.mode);
@@ -228,6 +247,8 @@ TEST_F(LiveGiftsTest, TheRoleMovesTheBarAndAGiftWhileConsultingNamesTheConsultat
         EXPECT_EQ(portrait->bottomOffset(), step.portraitOffset);
         EXPECT_EQ(landscape->bottomOffset(), step.fullScreenOffset);
     }
+    EXPECT_FALSE(portrait->leavingRewardView() && portrait->leavingRewardView()->superview())
+        << "the role set again ends no consultation";
     // Pushed out, the bar still shows its gift button at the right edge.
     auto giftButton = portrait->bottomInteractView()->giftButton();
     const kit::Rect onScreen = giftButton->convertRect(giftButton->bounds(), nullptr);
@@ -250,6 +271,7 @@ TEST_F(LiveGiftsTest, TheRoleMovesTheBarAndAGiftWhileConsultingNamesTheConsultat
     EXPECT_EQ(consulterGifts, 1u);
 
     // The member ends the consultation: the leaving reward covers the portrait room.
+    hostAnswers(0, 702);
     auto header = room->headerController();
     kit::NotificationCenter::defaultCenter().post(kit::kMediaPlayerFirstVideoFrameRenderedNotification, header->player());
     settle();

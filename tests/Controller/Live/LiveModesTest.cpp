@@ -7,6 +7,7 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
+#include "View/Gift/XQLiveQuickRewardView.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
@@ -95,6 +96,11 @@ TEST_F(LiveModesTest, MessagesMoveTheModeOnlyFromTheHostOrTheAskerOfTheRunningQu
     settle();
     EXPECT_EQ(room->roomMode(), XQLiveRoomMode::audience);
     EXPECT_FALSE(room->privateInputController()->view()->superview());
+    // The consultation over, the leaving reward covers the room; the member leaves it.
+    auto leaving = giftsOf(room->giftController())->leavingRewardView();
+    ASSERT_TRUE(leaving && leaving->superview());
+    ASSERT_TRUE(kiv_test::tapView(leaving->leaveButton()));
+    settle();
 
     // The viewer closes its own: a close of type 1 goes out, the mode is back to watching.
     deliver(XQIMType::EnterConsultingMode, enter(kViewer, 503));
