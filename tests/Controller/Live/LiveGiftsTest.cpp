@@ -80,14 +80,20 @@ protected:
         size_t index = 0;
         while (index < gift.size() && gift[index].giftId != giftId)
             ++index;
-        ASSERT_LT(index, gift.size()) << "the room lists gift " << giftId;
+        ASSERT_LT(index, gifts->giftListView()->buttonArr().size()) << "the panel shows gift " << giftId;
         ASSERT_TRUE(kiv_test::tapView(gifts->giftListView()->buttonArr()[index]));
         settle();
         if (auto alert = kiv_test::visibleAlert()) {
             alert->view()->window()->layoutIfNeeded();
             ASSERT_TRUE(kiv_test::tapView(alert->actionButtons()[0]));
-            settle();
+            runUntilIdle(); // the clock held: the room's echo is still on screen
         }
+    }
+    static bool bannerShowing(const std::shared_ptr<XQLiveRoomMainController>& room)
+    {
+        const auto& banner = room->headerController()->giftEffectView();
+        // Its fade sets the alpha at once and draws it later: shown is placed and not hidden.
+        return banner->superview() && !banner->isHidden();
     }
     std::string coinTotal(const std::shared_ptr<XQLiveRoomMainController>& room)
     {
@@ -141,6 +147,7 @@ TEST_F(LiveGiftsTest, TheGiftButtonOpensThePanelAndAPaidGiftReachesTheRoom)
     EXPECT_EQ(coinTotal(room), std::to_string(before));
 
     tapGift(gifts, 1); // 鞋盒, 10
+    EXPECT_TRUE(bannerShowing(room)) << "the room shows it at once";
     ASSERT_TRUE(answered("/room/reward"));
     ASSERT_TRUE(waitFor([&] { return !linesOf(3).empty(); }, 30)) << "announced after the server's 200";
     auto line = linesOf(3).back();
@@ -156,8 +163,7 @@ TEST_F(LiveGiftsTest, TheGiftButtonOpensThePanelAndAPaidGiftReachesTheRoom)
     EXPECT_EQ(currentUserInfo().amount, 110);
     EXPECT_EQ(gifts->giftListView()->remainLabel()->text(), "余额：110 Kiv币");
 
-    // The room shows it at once: the banner and the host's total counting up by the price.
-    EXPECT_FALSE(room->headerController()->giftEffectView()->isHidden());
+    // The host's total counted up by the price.
     advance(kCoinJump + 0.1);
     settle();
     EXPECT_EQ(coinTotal(room), std::to_string(before + 10));
@@ -196,6 +202,53 @@ TEST_F(LiveGiftsTest, ARefusedGiftIsGivenBackWithTheServersMessage)
     nextHeartbeat();
     EXPECT_EQ(hostTotal(kIdleRoom), before);
     EXPECT_EQ(coinTotal(room), std::to_string(before));
+}
+
+// A big gift from the room's panel: its own question first, then it plays over the room before the
+// server has answered; the header counts it without a banner.
+TEST_F(LiveGiftsTest, ABigGiftAsksFirstAndPlaysOverTheRoom)
+{
+    giveCoin(5000);
+    listen("conv9002", std::to_string(kIdleHost));
+    auto room = openLiveRoom(kIdleRoom);
+    ASSERT_TRUE(room);
+    auto gifts = openGiftPanel(room);
+    ASSERT_TRUE(gifts);
+    const int64_t before = hostTotal(kIdleRoom);
+    // The shoes: the panel's third button.
+    ASSERT_TRUE(kiv_test::tapView(gifts->giftListView()->buttonArr()[2]));
+    settle();
+    auto alert = kiv_test::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle().value_or(""), "送出战靴");
+    EXPECT_EQ(alert->message().value_or(""), "主播从此不差鞋");
+    alert->view()->window()->layoutIfNeeded();
+    ASSERT_TRUE(kiv_test::tapView(alert->actionButtons()[0]));
+    settle();
+    // The device's first gift asks once more, through the cashier; then it plays at once (the
+    // clock held: settling would run the animation to its end).
+    auto first = kiv_test::visibleAlert();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->alertTitle().value_or(""), "送给主播520Kiv币");
+    first->view()->window()->layoutIfNeeded();
+    ASSERT_TRUE(kiv_test::tapView(first->actionButtons()[0]));
+    runUntilIdle();
+    EXPECT_TRUE(gifts->giftAnimationView()->isPlaying()) << "it plays before the answer";
+    EXPECT_TRUE(gifts->giftAnimationView()->isDescendantOfView(room->view().get()));
+    EXPECT_FALSE(bannerShowing(room)) << "no banner for a big gift";
+    ASSERT_TRUE(answered("/room/reward"));
+    ASSERT_TRUE(waitFor([&] { return !linesOf(3).empty(); }, 30));
+    EXPECT_EQ(linesOf(3).back()["gift"]["giftId"], 101);
+    EXPECT_EQ(currentUserInfo().amount, 5000 - 520);
+
+    // It ends by itself; the header counted it.
+    for (int i = 0; i < 300 && gifts->giftAnimationView()->isPlaying(); ++i)
+        advance(0.05);
+    settle();
+    EXPECT_FALSE(gifts->giftAnimationView()->isPlaying());
+    EXPECT_FALSE(gifts->giftAnimationExec());
+    EXPECT_TRUE(gifts->aniQueue().empty());
+    EXPECT_EQ(coinTotal(room), std::to_string(before + 520));
 }
 
 // The bar's place follows the member's role, in portrait and in full screen; a gift during the
