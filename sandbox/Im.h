@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,7 +76,14 @@ public:
     // A private message from one member to another.
     bool chat(const std::string& from, const std::string& to, const std::string& text, const kit::Json& attributes,
               int64_t ms = 0, std::string messageId = {});
+    // Bans the member from the room (an outcast of it) for `seconds` on kit::Clock.
     bool ban(const std::string& roomId, const std::string& member, double seconds);
+    // Keeps the bans: takes those the hosts made in their rooms since the last call (they last
+    // `banSeconds` from now) and lifts each whose time is over, on kit::Clock. The service calls it
+    // every second; tests on the virtual clock call it after moving the clock.
+    void keepBans();
+    // When the member's ban from the room is lifted (kit::Clock seconds); none when not banned.
+    std::optional<double> banLiftsAt(const std::string& roomId, const std::string& member) const;
     // Drops every connection of the member, as a lost network does. The number dropped.
     int drop(const std::string& member);
 
@@ -107,6 +115,9 @@ private:
     std::mutex controlMutex_;
     int controlSocket_ = -1;
     std::string error_;
+    std::mutex keepingMutex_;
+    mutable std::mutex bansMutex_;
+    std::map<std::pair<std::string, std::string>, double> bans_; // (room, member): lifted at
 };
 
 // The Lua modules the server loads (written into its folder at start).

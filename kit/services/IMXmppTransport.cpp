@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -84,6 +85,7 @@ public:
             state_ = State::running;
             stop_ = false;
             thread_ = std::thread([this] { loop(); });
+            ::pthread_setname_np(thread_.native_handle(), "kiv-im");
             static std::once_flag atExit;
             std::call_once(atExit, [] { std::atexit([] { stopXmppThread(); }); });
         }
@@ -726,8 +728,24 @@ public:
 
     void close() override
     {
+        // What is under way fails now (a send, a join, a query): the client was closed.
+        auto done = std::move(bridge_->done);
+        auto messages = std::move(bridge_->messages);
         bridge_->done.clear();
         bridge_->messages.clear();
+        if (!done.empty() || !messages.empty()) {
+            RunLoop::main().post([done = std::move(done), messages = std::move(messages)]() mutable {
+                const Error error = imError(IMClient::errorNotConnected, "The client was closed");
+                for (auto& [token, callback] : done) {
+                    if (callback)
+                        callback(error);
+                }
+                for (auto& [token, callback] : messages) {
+                    if (callback)
+                        callback(error, {});
+                }
+            });
+        }
         EventThread::shared().post([c = connection_] { c->close(); });
     }
 
