@@ -22,6 +22,15 @@ TEST_F(ImServerTest, LoginNeedsALiveTokenOfTheMember)
     store().endSession(token);
     auto loggedOut = client("10005", nullptr, token);
     EXPECT_FALSE(open(loggedOut).succeeded);
+
+    // Logins made one after another, each right after the server checked the one before: every
+    // new token is seen at once (no check reads an older state of the table).
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        auto next = client(std::to_string(10011 + i));
+        EXPECT_TRUE(open(next).succeeded);
+        EXPECT_FALSE(open(client(std::to_string(10011 + i), nullptr, "stale-" + std::to_string(i))).succeeded);
+    }
 }
 
 TEST_F(ImServerTest, PrivateTextsWithAttributesBothWays)
