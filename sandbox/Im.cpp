@@ -442,6 +442,10 @@ bool ImServer::start()
     // Waits until the server accepts on both ports (it takes about a second to load).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (cancelled_) {
+            stop();
+            return fail("the sandbox stopped while the IM server was starting");
+        }
         if (exited_) {
             if (keeper_.joinable())
                 keeper_.join();
@@ -509,6 +513,8 @@ void ImServer::killForTesting()
 
 kit::Json ImServer::control(kit::Json request)
 {
+    if (cancelled_)
+        return kit::Json{{"error", "the sandbox is stopping"}};
     if (isEjabberd())
         return ejabberdControl(request);
     request["secret"] = secret_;

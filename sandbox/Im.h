@@ -91,6 +91,13 @@ public:
     // with the same data.
     void killForTesting();
 
+    // The sandbox stops while the server may still be starting or being filled: a start under way
+    // gives up, and from now on control requests are answered with an error at once, so whoever
+    // joins the starting thread does not wait for it. Any thread.
+    void cancel() { cancelled_ = true; }
+    void clearCancel() { cancelled_ = false; } // a new start of the sandbox
+    bool isCancelled() const { return cancelled_.load(); }
+
 private:
     bool spawn(const std::vector<std::string>& args);
     bool writeEjabberdFiles();
@@ -108,6 +115,7 @@ private:
     int controlPort_ = 0;
     std::atomic<int> pid_{0};
     std::atomic<bool> exited_{true};
+    std::atomic<bool> cancelled_{false};
     std::atomic<int> exitStatus_{0};
     std::thread keeper_;
     sqlite3* logins_ = nullptr;

@@ -206,7 +206,9 @@ void ImService::seed()
             }
         }
     }
-    kit::files::writeAtomically(marker, "1");
+    // (not when the sandbox stopped meanwhile: the next start fills the archives again)
+    if (!server_.isCancelled())
+        kit::files::writeAtomically(marker, "1");
 }
 
 bool ImService::setAnswers(bool on)
