@@ -9,7 +9,6 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/LayerRendering.h"
-#include "kit/ui/PopAnimation.h"
 
 namespace kit {
 
@@ -34,13 +33,6 @@ double rubberBand(double excess, double dimension)
     if (dimension <= 0)
         return 0;
     return (1.0 - 1.0 / (excess * 0.55 / dimension + 1.0)) * dimension;
-}
-
-// An animated offset change runs a known time (its last step comes with the display link's first
-// frame after it): what waits for running animations waits for it too (latestAnimationEnd).
-void noteTimedMotion()
-{
-    noteAnimationRunsUntil(Clock::now() + kAnimationDuration + DisplayLink::frameInterval);
 }
 
 double easeInOut(double t)
@@ -164,7 +156,6 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     animationFrom_ = contentOffset();
     animationTo_ = offset;
     startMotion(Motion::animation);
-    noteTimedMotion();
 }
 
 void ScrollView::setOffsetInternal(Point offset)
@@ -468,7 +459,6 @@ void ScrollView::scrollToTop()
     animationFrom_ = contentOffset();
     animationTo_ = top;
     startMotion(Motion::scrollToTop);
-    noteTimedMotion();
 }
 
 void ScrollView::didMoveToWindow()
