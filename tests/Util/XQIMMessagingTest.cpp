@@ -340,6 +340,8 @@ TEST_F(XQIMMessagingTest, ReceivedMessagesAreRoutedByCategoryConversationAndSend
         {"no category", privateChat, "10002", kit::Json{{"type", 0}}, true, false},
         {"category 0", privateChat, "10002", category(0), true, false},
         {"category as text", room, "10002", kit::Json{{"category", "3"}}, false, false},
+        {"category past int64", room, "10002", kit::Json{{"category", 1e300}}, false, false},
+        {"category with a fraction", room, "10002", kit::Json{{"category", 1.5}}, false, false},
         {"live category in a private conversation", privateChat, "10002", category(1), false, false},
         {"foreign room", foreignRoom, "10002", category(1), false, false},
         {"another sender's payload", room, "10003", category(1), false, false},
