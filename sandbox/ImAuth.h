@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct sqlite3;
+
 namespace sandbox {
 
 // A request of ejabberd's external authentication protocol (one frame's text after its two-byte
@@ -16,8 +18,6 @@ struct ExtauthRequest {
     std::string password;
 };
 std::optional<ExtauthRequest> readExtauthRequest(std::string_view frame);
-
-struct sqlite3;
 
 // The login table of `database`, opened read-only, answering one request frame at a time: "auth" is
 // yes for a live login (member, realm and token exactly as stored), "isuser" for a member with a

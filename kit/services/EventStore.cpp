@@ -81,7 +81,11 @@ std::optional<double> parseUtc(const std::string& text)
         return std::nullopt;
     utc.tm_year -= 1900;
     utc.tm_mon -= 1;
-    return static_cast<double>(::timegm(&utc));
+    const time_t moment = ::timegm(&utc);
+    constexpr time_t kYear10000 = 253402300800; // a second past 9999-12-31T23:59:59Z rolls over
+    if (moment >= kYear10000)
+        return std::nullopt;
+    return static_cast<double>(moment);
 }
 
 // "-PT1H30M", "PT15M", "-P1DT2H", "PT0S"

@@ -349,7 +349,7 @@ TEST_F(XQIMMessagingTest, ReceivedMessagesAreRoutedByCategoryConversationAndSend
         {"viewer in or out", room, "10002", category(6), false, false},
         {"joined room", room, "10002", category(1), false, true},
     };
-    int64_t ms = 1'700'000'000'990; // the last case's time: 999 ms past the second
+    int64_t ms = 1'700'000'000'988; // the last case's time: 999 ms past the second
     size_t privates = 0;
     for (const auto& c : cases) {
         size_t before = recorder->seen.size();

@@ -182,6 +182,8 @@ TEST(EventStoreIcs, FilesOfOtherProgramsReadAsWhatIsWrittenBack)
         {"DTSTART:-0010101T000000Z", std::nullopt}, // a sign is not a digit
         {"DTSTART:2024 101T000000Z", std::nullopt},
         {"DTSTART:20240101T250000Z", std::nullopt},
+        {"DTSTART:99991231T235959Z", 253402300799},
+        {"DTSTART:99991231T235960Z", std::nullopt}, // the leap second would roll into year 10000
         {"DTSTART:20240101T000000", std::nullopt},
     };
     for (const auto& c : dates) {
