@@ -377,10 +377,13 @@ std::optional<CalendarEvent> EventStore::eventFromIcs(const std::string& text)
                 event.alarms.push_back(*alarm);
             alarm.reset();
         } else if (alarm && name == "TRIGGER") {
-            if (head.find("VALUE=DATE-TIME") != std::string::npos)
-                alarm->absoluteDate = parseUtc(value);
-            else if (auto offset = parseDuration(value))
-                alarm->relativeOffset = *offset;
+            // The last trigger that reads is the alarm's, whole: a date or an offset, never both.
+            if (head.find("VALUE=DATE-TIME") != std::string::npos) {
+                if (auto date = parseUtc(value))
+                    *alarm = CalendarAlarm::alarmWithAbsoluteDate(*date);
+            } else if (auto offset = parseDuration(value)) {
+                *alarm = CalendarAlarm::alarmWithRelativeOffset(*offset);
+            }
         } else if (alarm) {
             continue;
         } else if (name == "UID") {

@@ -199,6 +199,16 @@ TEST(EventStoreIcs, FilesOfOtherProgramsReadAsWhatIsWrittenBack)
     EXPECT_EQ(alarms->alarms[0].relativeOffset, -999999999.0 * 86400);
     EXPECT_EQ(alarms->alarms[1].relativeOffset, 0); // past it: no offset
     EXPECT_EQ(EventStore::eventFromIcs(EventStore::icsText(*alarms, 0))->alarms, alarms->alarms);
+
+    // Two triggers in one alarm: the last that reads is the alarm, date or offset, never both.
+    auto twice = eventOf("BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nTRIGGER;VALUE=DATE-TIME:20240330T060000Z\r\n"
+                         "TRIGGER;VALUE=DATE-TIME:not a date\r\nEND:VALARM\r\n"
+                         "BEGIN:VALARM\r\nTRIGGER;VALUE=DATE-TIME:20240330T060000Z\r\nTRIGGER:PT5M\r\nEND:VALARM\r\n");
+    ASSERT_TRUE(twice);
+    const std::vector<CalendarAlarm> last = {CalendarAlarm::alarmWithAbsoluteDate(1711778400),
+                                             CalendarAlarm::alarmWithRelativeOffset(300)};
+    EXPECT_EQ(twice->alarms, last);
+    EXPECT_EQ(EventStore::eventFromIcs(EventStore::icsText(*twice, 0))->alarms, last);
 }
 
 } // namespace
