@@ -269,19 +269,6 @@ size_t runningAnimationCount()
     return n;
 }
 
-namespace {
-double& outsideAnimationsEnd()
-{
-    static double end = 0;
-    return end;
-}
-} // namespace
-
-void noteAnimationRunsUntil(double clockTime)
-{
-    outsideAnimationsEnd() = std::max(outsideAnimationsEnd(), clockTime);
-}
-
 bool& endlessAtStart()
 {
     static bool on = false;
@@ -296,7 +283,7 @@ void drawEndlessAnimationsAtTheirStart(bool on)
 double latestAnimationEnd()
 {
     double now = Clock::now();
-    double latest = std::max(now, outsideAnimationsEnd());
+    double latest = std::max(now, latestConstraintAnimationEnd());
     for (const auto& w : allAnimators())
         if (auto a = w.lock())
             latest = std::max(latest, a->latestEnd(now));
