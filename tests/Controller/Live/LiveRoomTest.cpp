@@ -49,7 +49,9 @@ TEST_F(LiveRoomTest, ALiveRoomJoinsPlaysPollsAndLeavesWithTheLoadingScreen)
     ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
     EXPECT_FALSE(header->showHeader());
 
-    // The heartbeat: one /room/small every 10 s.
+    // The heartbeat: one /room/small every 10 s (counted from a quiet start: a tick that fell while
+    // the stream started on a slow machine is answered first).
+    ASSERT_TRUE(answered("/room/small"));
     const size_t before = requestParams("/room/small").size();
     for (int i = 0; i < 3; ++i) {
         advance(10);
