@@ -269,6 +269,36 @@ size_t runningAnimationCount()
     return n;
 }
 
+namespace {
+struct OutsideAnimations {
+    double end = 0;
+    double notedAt = 0; // the clock when the latest end was noted
+};
+
+// The latest noted end, forgotten once passed. A clock set back since (a test's virtual clock
+// starts again) forgets it too: it was noted on the old time, which no motion of now reaches.
+OutsideAnimations& outsideAnimations()
+{
+    static OutsideAnimations noted;
+    const double now = Clock::now();
+    if (now < noted.notedAt || now >= noted.end)
+        noted = {};
+    return noted;
+}
+
+double outsideAnimationsEnd()
+{
+    return outsideAnimations().end;
+}
+} // namespace
+
+void noteAnimationRunsUntil(double clockTime)
+{
+    auto& noted = outsideAnimations();
+    noted.end = std::max(noted.end, clockTime);
+    noted.notedAt = std::max(noted.notedAt, Clock::now());
+}
+
 bool& endlessAtStart()
 {
     static bool on = false;
@@ -283,7 +313,7 @@ void drawEndlessAnimationsAtTheirStart(bool on)
 double latestAnimationEnd()
 {
     double now = Clock::now();
-    double latest = std::max(now, latestConstraintAnimationEnd());
+    double latest = std::max({now, outsideAnimationsEnd(), latestConstraintAnimationEnd()});
     for (const auto& w : allAnimators())
         if (auto a = w.lock())
             latest = std::max(latest, a->latestEnd(now));
