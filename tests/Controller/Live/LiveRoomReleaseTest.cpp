@@ -10,10 +10,12 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Live/XQInteractionPoolController.h"
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Base/XQGiftLayer.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQInteracDetailWindow.h"
 #include "View/Live/XQInteractionPoolView.h"
+#include "View/Live/XQInteractionView.h"
 #include "View/Live/XQLiveApplyConsultingView.h"
 #include "View/Live/XQLiveBottomInteractView.h"
 #include "core/KQUserManager.h"
@@ -63,8 +65,8 @@ protected:
             ASSERT_TRUE(room.interactPoolController()->detailWindow()->isShowing());
             return;
         }
-        auto gifts = room.giftController();
-        ASSERT_TRUE(kiv_test::tapView(gifts->bottomView()->applyButton()));
+        auto gifts = giftsOf(room.giftController());
+        ASSERT_TRUE(kiv_test::tapView(gifts->bottomInteractView()->applyButton()));
         settle();
         ASSERT_TRUE(kit::testing::typeText("   "));
         settle();
@@ -82,15 +84,15 @@ protected:
             // The card and the alert lie over the room: the member closes them, then the room.
             if (auto card = room.interactPoolController()->detailWindow(); card->isShowing())
                 ASSERT_TRUE(kiv_test::tapView(card->closeButton()));
-            if (auto alert = room.giftController()->alertWindow(); alert && alert->isShowing())
+            if (auto alert = giftsOf(room.giftController())->alertWindow(); alert && alert->isShowing())
                 ASSERT_TRUE(kiv_test::tapView(alert->leftButton()));
             settle();
             // A touch on the room closes the ask panel first.
-            if (room.giftController()->doingEdit()) {
+            if (giftsOf(room.giftController())->doingEdit()) {
                 kit::testing::tapAt(window_, {kScreenSize().width / 2, 120});
                 advance(0.2);
                 settle();
-                ASSERT_FALSE(room.giftController()->doingEdit());
+                ASSERT_FALSE(giftsOf(room.giftController())->doingEdit());
             }
             ASSERT_TRUE(kiv_test::tapView(room.headerController()->closeButton()));
             break;
@@ -125,10 +127,10 @@ TEST_P(LiveRoomReleaseTest, TheRoomAndWhatItOpenedAreReleasedAndStopPolling)
 
     std::weak_ptr<XQLiveRoomMainController> weakRoom = room;
     std::weak_ptr<XQLiveHeaderController> weakHeader = room->headerController();
-    std::weak_ptr<XQLiveGiftPanelController> weakGifts = room->giftController();
+    std::weak_ptr<XQGiftLayer> weakGifts = room->giftController();
     std::weak_ptr<XQInteractionPoolController> weakPool = room->interactPoolController();
     std::weak_ptr<kit::Window> weakCard = room->interactPoolController()->detailWindow();
-    std::weak_ptr<XQAlertWindow> weakAlert = room->giftController()->alertWindow();
+    std::weak_ptr<XQAlertWindow> weakAlert = giftsOf(room->giftController())->alertWindow();
     std::weak_ptr<kit::ViewController> weakLoading = nav()->viewControllers()[1];
     const size_t polled = requestParams("/room/small").size();
     const size_t expired = exit.way == Way::logout ? 1 : 0; // the heartbeat that hears it
