@@ -324,6 +324,56 @@ TEST_F(LiveConsultingTest, TapsOnTheWindowOpenPagesThroughTheRoom)
     EXPECT_NE(top(), room) << "the asker's page is pushed";
 }
 
+// A picture's address comes from the other side: a tap on one that is not a web address opens
+// nothing, whoever sent it; a web one opens the browser.
+TEST_F(LiveConsultingTest, OnlyAWebPictureOpensTheBrowser)
+{
+    auto room = openRoomShowingVideo();
+    ASSERT_TRUE(room);
+    auto window = room->headerController()->consultingController();
+    startConsulting(kConsultAsker, "麂皮怎么清洁？");
+    struct Case {
+        const char* address;
+        int32_t from;
+        bool opens;
+    };
+    const std::string web = picture(2);
+    const Case cases[] = {
+        {"file:///etc/passwd", kConsultHost, false},
+        {"javascript:alert(1)", kConsultAsker, false},
+        {"/tmp/picture.jpg", kConsultHost, false},
+        {"ftp://127.0.0.1/picture.jpg", kConsultAsker, false},
+        {web.c_str(), kConsultHost, true},
+    };
+    int64_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto line = image(1, 400, 300, c.from);
+        line.image.url = c.address;
+        deliver(XQIMType::ConsultingChat, line);
+        settle();
+        auto table = window->tableView();
+        ASSERT_EQ(table->numberOfRowsInSection(0), row + 1);
+        table->scrollToRowAtIndexPath({0, row}, kit::TableViewScrollPosition::bottom, false);
+        std::shared_ptr<kit::ImageView> bubble;
+        if (c.from == kConsultHost) {
+            if (auto left = cellAt<XQLiveConsultingImageLeftCell>(*table, row))
+                bubble = left->contentImageView();
+        } else if (auto right = cellAt<XQLiveConsultingImageRightCell>(*table, row)) {
+            bubble = right->contentImageView();
+        }
+        ASSERT_TRUE(bubble);
+        ASSERT_TRUE(kiv_test::tapView(bubble));
+        settle();
+        EXPECT_EQ(static_cast<bool>(nav()->presentedViewController()), c.opens);
+        if (nav()->presentedViewController()) {
+            nav()->dismissViewController(false);
+            settle();
+        }
+        ++row;
+    }
+}
+
 TEST_F(LiveConsultingTest, ConsultingWindowScreenshots)
 {
     kiv_test::forEachScreenWidth([&](double w) {
