@@ -21,6 +21,7 @@
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/CircularProgressView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
@@ -424,6 +425,27 @@ TEST_F(LiveAskerChatTest, AskerChatScreenshots)
         ASSERT_TRUE(waitFor([&] { return chat->currentDialogArr().size() == 4; }, 30));
         settle();
         ASSERT_TRUE(kiv_test::letPicturesArrive(window_));
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("asker-chat-" + std::to_string(width))));
+        // The member's own picture while its upload waits, as the member sees it on choosing it
+        // (the bar still open): the upload's token is held, so the bubble shows its progress ring.
+        auto gate = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault("/client/qiNiuToken", sandbox::Fault{.gate = gate});
+        pickPicture(room, chat, {1440, 1080});
+        ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }, 30));
+        settle();
+        ASSERT_EQ(chat->currentDialogArr().size(), 5u);
+        auto own = chat->currentDialogArr().back();
+        ASSERT_TRUE(own->tempImage);
+        EXPECT_TRUE(own->content.empty()) << "still uploading";
+        auto row = cellAt<XQChatDialogImageRightCell>(*chat->tableView(), 4);
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(row->progressView()->isHidden());
+        // The held answer keeps a picture wait waiting: everything else has arrived above.
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("asker-chat-upload-" + std::to_string(width))));
+        gate->open();
+        sandbox().server().setFault("/client/qiNiuToken", sandbox::Fault{});
+        ASSERT_TRUE(waitFor([&] { return !own->content.empty(); }, 60));
+        ASSERT_TRUE(waitFor([&] { return chat->imageUploaderDict().empty(); }, 30));
         nav()->popToRootViewControllerAnimated(false);
         settle();
     });
