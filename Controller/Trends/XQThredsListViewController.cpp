@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Controller/Publish/XQTrendsEnterWindow.h"
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQTrendsUpdateTip.h"
 #include "Util/VexorConstants.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"

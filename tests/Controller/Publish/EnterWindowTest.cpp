@@ -19,7 +19,7 @@
 #include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 #include "Controller/Trends/XQVideoTempViewController.h"
 #include "core/AppDelegate.h"
 #include "kit/base/Clock.h"

@@ -11,7 +11,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "kit/base/Text.h"
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "View/News/VCTitleScrollView.h"
