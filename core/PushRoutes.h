@@ -20,7 +20,10 @@ struct PushTarget {
 
     template <ScreenRoute R> static PushTarget to(const R& route)
     {
-        return {R::className, kit::reflect::archive(route)};
+        PushTarget target;
+        target.className = R::className;
+        target.parameters = kit::reflect::archive(route);
+        return target;
     }
     bool operator==(const PushTarget&) const = default;
 };

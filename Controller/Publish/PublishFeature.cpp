@@ -5,7 +5,7 @@
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Json.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQTrendsUpdateTip.h"
 #include "Util/VexorConstants.h"

@@ -17,7 +17,7 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Tools/Pictures/ZPKImagePickerController.h"
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Util/XQVideoDrafts.h"
 #include "Controller/Trends/XQVideoTempViewController.h"

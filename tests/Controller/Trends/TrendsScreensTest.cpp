@@ -16,7 +16,7 @@
 #include "Controller/Trends/XQThredsViewController.h"
 #include "View/News/VCTitleScrollView.h"
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/client/ATInitModel.h"
 #include "core/XQDefaultModel.h"

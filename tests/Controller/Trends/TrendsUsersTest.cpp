@@ -14,7 +14,7 @@
 #include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQRecommendController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"

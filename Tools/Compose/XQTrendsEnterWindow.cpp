@@ -1,4 +1,4 @@
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 
 #include <sys/stat.h>
 
