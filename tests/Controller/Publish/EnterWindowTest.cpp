@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         PublishTest::SetUp();
+        registerFeatures(); // as the program does at launch: the video button opens its screens by their routes
         AppDelegate::setShared(std::make_shared<kiv_test::NavigationHostDelegate>(nav_));
         kit::CameraController::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
         kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
