@@ -15,6 +15,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/Log.h"
 #include "kit/base/Timer.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/Error.h"
@@ -266,7 +267,7 @@ void XQLiveHeaderController::setupConsultingViews(const std::shared_ptr<kit::Vie
     consultMoveButton_->setImage(kit::Image::named("232_consult_move_left"), kit::ControlState::normal);
     consultMoveButton_->setImage(kit::Image::named("232_consult_move_right"), kit::ControlState::selected);
     consultMoveButton_->setHidden(true);
-    consultMoveButton_->addTarget([weak] { if (auto h = weak.lock()) h->consultingHideTaped(); },
+    consultMoveButton_->addTarget(kit::weakAction(weak, &XQLiveHeaderController::consultingHideTaped),
                                   kit::ControlEvents::touchUpInside);
     root->addSubview(consultMoveButton_);
     kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*consultMoveButton_, false);
@@ -285,7 +286,7 @@ void XQLiveHeaderController::setupConsultingViews(const std::shared_ptr<kit::Vie
     consultNewMsgView_->setTitleColor(kit::Color::fromWhite(1), kit::ControlState::normal);
     consultNewMsgView_->titleLabel()->setFont(XQTheme::fontRegular(13));
     consultNewMsgView_->setTitleEdgeInsets({0, -5, 0, 0});
-    consultNewMsgView_->addTarget([weak] { if (auto h = weak.lock()) h->newMsgBubbleTaped(); },
+    consultNewMsgView_->addTarget(kit::weakAction(weak, &XQLiveHeaderController::newMsgBubbleTaped),
                                   kit::ControlEvents::touchUpInside);
     root->addSubview(consultNewMsgView_);
     kit::makeConstraints(consultNewMsgView_, [&](kit::ConstraintMaker& make) {
