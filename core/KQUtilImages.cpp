@@ -223,17 +223,11 @@ void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::str
     kit::net::pictureWork().async([weakView, url, key, picture, options, box = *box, cache, line] {
         auto reduced = kit::reducedForDisplay(*picture, box);
         cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
-        kit::dispatch::main([weakView, url, key, picture, reduced, options, box, cache, line] {
+        kit::dispatch::main([weakView, url, key, picture, reduced, options, line] {
             auto view = weakView.lock();
             // Only over the picture it stands for: the view may show another one by now.
             if (!view || imageViewUrl(*view) != key || view->image() != picture)
                 return;
-            // The view's pixels changed meanwhile (the screen's width or scale): reduced again
-            // for the box it has now.
-            if (kit::displayBoxOf(*view) != std::optional<kit::DisplayBox>(box)) {
-                reduceWhenSized(view, url, key, picture, options, cache, line);
-                return;
-            }
             showLoaded(*view, reduced, url, options);
             if (!line.empty())
                 kit::noteReducedOnceSized(line);
@@ -276,7 +270,7 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
             // Each copy goes as soon as the next is made (the original once rounded, the processed
             // picture once encoded and reduced), so that the pictures in the work together hold
             // little more than one picture's pixels each.
-            kit::net::pictureWork().async([weakView, url, key, original, options, cache, image, box]() mutable {
+            kit::net::pictureWork().async([weakView, url, key, options, cache, image, box]() mutable {
                 auto picture = options.round ? KQUtil::roundImage(image, options.color) : image;
                 image.reset();
                 std::string data = picture ? picture->jpegData(0.5) : std::string();
@@ -298,19 +292,11 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                     if (!data.empty())
                         cache->storeInMemory(picture, kit::net::keyForDisplay(key, *box));
                 }
-                kit::dispatch::main([weakView, url, key, picture, options, cache, original, box, stored = !data.empty()] {
+                kit::dispatch::main([weakView, url, key, picture, options, cache, sized = box.has_value()] {
                     auto view = weakView.lock();
                     // A view reused for another picture meanwhile keeps that one.
                     if (!view || !picture || imageViewUrl(*view) != key)
                         return;
-                    const bool sized = box.has_value();
-                    // Reduced for pixels the view no longer has (the screen's width or scale
-                    // changed during the download): loaded again for those it has, from the bytes
-                    // just stored.
-                    if (sized && stored && kit::displayBoxOf(*view, original) != box) {
-                        KQUtil::loadImage(view, url, options);
-                        return;
-                    }
                     view->setAlpha(0);
                     showLoaded(*view, picture, url, options);
                     // Shown whole where the view's pixels were not known at the download: reduced
