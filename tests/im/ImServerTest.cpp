@@ -101,52 +101,6 @@ TEST_F(ImServerTest, RoomLinesReachTheOthersOnceAndNotWhoQuit)
     EXPECT_EQ(records[2]->messages.size(), 1u) << "the one who quit gets nothing";
 }
 
-// The script's rest step: the hosts of the rooms on air rest for its seconds in place of a line
-// (their records read "resting", which refuses questions), then the script goes on from its top.
-TEST_F(ImServerTest, TheScriptRestsTheHostsOfTheRoomsOnAir)
-{
-    auto record = std::make_shared<ImRecorder>();
-    auto viewer = client("10001", record);
-    ASSERT_TRUE(open(viewer).succeeded);
-    auto live = room(viewer, "conv9002");
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(join(live).succeeded);
-    const size_t seeded = record->messages.size();
-    auto resting = [&] {
-        std::map<int64_t, int64_t> out;
-        for (const auto& r : store().get("room")["rooms"])
-            out[r["roomId"].get<int64_t>()] = r.value("resting", int64_t{0});
-        return out;
-    };
-    using Rests = std::map<int64_t, int64_t>;
-    const Rests awake{{9001, 0}, {9002, 0}, {9003, 0}, {9004, 0}};
-    ASSERT_EQ(resting(), awake);
-    Clock::useVirtual();
-    sandbox_->server().im()->startChatTimeline();
-    RunLoop::main().runUntilIdle();
-    // Fifteen lines, 4 s and then every 3 s: the hosts are awake throughout.
-    Clock::advance(4);
-    for (size_t i = 0; i < 15; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + i; }));
-        EXPECT_EQ(resting(), awake);
-        Clock::advance(3);
-    }
-    // The sixteenth step rests the hosts of 9001 and 9002 (on air) for 20 s and says nothing.
-    RunLoop::main().runUntilIdle();
-    EXPECT_EQ(resting(), (Rests{{9001, 1}, {9002, 1}, {9003, 0}, {9004, 0}}));
-    Clock::advance(3);
-    ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + 15; }));
-    EXPECT_EQ(json::parse(record->messages.back()->text()).value_or(Json())["content"], "主播晚上好！")
-        << "the script again from its top";
-    EXPECT_EQ(record->messages.size(), seeded + 16);
-    EXPECT_EQ(resting()[9002], 1);
-    Clock::advance(17.1);
-    RunLoop::main().runUntilIdle();
-    EXPECT_EQ(resting(), awake);
-    Clock::useReal();
-}
-
 } // namespace
 } // namespace kit::testing
 
@@ -383,52 +337,6 @@ TEST_F(ImServerTest, AHostsBanIsLiftedBySandboxWhenItsTimeIsOver)
     Clock::useReal();
 }
 
-// The script's rest step: the hosts of the rooms on air rest for its seconds in place of a line
-// (their records read "resting", which refuses questions), then the script goes on from its top.
-TEST_F(ImServerTest, TheScriptRestsTheHostsOfTheRoomsOnAir)
-{
-    auto record = std::make_shared<ImRecorder>();
-    auto viewer = client("10001", record);
-    ASSERT_TRUE(open(viewer).succeeded);
-    auto live = room(viewer, "conv9002");
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(join(live).succeeded);
-    const size_t seeded = record->messages.size();
-    auto resting = [&] {
-        std::map<int64_t, int64_t> out;
-        for (const auto& r : store().get("room")["rooms"])
-            out[r["roomId"].get<int64_t>()] = r.value("resting", int64_t{0});
-        return out;
-    };
-    using Rests = std::map<int64_t, int64_t>;
-    const Rests awake{{9001, 0}, {9002, 0}, {9003, 0}, {9004, 0}};
-    ASSERT_EQ(resting(), awake);
-    Clock::useVirtual();
-    sandbox_->server().im()->startChatTimeline();
-    RunLoop::main().runUntilIdle();
-    // Fifteen lines, 4 s and then every 3 s: the hosts are awake throughout.
-    Clock::advance(4);
-    for (size_t i = 0; i < 15; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + i; }));
-        EXPECT_EQ(resting(), awake);
-        Clock::advance(3);
-    }
-    // The sixteenth step rests the hosts of 9001 and 9002 (on air) for 20 s and says nothing.
-    RunLoop::main().runUntilIdle();
-    EXPECT_EQ(resting(), (Rests{{9001, 1}, {9002, 1}, {9003, 0}, {9004, 0}}));
-    Clock::advance(3);
-    ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + 15; }));
-    EXPECT_EQ(json::parse(record->messages.back()->text()).value_or(Json())["content"], "主播晚上好！")
-        << "the script again from its top";
-    EXPECT_EQ(record->messages.size(), seeded + 16);
-    EXPECT_EQ(resting()[9002], 1);
-    Clock::advance(17.1);
-    RunLoop::main().runUntilIdle();
-    EXPECT_EQ(resting(), awake);
-    Clock::useReal();
-}
-
 } // namespace
 } // namespace kit::testing
 
@@ -454,7 +362,8 @@ TEST_F(ImServerTest, ALiveThatEndsSaysSoInItsRoomFromTheServiceAccount)
 }
 
 // Under a tour five members chat in every live room on the program's clock: the script's lines
-// in turn from 4 s on, one every 3 s, each member in turn, a gift among them.
+// in turn from 4 s on, one every 3 s, each member in turn, a gift among them, and a rest of the
+// hosts.
 TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
 {
     auto record = std::make_shared<ImRecorder>();
@@ -492,48 +401,32 @@ TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
             EXPECT_TRUE(payload["gift"].is_object());
     }
     EXPECT_EQ(record->messages.size(), seeded + std::size(lines)) << "one line a step";
-    Clock::useReal();
-}
 
-// The script's rest step: the hosts of the rooms on air rest for its seconds in place of a line
-// (their records read "resting", which refuses questions), then the script goes on from its top.
-TEST_F(ImServerTest, TheScriptRestsTheHostsOfTheRoomsOnAir)
-{
-    auto record = std::make_shared<ImRecorder>();
-    auto viewer = client("10001", record);
-    ASSERT_TRUE(open(viewer).succeeded);
-    auto live = room(viewer, "conv9002");
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(join(live).succeeded);
-    const size_t seeded = record->messages.size();
+    // The rest of the round with the hosts awake; then the script's rest step: the hosts of the
+    // rooms on air (9001, 9002) rest 20 s in place of a line (their records read "resting", which
+    // refuses questions), and the script goes on from its top.
     auto resting = [&] {
         std::map<int64_t, int64_t> out;
-        for (const auto& r : store().get("room")["rooms"])
+        const Json doc = store().get("room");
+        for (const auto& r : doc["rooms"])
             out[r["roomId"].get<int64_t>()] = r.value("resting", int64_t{0});
         return out;
     };
     using Rests = std::map<int64_t, int64_t>;
     const Rests awake{{9001, 0}, {9002, 0}, {9003, 0}, {9004, 0}};
-    ASSERT_EQ(resting(), awake);
-    Clock::useVirtual();
-    sandbox_->server().im()->startChatTimeline();
-    RunLoop::main().runUntilIdle();
-    // Fifteen lines, 4 s and then every 3 s: the hosts are awake throughout.
-    Clock::advance(4);
-    for (size_t i = 0; i < 15; ++i) {
+    for (size_t i = std::size(lines); i < 15; ++i) {
         SCOPED_TRACE(i);
+        Clock::advance(3);
         ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + i; }));
         EXPECT_EQ(resting(), awake);
-        Clock::advance(3);
     }
-    // The sixteenth step rests the hosts of 9001 and 9002 (on air) for 20 s and says nothing.
+    Clock::advance(3);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(resting(), (Rests{{9001, 1}, {9002, 1}, {9003, 0}, {9004, 0}}));
     Clock::advance(3);
     ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + 15; }));
-    EXPECT_EQ(json::parse(record->messages.back()->text()).value_or(Json())["content"], "主播晚上好！")
-        << "the script again from its top";
-    EXPECT_EQ(record->messages.size(), seeded + 16);
+    EXPECT_EQ(json::parse(record->messages.back()->text()).value_or(Json())["content"], "主播晚上好！");
+    EXPECT_EQ(record->messages.size(), seeded + 16) << "the rest said nothing";
     EXPECT_EQ(resting()[9002], 1);
     Clock::advance(17.1);
     RunLoop::main().runUntilIdle();
