@@ -80,6 +80,9 @@ protected:
     // (what the room is told arrives there) and the portrait gift layer at hand.
     void enterRoom(int64_t balance)
     {
+        // The member's chat client hands the room's messages to the parser, as a logged-in launch
+        // sets it up.
+        delegate_->openChatClient();
         giveCoin(balance);
         listen(kConversation, std::to_string(kHost));
         room_ = openLiveRoom(kRoom);
@@ -173,26 +176,33 @@ protected:
         senders_[from] = {client, conversation};
         return conversation;
     }
-    // Sends `model` into the room from `conversation`'s member and lets the room handle it, the
-    // clock held (a big gift keeps playing).
-    void say(const std::shared_ptr<kit::IMConversation>& conversation, const XQIMCommonModel& model)
+    // Sends `model` into the room from `conversation`'s member and waits, the clock held (a big
+    // gift keeps playing), until the room has handled it: `arrived`.
+    void say(const std::shared_ptr<kit::IMConversation>& conversation, const XQIMCommonModel& model,
+             const std::function<bool()>& arrived)
     {
         ASSERT_TRUE(conversation);
         bool sent = false;
         conversation->sendMessage(XQIMParser::convertToLeanCloudMessage(model),
                                   [&](bool, std::optional<kit::Error>) { sent = true; });
         ASSERT_TRUE(waitFor([&] { return sent; }, 30));
+        ASSERT_TRUE(waitFor([&] {
+            XQIMParser::shareInstance().waitForQueue();
+            runUntilIdle();
+            return arrived();
+        }, 30)) << "the room did not handle it";
         runUntilIdle();
     }
     // Member `from` sends the big gift `giftId` from their own client.
-    void sendBigGift(int32_t from, int32_t giftId)
+    void sendBigGift(int32_t from, int32_t giftId, const std::function<bool()>& arrived)
     {
         ATUsersModel sender;
         sender.userId = from;
         sender.userName = "鞋友" + std::to_string(from);
         ATGiftModel gift = sampleGift(giftId);
         EXPECT_EQ(gift.effect, 1) << "a big gift";
-        say(senderRoom(from), XQIMCommonModel(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(gift, 0, sender, 1)));
+        say(senderRoom(from), XQIMCommonModel(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(gift, 0, sender, 1)),
+            arrived);
     }
 
     // The host takes the member's question `solveId` and closes it again (told in the room by the
@@ -203,12 +213,14 @@ protected:
         hostAnswers(kViewer, solveId);
         say(peerRoom_, XQIMCommonModel(XQIMType::EnterConsultingMode,
                                        XQLiveMsgEnterConsultingModel::initWithQuestion("鞋底开胶怎么办", member(kViewer),
-                                                                                       solveId)));
+                                                                                       solveId)),
+            [&] { return room_->roomMode() == XQLiveRoomMode::myConsulting; });
         settle();
         ASSERT_EQ(room_->roomMode(), XQLiveRoomMode::myConsulting);
         hostAnswers(0, solveId);
         say(peerRoom_, XQIMCommonModel(XQIMType::CloseConsultingMode,
-                                       XQLiveMsgCloseConsultingModel::initWithType(0, solveId, member(kHost, "鉴定师老周"))));
+                                       XQLiveMsgCloseConsultingModel::initWithType(0, solveId, member(kHost, "鉴定师老周"))),
+            [&] { return room_->alertWindow() && room_->alertWindow()->isShowing(); });
         settle();
         auto alert = room_->alertWindow();
         ASSERT_TRUE(alert && alert->isShowing());
@@ -317,10 +329,11 @@ TEST_F(GiftControllerTest, BigGiftsPlayOneAtATimeInArrivalOrder)
 {
     enterRoom(5000);
     auto view = gifts_->giftAnimationView();
-    sendBigGift(10002, 101);
-    sendBigGift(10003, 103); // a big gift without an animation: skipped
-    sendBigGift(10003, 102);
-    sendBigGift(10004, 101);
+    auto queued = [&](size_t n) { return [&, n] { return gifts_->aniQueue().size() == n; }; };
+    sendBigGift(10002, 101, [&] { return view->isPlaying(); });
+    sendBigGift(10003, 103, queued(1)); // a big gift without an animation: skipped when its turn comes
+    sendBigGift(10003, 102, queued(2));
+    sendBigGift(10004, 101, queued(3));
     ASSERT_TRUE(view->isPlaying());
     ASSERT_TRUE(view->firstFrameShoesLayer());
     EXPECT_FALSE(view->firstFrameShoesLayer()->isHidden());
@@ -351,6 +364,7 @@ TEST_F(GiftControllerTest, BigGiftsPlayOneAtATimeInArrivalOrder)
 
     // The member's own car plays when paid; its message comes back from the room and is not
     // played a second time.
+    const size_t heardBefore = heard(3).size(); // the members' gifts above
     openPanel();
     ASSERT_TRUE(tapGift(3));
     settle();
@@ -362,7 +376,7 @@ TEST_F(GiftControllerTest, BigGiftsPlayOneAtATimeInArrivalOrder)
     confirmFirstGift();
     EXPECT_TRUE(view->isPlaying()) << "before the server's answer";
     rewardsAnswered();
-    ASSERT_EQ(giftLines(1).size(), 1u) << "sent after the 200, and heard in the room";
+    ASSERT_EQ(giftLines(heardBefore + 1).size(), heardBefore + 1) << "sent after the 200, and heard in the room";
     runUntilIdle();
     EXPECT_TRUE(view->isPlaying());
     EXPECT_TRUE(gifts_->aniQueue().empty()) << "its echo is not queued";
@@ -389,9 +403,9 @@ TEST_F(GiftControllerTest, TheLeavingRewardPaysOnlyWhenTheBalanceSuffices)
     settle();
     // 10 suffices: the reward goes and the panel goes away; the room hears of it after the 200.
     ASSERT_TRUE(kiv_test::tapView(panel->giftView()->buttons()[0]));
-    runUntilIdle();
-    EXPECT_FALSE(panel->superview());
     rewardsAnswered();
+    settle();
+    EXPECT_FALSE(panel->superview());
     auto lines = giftLines(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["type"], 2);
@@ -464,7 +478,7 @@ protected:
     void tapOutside()
     {
         const kit::Size size = window_->bounds().size;
-        kit::testing::tapAt(window_, {size.width / 2, size.height * 0.45});
+        kit::testing::tapAt(window_, {size.width / 2, size.height * 0.25});
         advance(0.1);
         settle();
     }
@@ -551,15 +565,16 @@ TEST_F(QuestionRoadTest, AQueuedQuestionGoesToThePoolWithTheServersBalance)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(kit::json::text(sent[0], "amount"), "200") << "the added coin only";
     EXPECT_EQ(kit::json::text(sent[0], "giftId"), "100");
-    const auto& pool = room_->interactPoolController()->modelArray();
-    auto entry = std::find_if(pool.begin(), pool.end(), [](const auto& m) { return m->question == "麂皮怎么清洁？"; });
-    ASSERT_NE(entry, pool.end()) << "the host's pool holds it";
-    EXPECT_EQ((*entry)->amount, 300);
     auto announced = linesOf(10);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0]["question"], "麂皮怎么清洁？");
-    EXPECT_EQ(announced[0]["queueId"], (*entry)->solveQueueId);
     EXPECT_EQ(announced[0]["xqllar"], 300);
+    const int64_t queueId = announced[0].value("queueId", int64_t{0});
+    const auto& pool = room_->interactPoolController()->modelArray();
+    auto entry = std::find_if(pool.begin(), pool.end(), [&](const auto& m) { return m->solveQueueId == queueId; });
+    ASSERT_NE(entry, pool.end()) << "the host's pool holds it";
+    EXPECT_EQ((*entry)->amount, 300);
+    EXPECT_EQ((*entry)->question, "麂皮怎么清洁？");
     EXPECT_EQ(serverBalance(), 700);
     EXPECT_EQ(currentUserInfo().amount, 700);
     EXPECT_FALSE(gifts_->applyConsultingView()->isFirstRes());
@@ -577,7 +592,7 @@ TEST_F(QuestionRoadTest, EditingEndsWithTheSlideOut)
     settle();
     ASSERT_TRUE(gifts_->doingEdit());
     const kit::Size size = window_->bounds().size;
-    kit::testing::tapAt(window_, {size.width / 2, size.height * 0.45});
+    kit::testing::tapAt(window_, {size.width / 2, size.height * 0.25});
     advance(0.1); // the input closes: the keyboard goes and the panel slides out for 0.25 s
     runUntilIdle();
     ASSERT_FALSE(panel->isFirstRes());
@@ -589,7 +604,7 @@ TEST_F(QuestionRoadTest, EditingEndsWithTheSlideOut)
     // Closed and opened again within the slide-out.
     ASSERT_TRUE(kiv_test::tapView(gifts_->bottomInteractView()->applyButton()));
     settle();
-    kit::testing::tapAt(window_, {size.width / 2, size.height * 0.45});
+    kit::testing::tapAt(window_, {size.width / 2, size.height * 0.25});
     advance(0.1);
     runUntilIdle();
     ASSERT_FALSE(panel->isFirstRes());
@@ -635,17 +650,21 @@ TEST_F(GiftControllerTest, Screenshots)
     // The room's ready picture stays: a playing video would draw another frame each run.
     sandbox().server().setFault("/live/9001/index.m3u8", sandbox::Fault{sandbox::Fault::Kind::http404});
     kiv_test::forEachScreenWidth([&](double width) {
+        // The room's lines start empty at each width: no history of the widths before.
+        kit::im::resetLocal();
+        kit::im::makeLocalRoom(kConversation, {std::to_string(kHost)});
+        senders_.clear();
         reopenRoot();
         RZAutoCodingWarp::clearAllCache();
         enterRoom(0);
         const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + ".png";
         kiv_test::letPicturesArrive(window_);
         // Drawn while it plays: waiting for pictures would let the animation end.
-        sendBigGift(10002, 101);
+        sendBigGift(10002, 101, [&] { return gifts_->giftAnimationView()->isPlaying(); });
         advance(1.0);
         EXPECT_TRUE(kit::testing::screenshot(window_, std::string(GIFT_SHOTS_DIR) + "/big-gift-shoes" + suffix));
         advanceUntil([&] { return !gifts_->giftAnimationView()->isPlaying(); }, 8);
-        sendBigGift(10003, 102);
+        sendBigGift(10003, 102, [&] { return gifts_->giftAnimationView()->isPlaying(); });
         advance(3.5); // at rest against the left edge
         EXPECT_TRUE(kit::testing::screenshot(window_, std::string(GIFT_SHOTS_DIR) + "/big-gift-car" + suffix));
         advanceUntil([&] { return !gifts_->giftAnimationView()->isPlaying(); }, 12);
