@@ -33,7 +33,13 @@ protected:
     void enterRoom()
     {
         kit::im::makeLocalRoom("conv9001", {"10006"});
-        ASSERT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 60));
+        // The member's IM link opens once the first frame is on screen, as the compositor says.
+        kit::firstFrameDrawn();
+        for (int i = 0; i < 300 && !XQChatManager::sharedInstance().openLinkSucceed(); ++i) {
+            advance(0.1);
+            runUntilIdle();
+        }
+        ASSERT_TRUE(XQChatManager::sharedInstance().openLinkSucceed());
         ASSERT_TRUE(ScreenRouter::shared().open(XQLiveRoomTempRoute{.roomId = 9001}, nullptr, false));
         auto nav = delegate_->rootNavController();
         ASSERT_TRUE(waitFor([&] {
