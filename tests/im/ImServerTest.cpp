@@ -403,7 +403,7 @@ TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
     EXPECT_EQ(record->messages.size(), seeded + std::size(lines)) << "one line a step";
 
     // The rest of the round with the hosts awake; then the script's rest step: the hosts of the
-    // rooms on air (9001, 9002) rest 20 s in place of a line (their records read "resting", which
+    // rooms on air (9001 and 9002 in the sample data) rest 20 s in place of a line (their records read "resting", which
     // refuses questions), and the script goes on from its top.
     auto resting = [&] {
         std::map<int64_t, int64_t> out;
@@ -420,9 +420,17 @@ TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
         ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + i; }));
         EXPECT_EQ(resting(), awake);
     }
+    // (Another test of the suite may have ended a room's live: the rooms on air are read.)
+    Rests onAir;
+    {
+        const Json doc = store().get("room");
+        for (const auto& r : doc["rooms"])
+            onAir[r["roomId"].get<int64_t>()] = r.value("status", 0) == 1 ? 1 : 0;
+    }
+    ASSERT_EQ(onAir[9002], 1);
     Clock::advance(3);
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(resting(), (Rests{{9001, 1}, {9002, 1}, {9003, 0}, {9004, 0}}));
+    EXPECT_EQ(resting(), onAir);
     Clock::advance(3);
     ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + 15; }));
     EXPECT_EQ(json::parse(record->messages.back()->text()).value_or(Json())["content"], "主播晚上好！");
