@@ -284,13 +284,47 @@ void ImService::startChatTimeline()
         auto self = weakStep.lock();
         if (!self || !alive->load() || index >= total)
             return;
-        kit::dispatch::async([this, alive, index] {
-            if (alive->load())
-                sayTimelineLine(index);
-        });
+        if (const double rest = timelineRest(index); rest > 0) {
+            restHosts(true);
+            kit::dispatch::after(rest, [this, alive] {
+                if (alive->load())
+                    restHosts(false);
+            });
+        } else {
+            kit::dispatch::async([this, alive, index] {
+                if (alive->load())
+                    sayTimelineLine(index);
+            });
+        }
         kit::dispatch::after(every, [self, index] { (*self)(index + 1); });
     };
     kit::dispatch::main([step, start] { kit::dispatch::after(start, [step] { (*step)(0); }); });
+}
+
+double ImService::timelineRest(size_t index) const
+{
+    auto script = store_.view("liveChat");
+    const kit::Json& lines = at(*script, "lines");
+    if (!lines.is_array() || lines.empty())
+        return 0;
+    const kit::Json& line = lines[index % lines.size()];
+    return line.is_object() && line.contains("rest") && line["rest"].is_number() ? line["rest"].get<double>() : 0;
+}
+
+void ImService::restHosts(bool resting)
+{
+    // Every room on air when the rest begins; its end wakes whichever rooms rest (a room that
+    // went on air meanwhile was never put to rest, so it changes nothing there).
+    store_.update("room", [&](kit::Json& doc) {
+        if (!doc.is_object() || !doc["rooms"].is_array())
+            return;
+        for (auto& room : doc["rooms"]) {
+            if (resting && room.value("status", 0) == 1)
+                room["resting"] = 1;
+            else if (!resting && room.contains("resting"))
+                room["resting"] = 0;
+        }
+    });
 }
 
 void ImService::sayTimelineLine(size_t index)

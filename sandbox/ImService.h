@@ -44,7 +44,9 @@ public:
     kit::Json memberRecord(int64_t userId) const;
     // Five members chat in every live room on kit::Clock, the program's clock (a tour's timeline,
     // where the seeded audience's random times are off): the script of data/liveChat.json, from
-    // its start. Needs the program's main loop; the lines go out on the background pool.
+    // its start. A step {"rest": seconds} rests the hosts of the rooms on air for that long
+    // instead (their "resting" is set: /room/solveQueue refuses questions with 1203 meanwhile).
+    // Needs the program's main loop; the lines go out on the background pool.
     void startChatTimeline();
 
 private:
@@ -52,6 +54,9 @@ private:
     void seed();
     void runAudience();
     void sayTimelineLine(size_t index);
+    // The rest of the script's step `index` in seconds; 0 for a line.
+    double timelineRest(size_t index) const;
+    void restHosts(bool resting);
 
     Store& store_;
     ImServer server_;

@@ -128,15 +128,34 @@ TEST_F(RechargeScreenTest, TheFooterWithoutAnAccountTellsTheMember)
     EXPECT_EQ(toasts.back(), "连接客服失败");
 }
 
+// The store's receipt refused while the screen is open beside the cashier: both are told the one
+// answer, and the member reads its message once.
+TEST_F(RechargeScreenTest, ARefusedReceiptIsToldOnce)
+{
+    launch(0);
+    auto queue = kit::PaymentQueue::defaultQueue();
+    queue->setStoreKey("a key of another store");
+    auto screen = openFromMeTab();
+    ASSERT_TRUE(screen);
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(product(screen, 0)->rechargeButton()));
+    answer();
+    EXPECT_EQ(requestParams("/pay/receipt").size(), 1u);
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"购买凭证无效"});
+    EXPECT_EQ(kit::PaymentQueue::defaultQueue()->transactions().size(), 1u) << "it goes again later";
+    EXPECT_EQ(header(screen)->balNumLabel()->label()->text(), "0");
+}
+
 TEST_F(RechargeScreenTest, Screenshots)
 {
-    launch(120);
     kiv_test::forEachScreenWidth([&](double width) {
-        auto host = kiv_test::HostWindow::open(XQRechargeViewController::init());
-        settle();
-        kiv_test::letPicturesArrive(host.window);
-        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("recharge-screen", width)));
-        host.window->setHidden(true);
+        launch(120);
+        auto screen = openFromMeTab();
+        ASSERT_TRUE(screen);
+        auto window = screen->view()->window();
+        ASSERT_TRUE(window);
+        kiv_test::letPicturesArrive(window);
+        EXPECT_TRUE(kit::testing::screenshot(window, shot("recharge-screen", width)));
     });
 }
 
