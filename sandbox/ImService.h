@@ -31,7 +31,9 @@ public:
     ImServer& server() { return server_; }
 
     // Whether the sample peers of data/im.json answer a member's private text, 1-2 s later, with
-    // the next of its "answers" (sent as the peer, as /_im/send does). Prosody only.
+    // the next of its "answers" (sent as the peer, as /_im/send does). The customer-service account
+    // of the client configuration answers either way, with the next of "serviceAnswers". Prosody
+    // only.
     bool setAnswers(bool on);
     // Ends a live room's broadcast on the IM side: category 9 from the service account.
     bool endLive(const std::string& conversationId);
