@@ -231,9 +231,9 @@ TEST_F(GiftControllerTest, TheCarWaitsOffTheLeftRestsAgainstTheLeftEdgeAndLeaves
     const auto sheet = kit::SpriteSheet::named("car.plist");
     ASSERT_TRUE(sheet);
     const double width = sheet->frames.at("bg").pixelRect.size.width / 2 * 0.8; // @2x sheet, scale 0.8
-    // The drawn picture: the right half of the scaled layer.
+    // The drawn picture: the right half of the scaled layer, as it shows now.
     auto picture = [&] {
-        const kit::Rect f = car->frame();
+        const kit::Rect f = car->presentationLayer()->frame();
         return kit::Rect{f.midX(), f.y(), f.width() / 2, f.height()};
     };
     advance(1.0);
@@ -243,7 +243,8 @@ TEST_F(GiftControllerTest, TheCarWaitsOffTheLeftRestsAgainstTheLeftEdgeAndLeaves
     advance(4.0); // in at 2.0 s, at rest well before 7.0 s
     EXPECT_NEAR(picture().x(), 0, 1) << "at rest against the left edge";
     EXPECT_NEAR(picture().midY(), 130, 1);
-    EXPECT_EQ(view->spriteCarLayer()->frame(), car->frame()) << "the frames move with the still picture";
+    EXPECT_EQ(view->spriteCarLayer()->presentationLayer()->frame(), car->presentationLayer()->frame())
+        << "the frames move with the still picture";
     double furthest = picture().x();
     for (int i = 0; i < 200 && !car->isHidden(); ++i) {
         furthest = std::max(furthest, picture().x());

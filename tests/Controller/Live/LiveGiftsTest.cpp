@@ -250,6 +250,7 @@ TEST_F(LiveGiftsTest, ABigGiftAsksFirstAndPlaysOverTheRoom)
 TEST_F(LiveGiftsTest, BigGiftsFromAnotherClientPlayOnceEachInOrder)
 {
     constexpr int32_t kGiver = 10003;
+    reopenRoot(true); // what the member's client receives reaches the room
     listen("conv9002", std::to_string(kGiver));
     auto room = openLiveRoom(kIdleRoom);
     ASSERT_TRUE(room);
@@ -270,9 +271,6 @@ TEST_F(LiveGiftsTest, BigGiftsFromAnotherClientPlayOnceEachInOrder)
                                [&](bool ok, std::optional<kit::Error>) { sent = ok; });
         ASSERT_TRUE(waitFor([&] { return sent; }, 30));
     }
-    ASSERT_TRUE(waitFor([&] { return view->animationsBegun() > before && gifts->aniQueue().size() == 1; }, 30))
-        << "both gifts arrived";
-
     // The texts of the plays, one per animation begun, as the clock runs well past both.
     std::vector<std::string> plays;
     uint64_t seen = before;

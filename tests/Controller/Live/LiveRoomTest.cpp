@@ -185,12 +185,21 @@ TEST_F(LiveRoomTest, AnAnswerAfterTheScreenClosedOpensNothing)
 // room (type 11) and the chosen target's request leaves with the room's link.
 class LiveInfoViewTest : public LiveTest {
 protected:
+    static constexpr int64_t kIdleRoom = 9002;
+
+    // The panel rises out of sight at the stream's first frame; a tap on the video brings it down.
     std::shared_ptr<XQLiveHeaderInfoView> openInfoView(const std::shared_ptr<XQLiveRoomMainController>& room)
     {
         auto header = room->headerController();
         EXPECT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
         settle();
-        return header->infoView();
+        auto video = header->view();
+        kit::testing::tapAt(window_, video->convertPoint({video->bounds().width() / 2, video->bounds().height() * 0.6}, nullptr));
+        settle();
+        window_->layoutIfNeeded();
+        auto info = header->infoView();
+        EXPECT_GE(info->convertPoint({0, 0}, nullptr).y, 0) << "the panel is down";
+        return info;
     }
     bool remindedOnServer(int64_t roomId)
     {
@@ -204,53 +213,54 @@ protected:
 
 TEST_F(LiveInfoViewTest, TheReminderRevertsWithTheServersMessageWhenRefused)
 {
-    auto room = openLiveRoom(9001);
+    // The idle host's room: no consulting window over the panel's right side.
+    auto room = openLiveRoom(kIdleRoom);
     ASSERT_TRUE(room);
     auto info = openInfoView(room);
     ASSERT_TRUE(info);
     auto reminder = info->reminderButton();
-    ASSERT_TRUE(remindedOnServer(9001));
-    ASSERT_TRUE(reminder->isSelected());
-    ASSERT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "已开启");
+    ASSERT_FALSE(remindedOnServer(kIdleRoom));
+    ASSERT_FALSE(reminder->isSelected());
+    ASSERT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
 
-    // The server no longer knows the room: it refuses, and the switch returns to on.
+    // The server no longer knows the room: it refuses, and the switch returns to off.
     const kit::Json rooms = sandbox().server().store().get("room")["rooms"];
     sandbox().server().store().update("room", [](kit::Json& doc) {
         kit::Json kept = kit::Json::array();
         for (const auto& r : doc["rooms"])
-            if (r["roomId"] != 9001)
+            if (r["roomId"] != kIdleRoom)
                 kept.push_back(r);
         doc["rooms"] = kept;
     });
     KQUtil::clearRecentToasts();
     ASSERT_TRUE(kiv_test::tapView(reminder));
-    EXPECT_FALSE(reminder->isSelected()) << "shown at once";
-    ASSERT_TRUE(answered("/room/delAttention"));
-    EXPECT_TRUE(reminder->isSelected());
-    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "已开启");
-    EXPECT_EQ(info->roomModel()->isAttention, 1);
+    EXPECT_TRUE(reminder->isSelected()) << "shown at once";
+    ASSERT_TRUE(answered("/room/attention"));
+    EXPECT_FALSE(reminder->isSelected());
+    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
+    EXPECT_EQ(info->roomModel()->isAttention, 0);
     ASSERT_EQ(KQUtil::recentToasts().size(), 1u);
     EXPECT_EQ(KQUtil::recentToasts().back(), "内容不存在或已被删除");
-    EXPECT_TRUE(remindedOnServer(9001));
+    EXPECT_FALSE(remindedOnServer(kIdleRoom));
 
-    // Accepted: off, then on again, each kept.
+    // Accepted: on, then off again, each kept.
     sandbox().server().store().update("room", [&](kit::Json& doc) { doc["rooms"] = rooms; });
     advance(2); // the toast goes
     settle();
     ASSERT_TRUE(kiv_test::tapView(reminder));
-    ASSERT_TRUE(answered("/room/delAttention"));
-    EXPECT_FALSE(reminder->isSelected());
-    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
-    EXPECT_FALSE(remindedOnServer(9001));
-    ASSERT_TRUE(kiv_test::tapView(reminder));
     ASSERT_TRUE(answered("/room/attention"));
     EXPECT_TRUE(reminder->isSelected());
-    EXPECT_TRUE(remindedOnServer(9001));
+    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "已开启");
+    EXPECT_TRUE(remindedOnServer(kIdleRoom));
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    ASSERT_TRUE(answered("/room/delAttention"));
+    EXPECT_FALSE(reminder->isSelected());
+    EXPECT_FALSE(remindedOnServer(kIdleRoom));
 }
 
 TEST_F(LiveInfoViewTest, TheShareButtonSendsTheRoomsLinkToTheChosenTarget)
 {
-    auto room = openLiveRoom(9001);
+    auto room = openLiveRoom(kIdleRoom);
     ASSERT_TRUE(room);
     auto info = openInfoView(room);
     ASSERT_TRUE(info);
@@ -259,8 +269,8 @@ TEST_F(LiveInfoViewTest, TheShareButtonSendsTheRoomsLinkToTheChosenTarget)
     auto share = XQShareViewController::sharedInstance();
     ASSERT_TRUE(share);
     EXPECT_EQ(static_cast<int>(share->shareType()), 11);
-    EXPECT_EQ(share->title(), info->roomModel()->forecast + "鉴定师老周正在直播，一起来围观吧~");
-    EXPECT_EQ(share->subContent(), "鉴定师老周在线答疑");
+    EXPECT_EQ(share->title(), "每周五晚八点小白鞋清洁师正在直播，一起来围观吧~");
+    EXPECT_EQ(share->subContent(), "刷鞋直播");
     auto weixin = kit::testing::findViewByText(share->shareWindow(), "微信好友");
     ASSERT_TRUE(weixin);
     const size_t before = kit::WeChatSDK::shared().outbox().requests().size();
@@ -268,7 +278,7 @@ TEST_F(LiveInfoViewTest, TheShareButtonSendsTheRoomsLinkToTheChosenTarget)
     ASSERT_TRUE(waitFor([&] { return kit::WeChatSDK::shared().outbox().requests().size() > before; }));
     settle();
     const std::string sent = kit::WeChatSDK::shared().outbox().requests().back().dump();
-    EXPECT_NE(sent.find("/room/share?roomId=9001"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("/room/share?roomId=9002"), std::string::npos) << sent;
 }
 
 } // namespace

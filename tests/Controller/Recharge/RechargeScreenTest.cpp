@@ -12,6 +12,7 @@
 #include "Util/IM/XQChatManager.h"
 #include "kit/services/IMClient.h"
 #include "kit/testing/TypeText.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"
@@ -152,6 +153,8 @@ TEST_F(CustomerServiceChatTest, TheFooterOpensTheServiceChatAndTheServiceAnswers
     auto& im = sandbox().server().im()->server();
     kit::IMService::shared().useServer(kit::IMServerSettings{im.host(), im.port(), im.domain(), im.roomDomain()});
     launch(0);
+    // The member's IM link opens once the first frame is on screen, as the screen's compositor says.
+    kit::firstFrameDrawn();
     ASSERT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 60));
     auto screen = openFromMeTab();
     ASSERT_TRUE(screen);
