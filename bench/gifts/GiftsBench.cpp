@@ -135,10 +135,11 @@ void BM_FourComboBarsTick(benchmark::State& state)
         barRects.push_back({r.x() * 2, r.y() * 2, r.width() * 2, r.height() * 2});
     }
     const double width = frames.surface.pixelWidth(), height = frames.surface.pixelHeight();
+    // A drawn rectangle of a bar may spill 2 pixels past it (its edge's antialiasing).
     auto withinBars = [&](const kit::Rect& drawn) {
         return std::any_of(barRects.begin(), barRects.end(), [&](const kit::Rect& bar) {
-            return drawn.x() >= bar.x() - 1 && drawn.y() >= bar.y() - 1 && drawn.maxX() <= bar.maxX() + 1 &&
-                   drawn.maxY() <= bar.maxY() + 1;
+            return drawn.x() >= bar.x() - 3 && drawn.y() >= bar.y() - 3 && drawn.maxX() <= bar.maxX() + 3 &&
+                   drawn.maxY() <= bar.maxY() + 3;
         });
     };
     restart();
