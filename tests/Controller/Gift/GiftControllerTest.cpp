@@ -77,9 +77,10 @@ protected:
         detail.room = room;
         detail.gift = {makeGift(1, "鞋盒", 10, 0), makeGift(2, "球鞋", 66, 0), makeGift(101, "战靴", 520, 1),
                        makeGift(102, "跑车", 1314, 1)};
-        detail.rewardGift = {makeGift(1, "鞋盒", 10, 0), makeGift(2, "球鞋", 66, 0)};
-        for (auto& gift : detail.rewardGift)
-            gift.type = 1;
+        // The leaving reward's gifts as the sandbox lists them, with their pictures.
+        for (const kit::Json& gift : kit::json::list(sandbox().server().store().get("room"), "rewardGift"))
+            detail.rewardGift.push_back(kit::reflect::decode<ATGiftModel>(gift));
+        ASSERT_EQ(detail.rewardGift.size(), 4u);
         detail.room.kol.userInfo.userName = "鞋王阿杰";
         detail.room.kol.userInfo.icon = gBase + "/storage/samples/sample05.jpg";
         gifts_->updateGifts(detail);
