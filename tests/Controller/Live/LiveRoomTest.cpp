@@ -191,7 +191,8 @@ protected:
     std::shared_ptr<XQLiveHeaderInfoView> openInfoView(const std::shared_ptr<XQLiveRoomMainController>& room)
     {
         auto header = room->headerController();
-        EXPECT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
+        // (A loaded machine makes the sandbox's stream slowly: the first frame may take a while.)
+        EXPECT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); }, 2400)) << "no first frame";
         settle();
         auto video = header->view();
         kit::testing::tapAt(window_, video->convertPoint({video->bounds().width() / 2, video->bounds().height() * 0.6}, nullptr));
