@@ -54,8 +54,7 @@ bool ImService::start()
     makeRooms();
     if (server_.options().server == "prosody") {
         seed(); // into the archives: a module of the sandbox's own server
-        if (answers_)
-            setAnswers(true);
+        setAnswers(answers_);
     }
     {
         std::lock_guard lock(mutex_);
@@ -234,8 +233,8 @@ bool ImService::setAnswers(bool on)
 {
     kit::Json peers = kit::Json::object();
     kit::Json texts = kit::Json::array();
+    auto document = store_.view("im");
     if (on) {
-        auto document = store_.view("im");
         for (const auto& chat : at(*document, "private")) {
             const int64_t peerId = chat.value("peer", int64_t{0});
             if (peerId)
@@ -244,6 +243,15 @@ bool ImService::setAnswers(bool on)
         for (const auto& text : at(*document, "answers"))
             if (text.is_string())
                 texts.push_back(text);
+    }
+    // The customer-service account answers whatever the switch, with its own texts.
+    auto init = store_.view("client_init");
+    const int64_t service = at(*init, "customerUserInfo").value("userId", int64_t{0});
+    const kit::Json& serviceTexts = at(*document, "serviceAnswers");
+    if (service > 0 && serviceTexts.is_array() && !serviceTexts.empty()) {
+        kit::Json record = memberRecord(service);
+        record["answers"] = serviceTexts;
+        peers[std::to_string(service)] = std::move(record);
     }
     return server_
         .control(kit::Json{{"op", "answers"}, {"peers", peers}, {"texts", texts}, {"min", 1.0}, {"max", 2.0},

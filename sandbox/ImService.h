@@ -31,7 +31,9 @@ public:
     ImServer& server() { return server_; }
 
     // Whether the sample peers of data/im.json answer a member's private text, 1-2 s later, with
-    // the next of its "answers" (sent as the peer, as /_im/send does). Prosody only.
+    // the next of its "answers" (sent as the peer, as /_im/send does). The customer-service account
+    // of the client configuration answers either way, with the next of "serviceAnswers". Prosody
+    // only.
     bool setAnswers(bool on);
     // Kills the server at once, as a crash does (a fault), and starts it again: its data is on
     // disk; what its modules only hold in memory (the sample peers' answers, and which answer

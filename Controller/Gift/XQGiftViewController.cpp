@@ -59,8 +59,15 @@ std::shared_ptr<XQGiftViewController> XQGiftViewController::initWithRoom(const A
 
 XQGiftViewController::~XQGiftViewController()
 {
-    if (observingGifts_)
-        XQIMManager::shareInstance().removeObserver(this, XQIMType::Gift);
+    removeNoticeObserving();
+}
+
+void XQGiftViewController::removeNoticeObserving()
+{
+    if (!observingGifts_)
+        return;
+    observingGifts_ = false;
+    XQIMManager::shareInstance().removeObserver(this, XQIMType::Gift);
 }
 
 void XQGiftViewController::viewDidLoad()

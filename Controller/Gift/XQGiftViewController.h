@@ -116,6 +116,7 @@ public:
     // The bottom bar's question button with the room's question price.
     void liveBottomInteractViewWillFillQuestion(const ATGiftModel& price) override;
     void cancelApplyConsulting() override;
+    void removeNoticeObserving() override;
     void keyboardWillShow(const kit::Notification& notification);
     void keyboardWillHide(const kit::Notification& notification);
     std::optional<bool> touchWithEvent(kit::Point point, const kit::Event* event) override;

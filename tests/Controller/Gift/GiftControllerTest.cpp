@@ -385,6 +385,41 @@ TEST_F(GiftControllerTest, BigGiftsPlayOneAtATimeInArrivalOrder)
     EXPECT_TRUE(gifts_->aniQueue().empty());
 }
 
+// The car's picture (the sheet's width at scale 0.8) has its left edge at its layers' position and its middle at the position's height: it waits wholly left of the view,
+// rests against the left edge and leaves wholly past the right edge.
+TEST_F(GiftControllerTest, TheCarWaitsOffTheLeftRestsAgainstTheLeftEdgeAndLeavesRight)
+{
+    enterRoom(0);
+    auto view = gifts_->giftAnimationView();
+    sendBigGift(10003, 102, [&] { return view->isPlaying(); });
+    auto car = view->firstFrameCarLayer();
+    ASSERT_TRUE(car);
+    const auto sheet = kit::SpriteSheet::named("car.plist");
+    ASSERT_TRUE(sheet);
+    const double width = sheet->frames.at("bg").pixelRect.size.width / 2 * 0.8; // @2x sheet, scale 0.8
+    // The drawn picture: the right half of the scaled layer, as it shows now.
+    auto picture = [&] {
+        const kit::Rect f = car->presentationLayer()->frame();
+        return kit::Rect{f.midX(), f.y(), f.width() / 2, f.height()};
+    };
+    advance(1.0);
+    EXPECT_NEAR(picture().width(), width, 0.5);
+    EXPECT_LE(picture().maxX(), 0) << "waiting wholly left of the view";
+    EXPECT_NEAR(picture().midY(), 50, 0.5);
+    advance(4.0); // in at 2.0 s, at rest well before 7.0 s
+    EXPECT_NEAR(picture().x(), 0, 1) << "at rest against the left edge";
+    EXPECT_NEAR(picture().midY(), 130, 1);
+    EXPECT_EQ(view->spriteCarLayer()->presentationLayer()->frame(), car->presentationLayer()->frame())
+        << "the frames move with the still picture";
+    double furthest = picture().x();
+    for (int i = 0; i < 200 && !car->isHidden(); ++i) {
+        furthest = std::max(furthest, picture().x());
+        advance(0.05);
+    }
+    EXPECT_TRUE(car->isHidden());
+    EXPECT_GE(furthest, view->bounds().width() - 1) << "gone past the right edge before it ends";
+}
+
 // The leaving reward after the member's consultation: a gift the balance cannot pay keeps the
 // panel and sends nothing; a paid one hides it and the room hears of it (type 2) only after the
 // server's 200, never on a refusal; leaving without a gift says so at once (type 3).
