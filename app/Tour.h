@@ -15,7 +15,8 @@
 //                                (a field that comes filled in, the last login's number say)
 //   shot NAME                    a screenshot NAME.png in the shots folder
 //   expect "TEXT" [COUNT]        fails the tour unless TEXT is on screen (a toast's text included);
-//                                with COUNT, unless exactly COUNT views on screen show it (0: none)
+//                                with COUNT, unless exactly COUNT views show it unhidden by an
+//                                opaque view in front (0: none; a screen under another is not seen)
 //   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
 //   quiet [SECONDS]              lets the app run until it is quiet (every request answered and
 //                                its answer handled, pictures shown, nothing queued in the

@@ -1,5 +1,6 @@
 #include "app/TourRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
@@ -214,7 +215,25 @@ bool TourRunner::runStep(const TourStep& step)
             }
             return true;
         }
-        const auto shown = kit::testing::findViewsByText(step.text);
+        // Seen: no opaque view in front of it (a later sibling of it or of a view holding it) covers
+        // its middle; a screen kept in the window under another is not seen.
+        auto shown = kit::testing::findViewsByText(step.text);
+        std::erase_if(shown, [](const std::shared_ptr<kit::View>& view) {
+            const kit::Rect frame = view->convertRect(view->bounds(), nullptr);
+            const kit::Point middle{frame.midX(), frame.midY()};
+            for (auto held = view; auto holder = held->superview(); held = holder) {
+                const auto& subviews = holder->subviews();
+                auto it = std::find(subviews.begin(), subviews.end(), held);
+                for (it = it == subviews.end() ? it : it + 1; it != subviews.end(); ++it) {
+                    const auto& front = *it;
+                    if (front->isHidden() || front->alpha() < 1 || front->backgroundColor().alpha < 1)
+                        continue;
+                    if (front->convertRect(front->bounds(), nullptr).contains(middle))
+                        return true;
+                }
+            }
+            return false;
+        });
         if (shown.size() != static_cast<size_t>(step.count)) {
             error_ = "\"" + step.text + "\" is shown " + std::to_string(shown.size()) + " times, not " + std::to_string(step.count);
             // where: the row (or the view) that shows it

@@ -237,7 +237,7 @@ TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
                                               "tap 180,642\nwait 1\ntype \"图片发过去了\"\ntap \"发送\"\n"
                                               "waitfor \"二号机收到了\" 240\ntap 368,300\nwait 1\n" + once +
                                               "relaunch\nwait 5\n" + toList +
-                                              "waitfor \"潮流小鹿\" 120\ntap \"潮流小鹿\"\nwaitfor \"二号机收到了\" 60\n"
+                                              "waitfor \"潮流小鹿\" 120\ntap \"潮流小鹿\"\nwait 2\nwaitfor \"二号机收到了\" 60\n"
                                               "quiet 120\n" + once + "shot a\n");
     // 10002: the new row of 10001, its chat with the text, the picture and the text after it, an
     // answer.
@@ -280,7 +280,8 @@ TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
         EXPECT_GT(shown, box * 0.7) << "the picture shows";
         EXPECT_LT(shown, box * 1.3) << "the picture shows once";
     }
-    kit::files::remove(folder);
+    if (!::testing::Test::HasFailure())
+        kit::files::remove(folder);
 }
 
 // `kiv` with its embedded sandbox, killed with -9 while its IM server runs: the server goes with
