@@ -31,15 +31,24 @@ public:
     ImServer& server() { return server_; }
 
     // Whether the sample peers of data/im.json answer a member's private text, 1-2 s later, with
-    // the next of its "answers" (sent as the peer, as /_im/send does). Prosody only.
+    // the next of its "answers" (sent as the peer, as /_im/send does). The customer-service account
+    // of the client configuration answers either way, with the next of "serviceAnswers". Prosody
+    // only.
     bool setAnswers(bool on);
+    // Kills the server at once, as a crash does (a fault), and starts it again: its data is on
+    // disk; what its modules only hold in memory (the sample peers' answers, and which answer
+    // comes next) is told again.
+    void killServer();
+    bool startServerAgain();
     // Ends a live room's broadcast on the IM side: category 9 from the service account.
     bool endLive(const std::string& conversationId);
     // The member record ({"userId","userName","icon"}) of a member id; an empty member when unknown.
     kit::Json memberRecord(int64_t userId) const;
     // Five members chat in every live room on kit::Clock, the program's clock (a tour's timeline,
     // where the seeded audience's random times are off): the script of data/liveChat.json, from
-    // its start. Needs the program's main loop; the lines go out on the background pool.
+    // its start. A step {"rest": seconds} rests the hosts of the rooms on air for that long
+    // instead (their "resting" is set: /room/solveQueue refuses questions with 1203 meanwhile).
+    // Needs the program's main loop; the lines go out on the background pool.
     void startChatTimeline();
 
 private:
@@ -47,12 +56,16 @@ private:
     void seed();
     void runAudience();
     void sayTimelineLine(size_t index);
+    // The rest of the script's step `index` in seconds; 0 for a line.
+    double timelineRest(size_t index) const;
+    void restHosts(bool resting);
 
     Store& store_;
     ImServer server_;
     bool audience_ = false;
     bool deliveries_ = false;
     bool answers_ = false;
+    std::atomic<int64_t> nextAnswer_{1}; // the sample peers' next answer, kept across a kill
     std::thread audienceThread_;
     std::thread bansThread_; // lifts the bans whose time is over (ImServer::keepBans), every second
     std::mutex mutex_;

@@ -374,6 +374,9 @@ void XQLiveRoomMainController::stopRoom()
     headerController_->removeNoticeObserving();
     groupInputController_->removeNoticeObserving();
     privateInputController_->removeNoticeObserving();
+    for (const auto& gifts : {giftController_, fullscreenGiftController_})
+        if (gifts)
+            gifts->removeNoticeObserving();
     if (registered_)
         for (XQIMType type : {XQIMType::EnterConsultingMode, XQIMType::ForbidSpeaking, XQIMType::CloseConsultingMode,
                               XQIMType::LiveEnd})

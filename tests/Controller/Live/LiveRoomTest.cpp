@@ -8,6 +8,7 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
 #include "View/Live/XQGiftEffectView.h"
@@ -15,9 +16,12 @@
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Date.h"
 #include "kit/graphics/Image.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/testing/Finder.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "View/Live/XQLiveHeaderInfoView.h"
 
 namespace live_test {
 namespace {
@@ -174,6 +178,108 @@ TEST_F(LiveRoomTest, AnAnswerAfterTheScreenClosedOpensNothing)
     settle();
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
     EXPECT_FALSE(loading->hasOpened());
+}
+
+// The information view over the playing room: the reminder shows its new state at once and
+// returns to the server's on a refusal, with the server's message; the share button shares the
+// room (type 11) and the chosen target's request leaves with the room's link.
+class LiveInfoViewTest : public LiveTest {
+protected:
+    static constexpr int64_t kIdleRoom = 9002;
+
+    // The panel rises out of sight at the stream's first frame; a tap on the video brings it down.
+    std::shared_ptr<XQLiveHeaderInfoView> openInfoView(const std::shared_ptr<XQLiveRoomMainController>& room)
+    {
+        auto header = room->headerController();
+        // (A loaded machine makes the sandbox's stream slowly: the first frame may take a while.)
+        EXPECT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); }, 2400)) << "no first frame";
+        settle();
+        auto video = header->view();
+        kit::testing::tapAt(window_, video->convertPoint({video->bounds().width() / 2, video->bounds().height() * 0.6}, nullptr));
+        settle();
+        window_->layoutIfNeeded();
+        auto info = header->infoView();
+        EXPECT_GE(info->convertPoint({0, 0}, nullptr).y, 0) << "the panel is down";
+        return info;
+    }
+    bool remindedOnServer(int64_t roomId)
+    {
+        auto doc = sandbox().server().store().get("room");
+        for (const auto& id : kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(kViewer)))
+            if (id == roomId)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(LiveInfoViewTest, TheReminderRevertsWithTheServersMessageWhenRefused)
+{
+    // The idle host's room: no consulting window over the panel's right side.
+    auto room = openLiveRoom(kIdleRoom);
+    ASSERT_TRUE(room);
+    auto info = openInfoView(room);
+    ASSERT_TRUE(info);
+    auto reminder = info->reminderButton();
+    ASSERT_FALSE(remindedOnServer(kIdleRoom));
+    ASSERT_FALSE(reminder->isSelected());
+    ASSERT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
+
+    // The server no longer knows the room: it refuses, and the switch returns to off.
+    const kit::Json rooms = sandbox().server().store().get("room")["rooms"];
+    sandbox().server().store().update("room", [](kit::Json& doc) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& r : doc["rooms"])
+            if (r["roomId"] != kIdleRoom)
+                kept.push_back(r);
+        doc["rooms"] = kept;
+    });
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    EXPECT_TRUE(reminder->isSelected()) << "shown at once";
+    ASSERT_TRUE(answered("/room/attention"));
+    EXPECT_FALSE(reminder->isSelected());
+    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
+    EXPECT_EQ(info->roomModel()->isAttention, 0);
+    ASSERT_EQ(KQUtil::recentToasts().size(), 1u);
+    EXPECT_EQ(KQUtil::recentToasts().back(), "内容不存在或已被删除");
+    EXPECT_FALSE(remindedOnServer(kIdleRoom));
+
+    // Accepted: on, then off again, each kept.
+    sandbox().server().store().update("room", [&](kit::Json& doc) { doc["rooms"] = rooms; });
+    advance(2); // the toast goes
+    settle();
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    ASSERT_TRUE(answered("/room/attention"));
+    EXPECT_TRUE(reminder->isSelected());
+    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "已开启");
+    EXPECT_TRUE(remindedOnServer(kIdleRoom));
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    ASSERT_TRUE(answered("/room/delAttention"));
+    EXPECT_FALSE(reminder->isSelected());
+    EXPECT_FALSE(remindedOnServer(kIdleRoom));
+}
+
+TEST_F(LiveInfoViewTest, TheShareButtonSendsTheRoomsLinkToTheChosenTarget)
+{
+    auto room = openLiveRoom(kIdleRoom);
+    ASSERT_TRUE(room);
+    auto info = openInfoView(room);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(kiv_test::tapView(info->shareButton()));
+    settle();
+    auto share = XQShareViewController::sharedInstance();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(static_cast<int>(share->shareType()), 11);
+    EXPECT_EQ(share->title(), "每周五晚八点小白鞋清洁师正在直播，一起来围观吧~");
+    EXPECT_EQ(share->subContent(), "刷鞋直播");
+    auto weixin = kit::testing::findViewByText(share->shareWindow(), "微信好友");
+    ASSERT_TRUE(weixin);
+    const size_t before = kit::WeChatSDK::shared().outbox().requests().size();
+    ASSERT_TRUE(kiv_test::tapView(weixin));
+    ASSERT_TRUE(waitFor([&] { return kit::WeChatSDK::shared().outbox().requests().size() > before; }));
+    settle();
+    const std::string sent = kit::WeChatSDK::shared().outbox().requests().back().dump();
+    EXPECT_NE(sent.find("/room/share?roomId=9002"), std::string::npos) << sent;
 }
 
 } // namespace

@@ -340,6 +340,7 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
         std::string opened; // the class or stand-in name pushed; empty: nothing
     };
     sandbox(kTopicViewer);
+    ScreenRouter::shared().resetForTesting(); // the news and member pages show as their stand-ins
     size_t eventDetails = 0;
     for (const Case& c : {Case{ATTopicsActivityModel{0, "8001", "活动详情"}, "XQNewsContentViewController"},
                           Case{ATTopicsActivityModel{1, "2001", "看看"}, "XQTrendsDetailViewController"},
