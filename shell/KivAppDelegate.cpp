@@ -57,8 +57,9 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "Model/Routes/MessageCenterRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
-#include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
 #include "ui/XQRefreshableScreen.h"
@@ -487,7 +488,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
             kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
-            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), ScreenRouter::shared().makeOrStandIn("XQMineViewController")};
+            ScreenRouter::shared().make(XQNewsRootRoute{}), ScreenRouter::shared().make(XQMineRoute{})};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);

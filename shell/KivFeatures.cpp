@@ -9,7 +9,6 @@
 #include "Model/Routes/AccountRoutes.h"
 #include "Controller/Discover/DiscoverFeature.h"
 #include "Controller/Live/LiveFeature.h"
-#include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Gift/GiftFeature.h"
 #include "Controller/Goods/GoodsFeature.h"

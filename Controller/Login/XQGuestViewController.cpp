@@ -24,11 +24,11 @@
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
-#include "core/XQStandInScreen.h"
 #include "core/XQTheme.h"
 #include "Util/VexorConstants.h"
 
@@ -376,7 +376,7 @@ void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
     bool hot = (leftHotTrendModel_ && leftHotTrendModel_->trendId == trend.trendId) ||
                (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
     recordInfo(hot ? "trend" : "moreTrend");
-    push(ScreenRouter::shared().makeOrStandIn(
+    push(ScreenRouter::shared().make(
         "XQTrendsDetailViewController",
         {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&trend)}, {"guest", true}}));
 }
@@ -385,11 +385,11 @@ void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& to
 {
     recordInfo("topic");
     if (topic.type == 2) {
-        push(ScreenRouter::shared().makeOrStandIn("XQPostsWarpViewController", {{"forumId", topic.unionId}}));
+        push(ScreenRouter::shared().make(XQForumTopicRoute{.forumId = topic.unionId}));
         return;
     }
     if (topic.type == 1) {
-        push(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", topic.unionId}}));
+        push(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", topic.unionId}}));
         return;
     }
     KQUtil::showText("请先登录", view());
@@ -424,5 +424,5 @@ void XQGuestViewController::enterSellCalendar()
 void XQGuestViewController::enterIndent()
 {
     recordInfo("identify");
-    push(ScreenRouter::shared().makeOrStandIn("XQIdentifyHomeController"));
+    push(ScreenRouter::shared().make("XQIdentifyHomeController"));
 }

@@ -307,7 +307,7 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
         break;
     case XQMyHeaderView::kLikeTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "favor"}});
-        push(router.makeOrStandIn("XQMergedFavViewController",
+        push(router.make("XQMergedFavViewController",
                                   {{"userInfo", kit::reflect::archive(member)}, {"myTotal", kit::reflect::archive(total)}}));
         break;
     case XQMyHeaderView::kGoodsTag:
@@ -319,7 +319,7 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
         push(XQPersonalForumViewController::initWithUserModel(member));
         break;
     case XQMyHeaderView::kClockInTag:
-        push(router.makeOrStandIn("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(member)}}));
+        push(router.make("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(member)}}));
         break;
     default:
         break;
@@ -357,7 +357,7 @@ void XQMyPageViewController::enterSingleChat(const ATUsersModel& member)
             auto self = weak.lock();
             if (!self)
                 return;
-            self->push(ScreenRouter::shared().makeOrStandIn(
+            self->push(ScreenRouter::shared().make(
                 "XQSingleChatViewController",
                 {{"targetUser", kit::reflect::archive(member)}, {"conv", conversation->keyedConversation()}}));
         });

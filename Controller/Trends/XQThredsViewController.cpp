@@ -362,7 +362,7 @@ void XQThredsViewController::refreshData()
 void XQThredsViewController::enterSearch()
 {
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn("XQSearchTopicViewController"), true);
+        navigation->pushViewController(ScreenRouter::shared().make("XQSearchTopicViewController"), true);
 }
 
 void XQThredsViewController::cameraTaped()
@@ -377,7 +377,7 @@ void XQThredsViewController::createTopicTaped()
 {
     XQAnalytics::recordEventValue("topicPage", "create");
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn("XQForumPreCreateViewController"), true);
+        navigation->pushViewController(ScreenRouter::shared().make("XQForumPreCreateViewController"), true);
 }
 
 void XQThredsViewController::startCameraAnimation()

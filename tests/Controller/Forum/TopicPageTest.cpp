@@ -17,7 +17,7 @@
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "api/client/ATInitModel.h"
@@ -431,7 +431,7 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
                              "XQClockInMainViewController", "XQMyPageViewController"})
         ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
             opened.push_back({{"screen", name}, {"parameters", parameters}});
-            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>(name));
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>(name));
         });
     auto page = open(XQPostsWarpViewController::initWithForumId(kActivityTopic));
     page->setupAndShowExpandView(topicRecord(kActivityTopic, 1, "夏日刷鞋挑战"));

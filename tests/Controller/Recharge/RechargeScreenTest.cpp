@@ -6,7 +6,7 @@
 #include "Controller/Recharge/XQRechargeViewController.h"
 #include "View/Base/XQIconLabel.h"
 #include "View/Recharge/XQRechargeCells.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"

@@ -14,7 +14,6 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Date.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/BlurView.h"
@@ -365,9 +364,7 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
         auto top = nav_->topViewController();
         std::string opened;
         if (top != page) {
-            if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
-                opened = standIn->standInName();
-            else if (std::dynamic_pointer_cast<XQTrendsDetailViewController>(top))
+            if (std::dynamic_pointer_cast<XQTrendsDetailViewController>(top))
                 opened = "XQTrendsDetailViewController";
             else if (std::dynamic_pointer_cast<XQWebViewController>(top))
                 opened = "XQWebViewController";

@@ -25,7 +25,6 @@
 #include "api/client/ATInitModel.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreen.h"
 #include "shell/KivAppDelegate.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/WeChatSDK.h"
@@ -731,7 +730,6 @@ TEST_F(TrendDetailTest, TheGuestLoginBoxOpensTheLoginScreens)
         settle();
         auto top = nav_->topViewController();
         EXPECT_TRUE(c.opened(top));
-        EXPECT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(top)) << "a titled stand-in";
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }

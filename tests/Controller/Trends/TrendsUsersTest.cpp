@@ -35,7 +35,7 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
@@ -949,7 +949,7 @@ TEST_F(FollowFeedTest, RowKindsPickTheirCellIdentifierAndHeight)
     }
 }
 
-// A clock-in line in a feed row opens the clock-in's page (registered or its titled stand-in); an
+// A clock-in line in a feed row opens the clock-in's page (nothing while no feature registers it); an
 // entrance's button starts the publish session from the entry and opens the publish window with
 // its description.
 TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
@@ -969,7 +969,7 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
         if (c.registered) {
             ScreenRouter::shared().registerScreen("XQClockInMainViewController", [&](const kit::Json& parameters) {
                 opened = parameters;
-                return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("registered"));
+                return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("registered"));
             });
         }
         size_t depth = nav_->viewControllers().size();
@@ -977,12 +977,15 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
         clockIn.clockInId = static_cast<decltype(clockIn.clockInId)>(c.clockInId);
         feed->enterClockInMainPage(clockIn);
         settle();
+        if (!c.registered) {
+            EXPECT_EQ(nav_->viewControllers().size(), depth);
+            continue;
+        }
         ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
-        auto shown = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+        auto shown = std::dynamic_pointer_cast<NamedScreen>(nav_->topViewController());
         ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->standInName(), c.registered ? "registered" : "XQClockInMainViewController");
-        if (c.registered)
-            EXPECT_EQ(kit::json::integer(opened, "clockInId"), c.clockInId);
+        EXPECT_EQ(shown->screenName(), "registered");
+        EXPECT_EQ(kit::json::integer(opened, "clockInId"), c.clockInId);
         nav_->popViewControllerAnimated(false);
         settle();
     }
