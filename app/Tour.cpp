@@ -143,6 +143,11 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
                 (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds <= 0)))
                 return fail("waitfor takes one quoted text and a number of seconds");
             step.text = words[1];
+        } else if (verb == "settle") {
+            step.kind = TourStep::Kind::Settle;
+            step.seconds = 60;
+            if (args > 1 || (args == 1 && (!parseNumber(words[1], step.seconds) || step.seconds <= 0)))
+                return fail("settle takes a number of seconds");
         } else if (verb == "fault") {
             step.kind = TourStep::Kind::Fault;
             step.seconds = -1;

@@ -16,6 +16,10 @@
 //   shot NAME                    a screenshot NAME.png in the shots folder
 //   expect "TEXT"                fails the tour unless TEXT is on screen (a toast's text included)
 //   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
+//   settle [SECONDS]             lets the app run until it is quiet: every request answered, nothing
+//                                queued or running in the background, running animations ended
+//                                (what a screen shows once its pictures are in); fails when a wait
+//                                runs past SECONDS (60) of real time
 //   fault KIND[:PATH] [SECONDS]  the embedded sandbox answers PATH (every path without one) with the
 //                                fault KIND (kiv-sandbox --fault), after SECONDS; "fault none" ends it
 //   memorywarning                the app receives a memory warning (its caches empty), as when the
@@ -35,6 +39,7 @@ struct TourStep {
         Shot,
         Expect,
         WaitFor,
+        Settle,
         Fault,
         Relaunch,
         MemoryWarning

@@ -5,9 +5,11 @@
 
 #include "app/ScreenCompositor.h"
 #include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/HttpSession.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/FirstFrame.h"
 #include "kit/ui/TextInput.h"
@@ -36,6 +38,37 @@ void layOutForTouch()
 {
     for (const auto& window : kit::Window::visibleWindows())
         window->layoutIfNeeded();
+}
+
+// Lets the app run until it is quiet: each round lays the windows out (a view laid out asks for its
+// pictures), waits in real time until no request is in flight and no serial queue holds work, runs
+// the background pool dry, the main loop's queue and the running animations to their end (the
+// virtual clock moves there); it ends when a whole round handed out no new task. A screen that
+// keeps feeding itself (a player's frames) ends the rounds at their limit. False when a wait ran
+// into `seconds` of real time.
+bool settle(double seconds)
+{
+    constexpr int kQuietRounds = 40;
+    auto& loop = kit::RunLoop::main();
+    bool answered = true;
+    for (int round = 0; round < kQuietRounds; ++round) {
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        layOutForTouch();
+        answered = loop.runUntil(
+                       [] {
+                           return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
+                                  kit::dispatch::unfinishedSerialTaskCount() == 0;
+                       },
+                       seconds) &&
+                   answered;
+        kit::dispatch::drainBackground();
+        loop.runUntilIdle();
+        kit::testing::settleAnimations();
+        loop.runUntilIdle();
+        if (kit::dispatch::handedOutTaskCount() == before && kit::net::HttpSession::unfinishedTaskCount() == 0)
+            break;
+    }
+    return answered;
 }
 
 std::string describe(const TourStep& step)
@@ -194,6 +227,12 @@ bool TourRunner::runStep(const TourStep& step)
         error_ = "\"" + step.text + "\" did not come on screen within " + std::to_string(step.seconds) + " s";
         return false;
     }
+    case Kind::Settle:
+        if (!settle(step.seconds)) {
+            error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
+            return false;
+        }
+        return true;
     case Kind::Fault:
         if (!faultSwitch_) {
             error_ = "fault needs the embedded sandbox (no --server)";

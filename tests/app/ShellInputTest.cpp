@@ -47,10 +47,12 @@ TEST(TourTest, ParsesEveryStepKind)
                            "swipeback\n"
                            "type \"球鞋\"\n"
                            "shot home-1\n"
-                           "expect \"发现\"\n",
+                           "expect \"发现\"\n"
+                           "settle\n"
+                           "settle 5\n",
                            error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 10u);
+    ASSERT_EQ(steps->size(), 12u);
     using K = TourStep::Kind;
     using T = TourStep::Target;
     EXPECT_EQ((*steps)[0].kind, K::Wait);
@@ -67,6 +69,9 @@ TEST(TourTest, ParsesEveryStepKind)
     EXPECT_EQ((*steps)[6].kind, K::SwipeBack);
     EXPECT_EQ((*steps)[8].text, "home-1");
     EXPECT_EQ((*steps)[9].line, 11);
+    EXPECT_EQ((*steps)[10].kind, K::Settle);
+    EXPECT_DOUBLE_EQ((*steps)[10].seconds, 60);
+    EXPECT_DOUBLE_EQ((*steps)[11].seconds, 5);
 }
 
 TEST(TourTest, ReportsTheLineOfABadStep)
@@ -80,6 +85,7 @@ TEST(TourTest, ReportsTheLineOfABadStep)
              {"shot ../../etc/x\n", "line 1: a shot name uses letters, digits, '-' and '_' only"},
              {"type \"open\n", "line 1: unclosed quote"},
              {"jump 1\n", "line 1: unknown step \"jump\""},
+             {"wait 1\nsettle -2\n", "line 2: settle takes a number of seconds"},
          }) {
         std::string error;
         EXPECT_FALSE(parseTour(c.script, error)) << c.script;
