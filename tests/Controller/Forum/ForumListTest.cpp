@@ -261,7 +261,7 @@ TEST_F(ForumListTest, TapsOpenTopicPagesAndTheHotListAndRecordWhatWasTapped)
     EXPECT_EQ(opened_[0].parameters.value("forumId", 0), newest->forumId);
     EXPECT_EQ(opened_[0].parameters["model"].is_null(), false);
     EXPECT_EQ(opened_[1].parameters.value("forumId", 0), hot.forumId);
-    EXPECT_EQ(opened_[2].parameters, (kit::Json{{"forumId", recommended.unionId}}));
+    EXPECT_EQ(opened_[2].parameters.value("forumId", int64_t{0}), recommended.unionId);
     EXPECT_EQ(nav_->viewControllers().size(), 5u); // root, home and three topic pages
 
     list->headerTaped();

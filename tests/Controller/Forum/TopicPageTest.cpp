@@ -440,14 +440,15 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
         std::string type;
         int64_t id;
         std::string screen; // empty: nothing opens
+        std::string idKey;  // the id's key among the screen's parameters
     };
-    for (const auto& j : std::vector<Jump>{{"news", 8001, "XQNewsContentViewController"},
-                                           {"posts", 4101, "XQPostsDetailViewController"},
-                                           {"clockIn", 5001, "XQClockInMainViewController"},
-                                           {"forum", 4002, "XQPostsWarpViewController"},
-                                           {"video", 7, ""},
-                                           {"posts", 0, ""},
-                                           {"news", -3, ""}}) {
+    for (const auto& j : std::vector<Jump>{{"news", 8001, "XQNewsContentViewController", "newsId"},
+                                           {"posts", 4101, "XQPostsDetailViewController", "postsId"},
+                                           {"clockIn", 5001, "XQClockInMainViewController", "clockInId"},
+                                           {"forum", 4002, "XQPostsWarpViewController", ""},
+                                           {"video", 7, "", ""},
+                                           {"posts", 0, "", ""},
+                                           {"news", -3, "", ""}}) {
         SCOPED_TRACE(j.type + " " + std::to_string(j.id));
         opened.clear();
         page->jumpOtherController(j.type, j.id);
@@ -464,7 +465,7 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
         } else {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0]["screen"], j.screen);
-            EXPECT_EQ(opened[0]["parameters"].begin()->get<int64_t>(), j.id);
+            EXPECT_EQ(opened[0]["parameters"].value(j.idKey, int64_t{0}), j.id);
         }
         nav_->popViewControllerAnimated(false);
         settle();
