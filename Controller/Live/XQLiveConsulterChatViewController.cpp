@@ -11,6 +11,7 @@
 #include "View/Chat/XQChatDialogImageCell.h"
 #include "View/Chat/XQChatDialogImageRightCell.h"
 #include "View/Chat/XQChatDialogTextCell.h"
+#include "View/Live/XQLiveFakeReplyView.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilLayout.h"
@@ -23,7 +24,6 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Layer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -33,61 +33,6 @@ constexpr kit::Color kAskerChatBackground = kit::Color::fromHex(0x21232B);
 constexpr int64_t kAskerTextType = 0;
 constexpr int64_t kAskerPictureType = 1;
 constexpr int64_t kAskerNoticeType = 1001;
-
-// The resting input bar: a box drawn like a text field with its placeholder; a tap anywhere on the
-// bar reaches the bar's own target.
-class RestingReplyBar final : public kit::Button {
-public:
-    static std::shared_ptr<RestingReplyBar> make(double rightOffset, std::string placeholder)
-    {
-        auto bar = kit::create<RestingReplyBar>();
-        bar->build(rightOffset, std::move(placeholder));
-        return bar;
-    }
-    void setContent(const std::string& content)
-    {
-        content_ = content;
-        contentLabel_->setText(content.empty() ? placeholder_ : content);
-        contentLabel_->setTextColor(content.empty() ? XQTheme::grayText : XQTheme::black);
-    }
-
-protected:
-    friend class kit::Creation;
-    RestingReplyBar() : kit::Button({}, kit::Button::Type::custom) {}
-
-private:
-    void build(double rightOffset, std::string placeholder)
-    {
-        placeholder_ = std::move(placeholder);
-        setBackgroundColor(XQTheme::barBackground);
-        auto self = shared_from_this();
-        auto field = kit::Button::buttonWithType(kit::Button::Type::custom);
-        field->layer().setBorderColor(kit::Color::fromHex(0xB5B7BB));
-        field->layer().setBorderWidth(0.5);
-        field->layer().setCornerRadius(3);
-        field->setClipsToBounds(true);
-        field->setUserInteractionEnabled(false);
-        addSubview(field);
-        contentLabel_ = kit::Label::create();
-        contentLabel_->setFont(XQTheme::fontRegular(16));
-        field->addSubview(contentLabel_);
-        kit::makeConstraints(field, [&](kit::ConstraintMaker& make) {
-            make.left().top().equalTo(self).offset(10);
-            make.right().equalTo(self).offset(-rightOffset);
-            make.height().equalTo(40.0);
-        });
-        kit::makeConstraints(contentLabel_, [&](kit::ConstraintMaker& make) {
-            make.centerY().equalTo(field);
-            make.left().equalTo(field).offset(10);
-            make.right().equalTo(field).offset(-10);
-        });
-        setContent("");
-    }
-
-    std::string placeholder_;
-    std::string content_;
-    std::shared_ptr<kit::Label> contentLabel_;
-};
 
 // The chat's view: its list and its input bar follow its bounds on every layout pass.
 class AskerChatRootView final : public kit::View {
@@ -119,7 +64,7 @@ std::shared_ptr<XQLiveConsulterChatViewController> XQLiveConsulterChatViewContro
 
 XQLiveConsulterChatViewController::XQLiveConsulterChatViewController()
     : identifier_(KQUtil::genUniqueId()), replyController_(XQChatReplyViewController::init("可以跟主播一对一啦", true)),
-      fakeReplyView_(RestingReplyBar::make(75, "可以跟主播一对一了")),
+      fakeReplyView_(XQLiveFakeReplyView::initWithRightOffset(75, "可以跟主播一对一了")),
       myself_(KQUserManager::sharedInstance().getUserInfo())
 {}
 
@@ -188,7 +133,7 @@ void XQLiveConsulterChatViewController::viewDidLoad()
                 chat->inputTaped();
         },
         kit::ControlEvents::touchUpInside);
-    std::static_pointer_cast<RestingReplyBar>(fakeReplyView_)->setContent("");
+    fakeReplyView_->setContent("");
     kit::makeConstraints(fakeReplyView_, [&](kit::ConstraintMaker& make) {
         make.left().right().bottom().equalTo(root);
         make.height().equalTo(kFakeReplyHeight);
@@ -253,15 +198,27 @@ void XQLiveConsulterChatViewController::removeNoticeObserving()
     registered_ = false;
 }
 
-bool XQLiveConsulterChatViewController::speaksHere(const XQLiveMsgDialogModel& dialog) const
+bool XQLiveConsulterChatViewController::speaksHere(const ATUsersModel& from) const
 {
-    const int32_t from = dialog.userInfo.userId;
-    if (from == 0)
+    if (from.userId == 0)
         return false;
-    if (from == myself_.userId)
+    if (from.userId == myself_.userId)
         return true;
     auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(topViewController());
-    return room && from == room->roomModel().kol.userInfo.userId;
+    return room && from.userId == room->roomModel().kol.userInfo.userId;
+}
+
+bool XQLiveConsulterChatViewController::givesHere(const ATUsersModel& from) const
+{
+    // Only while the viewer's own question is being answered, and only from the host or that
+    // question's asker.
+    auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(topViewController());
+    if (roomMode_ != XQLiveRoomMode::myConsulting || !room || room->roomMode() != XQLiveRoomMode::myConsulting)
+        return false;
+    const std::shared_ptr<ATSolveModel>& question = room->myQuestion();
+    if (!question || question->solveId == 0 || from.userId == 0)
+        return false;
+    return from.userId == question->userInfo.userId || from.userId == room->roomModel().kol.userInfo.userId;
 }
 
 void XQLiveConsulterChatViewController::processingMessage(const XQIMCommonModel& model)
@@ -270,11 +227,13 @@ void XQLiveConsulterChatViewController::processingMessage(const XQIMCommonModel&
     if (auto* dialog = std::get_if<XQLiveMsgDialogModel>(&model.attachment);
         dialog && model.category() == XQIMType::ConsultingChat) {
         // Only the host and the asker (the viewer) talk in this consultation.
-        if (!speaksHere(*dialog))
+        if (!speaksHere(dialog->userInfo))
             return;
         line = XQChatMessageModel::initWithCommonModel(model);
     } else if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&model.attachment);
                gift && model.category() == XQIMType::Gift && gift->type == 1) {
+        if (!givesHere(gift->userInfo))
+            return;
         line = XQChatMessageModel::initWithCommonModel(model);
         line->showUserName = false;
     }

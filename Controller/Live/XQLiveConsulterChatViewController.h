@@ -19,6 +19,7 @@ class Button;
 class Label;
 } // namespace kit
 class XQAlertWindow;
+class XQLiveFakeReplyView;
 
 // The asker's one-to-one chat with the host while the host answers the viewer's own question
 // (mode 2), laid over the group chat. It lists the consultation's dialog (category 2) from the
@@ -58,7 +59,7 @@ public:
     void processingMessage(const XQIMCommonModel& model) override;
 
     const std::shared_ptr<XQChatReplyViewController>& replyController() const { return replyController_; }
-    const std::shared_ptr<kit::Button>& fakeReplyView() const { return fakeReplyView_; }
+    const std::shared_ptr<XQLiveFakeReplyView>& fakeReplyView() const { return fakeReplyView_; }
     const std::vector<std::shared_ptr<XQChatMessageModel>>& currentDialogArr() const { return currentDialogArr_; }
     const std::map<std::string, std::shared_ptr<XQChatImageUploadController>>& imageUploaderDict() const
     {
@@ -100,7 +101,10 @@ private:
     // The viewer as its own lines carry it: the member fields only.
     std::optional<ATUsersModel> sender() const;
     // Whether a dialog line comes from the host or the viewer, the two who talk here.
-    bool speaksHere(const XQLiveMsgDialogModel& dialog) const;
+    bool speaksHere(const ATUsersModel& from) const;
+    // Whether a consultation's gift (type 1) belongs here: the viewer's own question is being
+    // answered and the gift comes from its asker or the host.
+    bool givesHere(const ATUsersModel& from) const;
     void appendLine(std::shared_ptr<XQChatMessageModel> line);
     void scrollToLastRow();
     std::shared_ptr<XQChatMessageModel> lineAt(int64_t row) const;
@@ -109,7 +113,7 @@ private:
     std::string identifier_;
     XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
     std::shared_ptr<XQChatReplyViewController> replyController_;
-    std::shared_ptr<kit::Button> fakeReplyView_;
+    std::shared_ptr<XQLiveFakeReplyView> fakeReplyView_;
     std::vector<std::shared_ptr<XQChatMessageModel>> currentDialogArr_;
     std::map<std::string, std::shared_ptr<XQChatImageUploadController>> imageUploaderDict_;
     ATUsersModel myself_;

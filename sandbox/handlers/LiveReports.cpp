@@ -26,6 +26,12 @@ int64_t awardOf(const kit::Json& awards, int64_t member, int64_t solveId)
     return kit::json::integer(kit::json::dictionary(awards, std::to_string(member)), std::to_string(solveId));
 }
 
+// Whether `member` asked the question of `report`: a member sees and thanks only their own.
+bool askedBy(const kit::Json& report, int64_t member)
+{
+    return member != 0 && kit::json::integer(report, "askerId") == member;
+}
+
 // The member's reports, newest first by report id, with the member's thanks added in. Each
 // carries the sandbox's cursor key "reportId" (its solveId) until paged.
 kit::Json reportsOf(Store& store, int64_t member)
@@ -34,6 +40,9 @@ kit::Json reportsOf(Store& store, int64_t member)
     kit::Json awards = store.get("reportAwards");
     kit::Json out = kit::Json::array();
     for (kit::Json report : kit::json::list(doc, "reports")) {
+        if (!askedBy(report, member))
+            continue;
+        report.erase("askerId");
         kit::Json& solve = report["solve"];
         const int64_t solveId = kit::json::integer(solve, "solveId");
         solve["awardId"] = kit::json::integer(solve, "awardId") + awardOf(awards, member, solveId);
@@ -65,7 +74,8 @@ Reply reportReward(Context& context)
     const int64_t solveId = context.intParam("solveId");
     bool known = false;
     for (const auto& report : kit::json::list(doc, "reports"))
-        known = known || kit::json::integer(kit::json::dictionary(report, "solve"), "solveId") == solveId;
+        known = known || (askedBy(report, context.userId) &&
+                          kit::json::integer(kit::json::dictionary(report, "solve"), "solveId") == solveId);
     if (gift.is_null() || !known)
         return notFound();
     const int64_t price = kit::json::integer(gift, "amount");

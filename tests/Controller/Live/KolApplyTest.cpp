@@ -9,8 +9,6 @@
 
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Live/XQKolApplyViewController.h"
-#include "Model/Routes/LiveRoutes.h"
-#include "core/ScreenRouter.h"
 #include "Util/XQAlertWindow.h"
 #include "core/KQUtilToast.h"
 #include "kit/testing/Screenshot.h"
@@ -150,13 +148,19 @@ TEST_F(KolApplyTest, TheTextsGoAsTypedAndOnlyOneApplicationIsTaken)
 
 TEST_F(KolApplyTest, ScreenshotsAtEachWidth)
 {
-    launch();
+    // Each width as the member reaches the form: the program started at that width and the
+    // discover tab's "我要当主播" tapped; its back item leads back to the tab.
     kiv_test::forEachScreenWidth([&](double width) {
-        auto host = kiv_test::HostWindow::open(ScreenRouter::shared().make(XQKolApplyRoute{}));
+        launch();
+        ASSERT_TRUE(open());
+        auto nav = form_->navigationController();
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        EXPECT_TRUE(kiv_test::letPicturesArrive(delegate_->window()));
+        EXPECT_TRUE(kit::testing::screenshot(delegate_->window(), shot("host-form", width)));
+        ASSERT_TRUE(kiv_test::tapBackItem(form_));
         settle();
-        EXPECT_TRUE(kiv_test::letPicturesArrive(host.window));
-        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("host-form", width)));
-        host.window->setHidden(true);
+        EXPECT_TRUE(std::dynamic_pointer_cast<XQDiscoverViewController>(nav->topViewController()));
+        form_.reset();
     });
 }
 

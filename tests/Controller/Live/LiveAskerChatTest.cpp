@@ -14,6 +14,7 @@
 #include "Util/XQAlertWindow.h"
 #include "View/Chat/XQChatDialogImageRightCell.h"
 #include "View/Chat/XQChatDialogTextCell.h"
+#include "View/Live/XQLiveFakeReplyView.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Touch.h"
@@ -141,6 +142,12 @@ TEST_F(LiveAskerChatTest, TextsGoOutAndOnlyTheHostsAnswersComeIn)
     auto chat = room->privateInputController();
     ASSERT_TRUE(chat->isViewLoaded());
     EXPECT_FALSE(chat->emptyView()->isHidden()) << "可以跟直播互动了";
+    // The resting bar: the chats' own, its box ending 75 before the bar's right edge.
+    auto bar = chat->fakeReplyView();
+    bar->window()->layoutIfNeeded();
+    EXPECT_EQ(bar->contentLabel()->text(), "可以跟主播一对一了");
+    EXPECT_DOUBLE_EQ(bar->bounds().width() - bar->replyField()->frame().maxX(), 75);
+    EXPECT_DOUBLE_EQ(bar->frame().height(), XQLiveConsulterChatViewController::kFakeReplyHeight);
 
     sendLine(chat, "鞋带怎么系好看？");
     ASSERT_EQ(chat->currentDialogArr().size(), 1u);
@@ -171,21 +178,38 @@ TEST_F(LiveAskerChatTest, TextsGoOutAndOnlyTheHostsAnswersComeIn)
     EXPECT_EQ(chat->currentDialogArr()[2]->type, 1);
 
     // The viewer's own gift of the consultation (type 1) shows on the right without a name;
-    // others' gifts and departures do not.
+    // others' gifts and departures do not, nor a stranger's gift that claims the consultation's
+    // type. One from the host (the other one who speaks here) does.
     ATGiftModel box;
     box.giftId = 1;
     box.name = "鞋盒";
-    deliver(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, 0, member(kChatStranger), 1));
-    deliver(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, 3, member(kChatStranger), 0));
+    struct GiftCase {
+        const char* what;
+        int32_t from;
+        int64_t type;
+        bool listed;
+    };
+    for (const GiftCase& c : {GiftCase{"another viewer's gift", kChatStranger, 0, false},
+                              GiftCase{"a departure", kChatStranger, 3, false},
+                              GiftCase{"a stranger claiming type 1", kChatStranger, 1, false},
+                              GiftCase{"the host's", kChatHost, 1, true}}) {
+        SCOPED_TRACE(c.what);
+        const size_t before = chat->currentDialogArr().size();
+        deliver(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, c.type, member(c.from), 1));
+        settle();
+        EXPECT_EQ(chat->currentDialogArr().size(), before + (c.listed ? 1 : 0));
+    }
+    ASSERT_EQ(chat->currentDialogArr().size(), 4u);
+    EXPECT_FALSE(chat->currentDialogArr().back()->isMyself);
     XQIMCommonModel own(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, 1, currentUserInfo(), 1));
     room->giftViewControllerDidPayForGift(own);
     settle();
-    ASSERT_EQ(chat->currentDialogArr().size(), 4u);
+    ASSERT_EQ(chat->currentDialogArr().size(), 5u);
     auto gift = chat->currentDialogArr().back();
     EXPECT_EQ(gift->content, "送给了主播 鞋盒");
     EXPECT_TRUE(gift->isMyself);
     EXPECT_FALSE(gift->showUserName);
-    EXPECT_TRUE(cellAt<XQChatDialogTextRightCell>(*chat->tableView(), 3));
+    EXPECT_TRUE(cellAt<XQChatDialogTextRightCell>(*chat->tableView(), 4));
 
     // Own lines are measured with the cells that show them.
     auto measured = kit::create<XQChatDialogTextRightCell>(kit::TableViewCellStyle::defaultStyle, "m");
@@ -196,6 +220,18 @@ TEST_F(LiveAskerChatTest, TextsGoOutAndOnlyTheHostsAnswersComeIn)
     chat->setRoomMode(XQLiveRoomMode::myConsulting);
     EXPECT_TRUE(chat->currentDialogArr().empty());
     EXPECT_FALSE(chat->emptyView()->isHidden());
+
+    // Once the host has closed the consultation, a gift of its type no longer lands here, even
+    // from the one who asked.
+    deliver(XQIMType::CloseConsultingMode, XQLiveMsgCloseConsultingModel::initWithType(0, 702, member(kChatHost)));
+    settle();
+    ASSERT_TRUE(room->alertWindow());
+    ASSERT_TRUE(kiv_test::tapView(room->alertWindow()->leftButton()));
+    settle();
+    ASSERT_EQ(room->roomMode(), XQLiveRoomMode::audience);
+    deliver(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(box, 1, member(kViewer, "测试鞋友"), 1));
+    settle();
+    EXPECT_TRUE(chat->currentDialogArr().empty());
 }
 
 // A line the IM service refuses shows at once, then turns failed; "确定" on "重发该消息?" removes it

@@ -1,5 +1,6 @@
 // The reward rankings of a room, opened from the coin total of the room's header: the overall and
 // the day's lists with their requests, pages, cells, taps and cached first pages.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "View/Live/XQLiveRewardListCell.h"
 #include "View/Live/XQLiveRewardListMedalCell.h"
 #include "View/News/VCTitleScrollView.h"
+#include "api/room/ATRewardTopModel.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -19,6 +21,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
 
 namespace live_test {
 namespace {
@@ -52,6 +56,30 @@ protected:
         kit::testing::drag(window_, {160, 400}, {160, 100}, 0.3);
         settle();
         answered("/room/rewardTop");
+    }
+    // A ranking's rows as the list holds them: member, coin and place, top first.
+    struct Place {
+        int64_t userId;
+        int64_t amount;
+        int64_t index;
+        bool operator==(const Place&) const = default;
+    };
+    static std::vector<Place> places(XQLiveRewardListViewController& list)
+    {
+        std::vector<Place> out;
+        for (const auto& model : list.dataSource()->modelArray())
+            if (auto row = model.as<ATRewardTopModel>())
+                out.push_back({row->userInfo.userId, row->amount, row->index});
+        return out;
+    }
+    // The sandbox's ranking of one kind ("overall" or "day"), in the order it keeps it.
+    std::vector<Place> sandboxRanking(const char* kind)
+    {
+        std::vector<Place> out;
+        int64_t index = 1;
+        for (const auto& row : kit::json::list(sandbox().server().store().get("rewardTop"), kind))
+            out.push_back({kit::json::integer(row, "userId"), kit::json::integer(row, "amount"), index++});
+        return out;
     }
     // The title the bar shows selected (none or more than one: empty).
     std::string selectedTitle(XQLiveRewardRankViewController& ranking)
@@ -118,6 +146,22 @@ TEST_F(LiveRankingTest, TheListsPageByTheCursorAndShowMedalsOnTheFirstThreeRows)
     EXPECT_EQ(sent[2], (kit::Json{{"lastId", cursor}, {"roomId", "9001"}, {"type", "0"}}));
     EXPECT_EQ(rows(total), 26);
     EXPECT_EQ(total.lastId(), "");
+
+    // Each list holds its own ranking in the server's order, the most coin first, the places
+    // counting on across the pages.
+    struct Kind {
+        const char* kind;
+        XQLiveRewardListViewController* list;
+    };
+    for (const Kind k : {Kind{"overall", &total}, Kind{"day", &day}}) {
+        SCOPED_TRACE(k.kind);
+        const std::vector<Place> expected = sandboxRanking(k.kind);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(places(*k.list), expected);
+        EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end(),
+                                   [](const Place& a, const Place& b) { return a.amount > b.amount; }));
+    }
+    EXPECT_NE(places(total).front(), places(day).front()) << "type 0 and type 1 are different rankings";
     dragPastTheEnd(total);
     EXPECT_EQ(requestParams("/room/rewardTop").size(), 3u) << "an empty cursor ends the paging";
 

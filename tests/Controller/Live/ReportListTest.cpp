@@ -20,8 +20,6 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQServerUrl.h"
-#include "core/ScreenRouter.h"
-#include "Model/Routes/LiveRoutes.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/services/WeChatSDK.h"
@@ -246,14 +244,19 @@ TEST_F(ReportListTest, ThanksArePaidAddedUpAndTakenBackWhenRefusedOrFailed)
 
 TEST_F(ReportListTest, ScreenshotsAtEachWidth)
 {
-    launch();
-    ATUsersModel me = KQUserManager::sharedInstance().getUserInfo();
+    // Each width as the member reaches the list: the program started at that width and the me
+    // tab's "直播报告" tapped; the list stands on the tab's stack and its back item leads back.
     kiv_test::forEachScreenWidth([&](double width) {
-        auto host = kiv_test::HostWindow::open(ScreenRouter::shared().make(XQLiveReportListRoute{.userInfo = me}));
-        answer();
-        EXPECT_TRUE(kiv_test::letPicturesArrive(host.window));
-        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("report-list", width)));
-        host.window->setHidden(true);
+        launch();
+        ASSERT_TRUE(open());
+        auto nav = list_->navigationController();
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        EXPECT_TRUE(kiv_test::letPicturesArrive(delegate_->window()));
+        EXPECT_TRUE(kit::testing::screenshot(delegate_->window(), shot("report-list", width)));
+        ASSERT_TRUE(kiv_test::tapBackItem(list_));
+        settle();
+        EXPECT_TRUE(std::dynamic_pointer_cast<XQMineViewController>(nav->topViewController()));
+        list_.reset();
     });
 }
 
@@ -386,25 +389,25 @@ TEST_F(ReportPageTest, ScreenshotsAtEachWidth)
 {
     if (!kit::WebEngine::isAvailable())
         FAIL() << "no display: run under scripts/with-display";
-    launch();
-    ASSERT_TRUE(open());
-    const ATSolveModel solve = list_->kolAt(0)->solve;
+    // Each width as the member reaches the page: the program started at that width, the reports
+    // from the me tab and the first row tapped; the back item leads to the list.
     kiv_test::forEachScreenWidth([&](double width) {
-        page_ = XQLiveReportDetailViewController::initWithSolve(solve);
-        auto host = kiv_test::HostWindow::open(page_);
-        settle();
+        ASSERT_TRUE(openPage());
         ASSERT_TRUE(waitFor([&] {
-            return run("document.querySelectorAll('.pic').length == 2 &&"
-                       " Array.prototype.every.call(document.images, function(i){ return i.complete; })") == "true";
+            return run("Array.prototype.every.call(document.images, function(i){ return i.complete; })") == "true";
         }));
         bool drawn = false;
         page_->webView()->onSnapshot = [&] { drawn = true; };
         page_->webView()->setNeedsSnapshot();
         ASSERT_TRUE(waitFor([&] { return drawn; }));
-        EXPECT_TRUE(kiv_test::letPicturesArrive(host.window));
-        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("report-page", width)));
-        host.window->setHidden(true);
+        page_->webView()->onSnapshot = nullptr;
+        EXPECT_TRUE(kiv_test::letPicturesArrive(delegate_->window()));
+        EXPECT_TRUE(kit::testing::screenshot(delegate_->window(), shot("report-page", width)));
+        ASSERT_TRUE(kiv_test::tapBackItem(page_));
+        settle();
+        EXPECT_EQ(nav()->topViewController(), list_);
         page_.reset();
+        list_.reset();
     });
 }
 

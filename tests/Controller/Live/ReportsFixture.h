@@ -48,9 +48,16 @@ protected:
     const char* homeTag() const override { return "reports"; }
     void releaseScreens() override { delegate_.reset(); }
 
-    // The program started for `userId` holding `balance` coin on the server.
+    // The program started for `userId` holding `balance` coin on the server; a program started
+    // before in the test is put away first (a start at another width takes that width).
     void launch(int64_t balance = 500, int64_t userId = kMember)
     {
+        if (delegate_) {
+            if (auto window = delegate_->window())
+                window->setHidden(true);
+            delegate_.reset();
+            settle();
+        }
         sandbox();
         setServerBalance(balance, userId);
         login(userId);
