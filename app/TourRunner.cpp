@@ -43,32 +43,34 @@ void layOutForTouch()
 // Lets the app run until it is quiet: each round lays the windows out (a view laid out asks for its
 // pictures), waits in real time until no request is in flight and no serial queue holds work, runs
 // the background pool dry, the main loop's queue and the running animations to their end (the
-// virtual clock moves there); it ends when a whole round handed out no new task. A screen that
-// keeps feeding itself (a player's frames) ends the rounds at their limit. False when a wait ran
-// into `seconds` of real time.
+// virtual clock moves there, by kAnimationSeconds at most: a pulse that repeats for ever does not
+// hold the walk); it ends when a whole round handed out no new task. A screen that keeps feeding
+// itself (a player's frames) ends the rounds at their limit. False when a wait ran into `seconds`
+// of real time.
 bool settle(double seconds)
 {
-    constexpr int kQuietRounds = 40;
+    constexpr int kQuietRounds = 20;
+    constexpr double kAnimationSeconds = 2;
     auto& loop = kit::RunLoop::main();
-    bool answered = true;
     for (int round = 0; round < kQuietRounds; ++round) {
         const uint64_t before = kit::dispatch::handedOutTaskCount();
         layOutForTouch();
-        answered = loop.runUntil(
-                       [] {
-                           return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
-                                  kit::dispatch::unfinishedSerialTaskCount() == 0;
-                       },
-                       seconds) &&
-                   answered;
+        const bool answered = loop.runUntil(
+            [] {
+                return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
+                       kit::dispatch::unfinishedSerialTaskCount() == 0;
+            },
+            seconds);
+        if (!answered)
+            return false;
         kit::dispatch::drainBackground();
         loop.runUntilIdle();
-        kit::testing::settleAnimations();
+        kit::testing::settleAnimations(kAnimationSeconds);
         loop.runUntilIdle();
         if (kit::dispatch::handedOutTaskCount() == before && kit::net::HttpSession::unfinishedTaskCount() == 0)
             break;
     }
-    return answered;
+    return true;
 }
 
 std::string describe(const TourStep& step)

@@ -153,17 +153,19 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
     kit::files::remove(root);
 }
 
-// The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
-// four tabs; it pictures the launch effect frame by frame and, at the second start, the launch
-// screen over the boot picture, and no screen of the tour shows the placeholder of a missing picture. Afterwards nothing in the home, which now holds
-// the member's login, number and caches, is open to group or others, although the program ran with
-// the usual umask.
-TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
+// The default tour of `make run` (headless, on the private display the run gives its web views)
+// walks the whole product: it logs the sample member in, expects the four tabs and reaches a screen
+// of every part, each left by its back item, the private chat's text answered; it pictures the
+// launch effect frame by frame and, at the second start, the launch screen over the boot picture,
+// and no screen of the walk shows the placeholder of a missing picture. Afterwards nothing in the
+// home, which now holds the member's login, number and caches, is open to group or others,
+// although the program ran with the usual umask.
+TEST(KivHeadlessTest, DefaultTourWalksTheWholeProduct)
 {
     char folder[] = "/tmp/kiv-tour-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string root = folder;
-    const std::string command = std::string("umask 022; env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root +
+    const std::string command = std::string("umask 022; env -u WAYLAND_DISPLAY KIV_HOME=") + root +
                                 "/home " + KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR +
                                 "/tours/default.tour --shots " + root + "/shots > " + root + "/out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
@@ -191,7 +193,9 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     EXPECT_NE(pixel(4, h / 3), 0xFFFFFFFFu);
     // Every picture these screens name exists: no placeholder anywhere.
     for (const char* shot :
-         {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover", "launch", "tabs-again"})
+         {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover", "goods",
+          "goods-review", "trends-topic", "trends-topic-trend", "identify", "release-calendar", "clock-in",
+          "message-centre", "private-chat", "live-room", "news", "coins", "launch", "tabs-again"})
         EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
     EXPECT_TRUE(kit::files::exists(root + "/home/Library/Secure/secure.json"));
     EXPECT_EQ(openToOthers(root + "/home"), std::vector<std::string>{});
