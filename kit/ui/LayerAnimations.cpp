@@ -270,16 +270,33 @@ size_t runningAnimationCount()
 }
 
 namespace {
-double& outsideAnimationsEnd()
+struct OutsideAnimations {
+    double end = 0;
+    double notedAt = 0; // the clock when the latest end was noted
+};
+
+// The latest noted end, forgotten once passed. A clock set back since (a test's virtual clock
+// starts again) forgets it too: it was noted on the old time, which no motion of now reaches.
+OutsideAnimations& outsideAnimations()
 {
-    static double end = 0;
-    return end;
+    static OutsideAnimations noted;
+    const double now = Clock::now();
+    if (now < noted.notedAt || now >= noted.end)
+        noted = {};
+    return noted;
+}
+
+double outsideAnimationsEnd()
+{
+    return outsideAnimations().end;
 }
 } // namespace
 
 void noteAnimationRunsUntil(double clockTime)
 {
-    outsideAnimationsEnd() = std::max(outsideAnimationsEnd(), clockTime);
+    auto& noted = outsideAnimations();
+    noted.end = std::max(noted.end, clockTime);
+    noted.notedAt = std::max(noted.notedAt, Clock::now());
 }
 
 bool& endlessAtStart()

@@ -12,8 +12,9 @@
 // on the same engine as layer animations. Unlike layer animations, these leave the layer's model
 // value at the end value when they finish.
 namespace kit {
-// Animations that run outside layers (the layout-constraint animations below) tell until when
-// (kit::Clock time) they run, so that latestAnimationEnd covers them too.
+// Animations that run outside layers (the layout-constraint animations below, a scroll view's
+// animated offset) tell until when (kit::Clock time) they run, so that latestAnimationEnd covers
+// them too.
 void noteAnimationRunsUntil(double clockTime);
 } // namespace kit
 

@@ -9,6 +9,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/LayerRendering.h"
+#include "kit/ui/PopAnimation.h"
 
 namespace kit {
 
@@ -315,6 +316,10 @@ void ScrollView::startMotion(Motion motion)
 {
     motion_ = motion;
     motionStart_ = Clock::monotonic();
+    // An animated offset ends at a known time (the first frame at or after its duration); a
+    // deceleration ends when it comes to rest.
+    if (motion == Motion::animation || motion == Motion::scrollToTop)
+        noteAnimationRunsUntil(Clock::now() + kAnimationDuration + DisplayLink::frameInterval);
     if (!link_) {
         std::weak_ptr<View> weak = weak_from_this();
         link_ = DisplayLink::create([weak](DisplayLink&) {

@@ -390,7 +390,7 @@ TEST_F(ForumListTest, Screenshots)
         push(home_);
         auto list = home_->topicListController()->newestController();
         ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(home_->titleScrollView(), "话题")));
-        advance(1); // the pager's scroll animation ends
+        settle(); // the pager's scroll animation ends with the others
         ASSERT_TRUE(waitForPage(*list));
         ASSERT_TRUE(letPicturesArrive(window_));
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";

@@ -841,9 +841,10 @@ TEST_F(MessageCenterTest, AFansRowFollowsUnfollowsOnConfirmationAndFlipsBackWhen
     EXPECT_GT(row->model()->isFollow, 0);
     tapFollow();
     ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("确定")));
+    // The server has the request before the row has its answer: until the answer is in.
     EXPECT_TRUE(waitFor([&] {
         runUntilIdle();
-        return sandbox_->requestLog("/users/delUsersFollows").size() > unfollows;
+        return kit::net::HttpSession::unfinishedTaskCount() == 0;
     }));
     answersIn();
     ASSERT_EQ(sandbox_->requestLog("/users/delUsersFollows").size(), unfollows + 1);

@@ -118,11 +118,6 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
     auto nav = delegate_->rootNavController();
     auto root = XQMsgRootViewController::init();
     nav->pushViewController(root, false);
-    ASSERT_TRUE(waitFor([&] {
-        runUntilIdle();
-        return !sandbox_->requestLog("/notice/list").empty();
-    }));
-    settle();
     auto shownName = [&](const std::shared_ptr<kit::ViewController>& screen) -> std::string {
         if (!screen)
             return "";
@@ -148,6 +143,10 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
+        // The root asks for its counts each time it appears and reloads its rows with the answer:
+        // a finger down on a row the reload replaces lifts on a row no longer in the table.
+        ASSERT_TRUE(kiv_test::waitUntilQuiet());
+        ASSERT_FALSE(sandbox_->requestLog("/notice/list").empty());
         const size_t asked = sandbox_->requestLog(c.list).size();
         auto table = root->tableView();
         table->layoutIfNeeded();
@@ -185,7 +184,8 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
                                         ? XQMessageTargets::olderFavTarget(*notice)
                                         : XQMessageTargets::olderReplyTarget(*notice));
                 rows->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
-                settle();
+                // A page the scroll asked for is in (its rows reloaded) before the finger goes down.
+                ASSERT_TRUE(kiv_test::waitUntilQuiet());
                 rows->window()->layoutIfNeeded();
                 auto cell = rows->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
                 if (!cell || cell->bounds().height() < 1) {

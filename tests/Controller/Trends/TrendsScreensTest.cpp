@@ -282,8 +282,7 @@ TEST_F(ScreensTest, PageSelectionRecordsItsEventAndSwapsTheRightButton)
         SCOPED_TRACE(c.index);
         size_t before = events().size();
         home->titleDidSelected(c.index);
-        advance(1); // the pager's scroll animation ends
-        settle();
+        settle(); // the pager's scroll animation ends with the others
         std::string expected = std::string("trendsHome ") + R"({"version_1":")" + c.event + R"("})";
         EXPECT_EQ(homeEventsSince(events(), before), (std::vector<std::string>{expected, expected}));
         EXPECT_EQ(home->selectedIndex(), c.index);
@@ -370,8 +369,7 @@ TEST_F(ScreensTest, TheTitleStripShowsEveryTitleWholeBetweenTheBarItems)
         auto topics = std::dynamic_pointer_cast<kit::Button>(kit::testing::findViewByText(strip, "话题"));
         ASSERT_TRUE(topics);
         ASSERT_TRUE(kiv_test::tapView(topics)) << "the topics title is covered";
-        advance(1); // the pager's scroll animation ends
-        settle();
+        settle(); // the pager's scroll animation ends with the others
         ASSERT_EQ(home->selectedIndex(), 2);
         ASSERT_EQ(home->navigationItem().rightBarButtonItems().back(), home->createTopicItem());
         auto bar = nav_->navigationBar();

@@ -10,6 +10,9 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ViewAnimation.h"
+#include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
 
 namespace kit {
 namespace {
@@ -197,6 +200,41 @@ TEST_F(ScrollViewTest, ProgrammaticOffsetsReportDidScroll)
     scroll->scrollWheel({0, 90});
     scroll->scrollWheel({0, -500});
     EXPECT_EQ(scroll->contentOffset().y, 0) << "the wheel stays within the content";
+}
+
+// A wait for the running animations to end (as before a screenshot) waits for an animated offset
+// too, also when a shorter layer animation started with it; a clock started again (the next
+// test's) forgets an offset animated on the old time.
+TEST_F(ScrollViewTest, SettlingWaitsForAnimatedOffsets)
+{
+    struct Case {
+        const char* name;
+        void (*start)(ScrollView&);
+        double end;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"animated offset", [](ScrollView& s) { s.setContentOffset({0, 800}, true); }, 800, "didEndScrollingAnimation"},
+        {"scroll to top", [](ScrollView& s) { s.scrollToTop(); }, 0, "didScrollToTop"},
+    };
+    auto shorter = View::create({0, 0, 10, 10});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->calls.clear();
+        c.start(*scroll);
+        ViewAnimation::animateWithDuration(0.1, [&] { shorter->setAlpha(0.5); });
+        kit::testing::settleAnimations();
+        EXPECT_EQ(scroll->contentOffset().y, c.end);
+        EXPECT_EQ(recorder->calls.back(), c.reported);
+    }
+
+    scroll->setContentOffset({0, 400}, true);
+    scroll.reset();
+    RunLoop::main().reset();
+    Clock::useVirtual();
+    const double start = Clock::now();
+    kit::testing::settleAnimations();
+    EXPECT_EQ(Clock::now(), start) << "nothing of the old clock is waited for";
 }
 
 TEST_F(ScrollViewTest, InsetsWidenTheRangeAndWithoutBouncingDragsStopAtTheEdges)
