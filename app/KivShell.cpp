@@ -428,6 +428,9 @@ bool endBackgroundWork(double seconds)
     // What the background work posted back runs first: a reply may still queue work of its own,
     // which the pool takes until it ends.
     kit::RunLoop::main().runUntilIdle();
+    // The IM clients close and their connections' thread is joined (before the sandbox stops its
+    // server: the server sees them leave, the clients see no drop).
+    kit::IMService::shared().end();
     // Services with a connection or threads of their own (an IM send under way) end here, before
     // the pool: they stop taking work, finish or fail what they hold within the same bound, and let
     // their threads go, so that nothing of theirs is queued when the pool ends.

@@ -274,20 +274,23 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 auto picture = options.round ? KQUtil::roundImage(image, options.color) : image;
                 image.reset();
                 std::string data = picture ? picture->jpegData(0.5) : std::string();
-                const double scale = picture ? picture->scale() : 1;
-                if (picture && box)
-                    picture = kit::reducedForDisplay(*picture, *box);
                 if (!data.empty()) {
                     kit::files::makeFolders(cache->diskCachePath());
                     kit::files::writeAtomically(cache->cachePathForKey(key), data);
-                    // The copy for the view's box from the processed copy as a later load reads it
-                    // back from its bytes. A view without a box is shown the processed picture
-                    // whole, and nothing is kept in memory for it until it has one.
-                    if (box) {
-                        if (auto stored = kit::Image::decode(data, scale))
-                            cache->storeInMemory(kit::reducedForDisplay(*stored, *box),
-                                                 kit::net::keyForDisplay(key, *box));
-                    }
+                    // Shown as every later load shows it: read back from its bytes (the JPEG's
+                    // pixels, not the picture they were encoded from), so a view shows the same
+                    // pixels whether its load downloaded the picture or found the bytes another
+                    // load wrote.
+                    if (auto stored = kit::Image::decode(data, kit::net::ImageCache::scaleForKey(key)))
+                        picture = std::move(stored);
+                }
+                // The copy for the view's box, kept in memory as a later load keeps it. A view
+                // without a box is shown the processed picture whole, and nothing is kept in memory
+                // for it until it has one.
+                if (picture && box) {
+                    picture = kit::reducedForDisplay(*picture, *box);
+                    if (!data.empty())
+                        cache->storeInMemory(picture, kit::net::keyForDisplay(key, *box));
                 }
                 kit::dispatch::main([weakView, url, key, picture, options, cache, sized = box.has_value()] {
                     auto view = weakView.lock();

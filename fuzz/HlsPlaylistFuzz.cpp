@@ -63,6 +63,9 @@ public:
         server_.Get("/key", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(16, '\x2a'), "application/octet-stream");
         });
+        // An answer's header and body are two writes: without this each waits out a delayed
+        // acknowledgement (some 40 ms per request).
+        server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -85,21 +88,35 @@ private:
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // FFmpeg stays loaded for the whole run: the end of the last use of an input would otherwise
+    // leave a task for the main loop (which no fuzzer turns) to let the libraries go.
+    static auto* ffmpeg = new kit::lazy::Hold(kit::media::useFFmpeg());
+    (void)ffmpeg;
+    kit::media::configureFFmpegLogging();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > 64 * 1024)
+        return 0; // a playlist is a few kilobytes
     static auto* server = new PlaylistServer();
     server->setPlaylist(std::string(fuzz::textOf(data, size)));
     kit::media::MediaReader::Options options;
     options.serverAddressesOnly = true;
+    options.videoThreads = 1; // no decoder threads started and joined per input
     options.control = std::make_shared<kit::media::ReadControl>();
-    // A live playlist waits for its next version: a second without progress ends the read.
-    options.control->stallTimeout.store(1);
+    // A live playlist waits for its next version: a tenth of a second without progress (FFmpeg
+    // looks at the interruption that often) ends the read.
+    options.control->stallTimeout.store(0.1);
     kit::Error error;
     auto reader = kit::media::MediaReader::open(server->url(), options, &error);
     if (!reader)
         return 0;
     AVFrame* frame = av_frame_alloc();
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 4; ++i) {
         auto result = reader->read(frame, &error);
         if (result == kit::media::ReadResult::end || result == kit::media::ReadResult::error)
             break;

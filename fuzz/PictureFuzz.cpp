@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     kit::log::setLevel(kit::log::Level::error);
     g_log_set_default_handler(quiet, nullptr);
     g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK), quiet, nullptr);
+    // One thread per decode and no cache of operations: a picture of 64 K pixels is not worth
+    // handing to worker threads, and each input starts from the same state.
+    vips_concurrency_set(1);
+    vips_cache_set_max(0);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "sandbox/Store.h"
@@ -248,7 +249,7 @@ bool ImServer::writeFiles()
     config += "default_archive_policy = true\narchive_expires_after = \"never\"\nmax_archive_query_results = 200\n";
     config += "smacks_hibernation_time = 30\n";
     // Small stanzas out at once: a chat line is one segment.
-    config += "network_settings = { nagle = false }\n";
+    config += "network_settings = { nagle = false, opportunistic_writes = true }\n";
     config += "admins = { " + lua(std::string(kServiceAccount) + "@" + domain) + " }\n";
     config += "VirtualHost " + lua(domain) + "\n";
     config += "Component " + lua(roomDomain()) + " \"muc\"\n";
@@ -257,7 +258,6 @@ bool ImServer::writeFiles()
     config += "  muc_room_default_public = true\n  muc_room_default_public_jids = true\n  muc_room_default_persistent = true\n";
     config += "  muc_room_locking = false\n  muc_log_by_default = true\n  muc_log_all_rooms = true\n  muc_log_expires_after = \"never\"\n";
     config += "  max_history_messages = 100\n  muc_room_default_history_length = 40\n";
-    config += "  kiv_ban_seconds = " + std::to_string(static_cast<int64_t>(options_.banSeconds)) + "\n";
     return kit::files::writeAtomically(kit::files::join(folder, "prosody.cfg.lua"), config);
 }
 
@@ -316,17 +316,22 @@ bool ImServer::spawn(const std::vector<std::string>& args)
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
         const pid_t parent = ::getpid();
+        // A guard process leads a process group of its own and runs the server in it. It dies
+        // with this thread (so with the sandbox on any exit, kill -9 included) and takes the whole
+        // group with it: also what the server started itself (ejabberdctl runs its node as a child
+        // that no parent-death signal reaches).
         const pid_t child = ::fork();
         if (child == 0) {
-            if (runAsUser != 0) {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(runAsGroup) != 0 || ::setuid(runAsUser) != 0)
-                    ::_exit(126);
-            }
-            // The server dies with this thread, so with the sandbox on any exit, kill -9 included.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::setpgid(0, 0);
+            sigset_t waited;
+            sigemptyset(&waited);
+            for (int signal : {SIGUSR1, SIGCHLD, SIGTERM, SIGINT, SIGHUP})
+                sigaddset(&waited, signal);
+            ::signal(SIGCHLD, SIG_DFL);
+            ::sigprocmask(SIG_BLOCK, &waited, nullptr);
+            ::prctl(PR_SET_PDEATHSIG, SIGUSR1);
             if (::getppid() != parent)
                 ::_exit(1);
-            ::setpgid(0, 0);
             // What the server writes (its storage, its log) is the sandbox's own.
             ::umask(077);
             int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -339,11 +344,40 @@ bool ImServer::spawn(const std::vector<std::string>& args)
                 ::dup2(none, 0);
             for (int i = 3; i < 1024; ++i)
                 ::close(i);
-            if (runAsUser != 0)
-                ::execvpe(argv[0], argv.data(), envp.data());
-            else
-                ::execvp(argv[0], argv.data());
-            ::_exit(127);
+            const pid_t guard = ::getpid();
+            const pid_t server = ::fork();
+            if (server == 0) {
+                if (runAsUser != 0) {
+                    if (::setgroups(0, nullptr) != 0 || ::setgid(runAsGroup) != 0 || ::setuid(runAsUser) != 0)
+                        ::_exit(126);
+                }
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != guard)
+                    ::_exit(1);
+                // The sandbox's threads may block the stop signals: the server takes them.
+                sigset_t none;
+                sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                if (runAsUser != 0)
+                    ::execvpe(argv[0], argv.data(), envp.data());
+                else
+                    ::execvp(argv[0], argv.data());
+                ::_exit(127);
+            }
+            if (server < 0)
+                ::_exit(127);
+            for (;;) {
+                const int signal = ::sigwaitinfo(&waited, nullptr);
+                if (signal == SIGUSR1)
+                    ::kill(0, SIGKILL); // the sandbox is gone: the group goes, this process too
+                if (signal != SIGCHLD)
+                    continue; // a stop reaches the server itself (the whole group is signalled)
+                int status = 0;
+                for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;) {
+                    if (ended == server)
+                        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                }
+            }
         }
         {
             std::lock_guard lock(startedMutex);
@@ -358,6 +392,8 @@ bool ImServer::spawn(const std::vector<std::string>& args)
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
+        // What the server left running in its group goes with it.
+        ::kill(-child, SIGKILL);
         exitStatus_ = status;
         pid_ = 0;
         exited_ = true;
@@ -406,6 +442,10 @@ bool ImServer::start()
     // Waits until the server accepts on both ports (it takes about a second to load).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (cancelled_) {
+            stop();
+            return fail("the sandbox stopped while the IM server was starting");
+        }
         if (exited_) {
             if (keeper_.joinable())
                 keeper_.join();
@@ -473,6 +513,8 @@ void ImServer::killForTesting()
 
 kit::Json ImServer::control(kit::Json request)
 {
+    if (cancelled_)
+        return kit::Json{{"error", "the sandbox is stopping"}};
     if (isEjabberd())
         return ejabberdControl(request);
     request["secret"] = secret_;
@@ -543,7 +585,52 @@ bool ImServer::chat(const std::string& from, const std::string& to, const std::s
 
 bool ImServer::ban(const std::string& roomId, const std::string& member, double seconds)
 {
-    return control(kit::Json{{"op", "ban"}, {"room", roomId}, {"user", member}, {"seconds", seconds}}).value("ok", false);
+    if (!control(kit::Json{{"op", "ban"}, {"room", roomId}, {"user", member}}).value("ok", false))
+        return false;
+    std::lock_guard lock(bansMutex_);
+    bans_[{roomId, member}] = kit::Clock::now() + seconds;
+    return true;
+}
+
+void ImServer::keepBans()
+{
+    // One keeper at a time: a ban is taken from the server once and lifted once.
+    std::lock_guard keeper(keepingMutex_);
+    const double now = kit::Clock::now();
+    if (!isEjabberd()) {
+        kit::Json answer = control(kit::Json{{"op", "bans"}});
+        const kit::Json& made = answer.is_object() && answer.contains("bans") ? answer["bans"] : kit::Json();
+        if (made.is_array()) {
+            std::lock_guard lock(bansMutex_);
+            for (const auto& ban : made) {
+                if (ban.is_object() && ban.value("room", std::string()).size() && ban.value("user", std::string()).size())
+                    bans_[{ban["room"].get<std::string>(), ban["user"].get<std::string>()}] = now + options_.banSeconds;
+            }
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> due;
+    {
+        std::lock_guard lock(bansMutex_);
+        for (const auto& [key, liftAt] : bans_) {
+            if (liftAt <= now)
+                due.push_back(key);
+        }
+    }
+    for (const auto& key : due) {
+        if (!control(kit::Json{{"op", "unban"}, {"room", key.first}, {"user", key.second}}).value("ok", false))
+            continue; // tried again at the next call
+        std::lock_guard lock(bansMutex_);
+        auto it = bans_.find(key);
+        if (it != bans_.end() && it->second <= now)
+            bans_.erase(it);
+    }
+}
+
+std::optional<double> ImServer::banLiftsAt(const std::string& roomId, const std::string& member) const
+{
+    std::lock_guard lock(bansMutex_);
+    auto it = bans_.find({roomId, member});
+    return it == bans_.end() ? std::nullopt : std::optional<double>(it->second);
 }
 
 int ImServer::drop(const std::string& member)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,13 +76,27 @@ public:
     // A private message from one member to another.
     bool chat(const std::string& from, const std::string& to, const std::string& text, const kit::Json& attributes,
               int64_t ms = 0, std::string messageId = {});
+    // Bans the member from the room (an outcast of it) for `seconds` on kit::Clock.
     bool ban(const std::string& roomId, const std::string& member, double seconds);
+    // Keeps the bans: takes those the hosts made in their rooms since the last call (they last
+    // `banSeconds` from now) and lifts each whose time is over, on kit::Clock. The service calls it
+    // every second; tests on the virtual clock call it after moving the clock.
+    void keepBans();
+    // When the member's ban from the room is lifted (kit::Clock seconds); none when not banned.
+    std::optional<double> banLiftsAt(const std::string& roomId, const std::string& member) const;
     // Drops every connection of the member, as a lost network does. The number dropped.
     int drop(const std::string& member);
 
     // Tests: kills the server at once (as a crash does); start() brings it back on the same port
     // with the same data.
     void killForTesting();
+
+    // The sandbox stops while the server may still be starting or being filled: a start under way
+    // gives up, and from now on control requests are answered with an error at once, so whoever
+    // joins the starting thread does not wait for it. Any thread.
+    void cancel() { cancelled_ = true; }
+    void clearCancel() { cancelled_ = false; } // a new start of the sandbox
+    bool isCancelled() const { return cancelled_.load(); }
 
 private:
     bool spawn(const std::vector<std::string>& args);
@@ -100,6 +115,7 @@ private:
     int controlPort_ = 0;
     std::atomic<int> pid_{0};
     std::atomic<bool> exited_{true};
+    std::atomic<bool> cancelled_{false};
     std::atomic<int> exitStatus_{0};
     std::thread keeper_;
     sqlite3* logins_ = nullptr;
@@ -107,6 +123,9 @@ private:
     std::mutex controlMutex_;
     int controlSocket_ = -1;
     std::string error_;
+    std::mutex keepingMutex_;
+    mutable std::mutex bansMutex_;
+    std::map<std::pair<std::string, std::string>, double> bans_; // (room, member): lifted at
 };
 
 // The Lua modules the server loads (written into its folder at start).

@@ -20,10 +20,16 @@ bool readFully(int fd, char* data, size_t size)
     return true;
 }
 
-bool answer(bool yes)
+bool writeAnswer(int out, bool yes)
 {
     const unsigned char frame[4] = {0, 2, 0, static_cast<unsigned char>(yes ? 1 : 0)};
-    return ::write(1, frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
+    return ::write(out, frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
+}
+
+// Texts are bound whole: one with a NUL in it is not the text before the NUL.
+void bind(sqlite3_stmt* statement, int index, const std::string& text)
+{
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 bool found(sqlite3* db, const char* sql, const ExtauthRequest& request, bool withPassword)
@@ -31,10 +37,10 @@ bool found(sqlite3* db, const char* sql, const ExtauthRequest& request, bool wit
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         return false;
-    sqlite3_bind_text(statement, 1, request.user.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 2, request.server.c_str(), -1, SQLITE_TRANSIENT);
+    bind(statement, 1, request.user);
+    bind(statement, 2, request.server);
     if (withPassword)
-        sqlite3_bind_text(statement, 3, request.password.c_str(), -1, SQLITE_TRANSIENT);
+        bind(statement, 3, request.password);
     const bool row = sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
     return row;
@@ -62,33 +68,55 @@ std::optional<ExtauthRequest> readExtauthRequest(std::string_view frame)
     return request;
 }
 
-int runExtauth(const std::string& database)
+std::unique_ptr<ExtauthTable> ExtauthTable::open(const std::string& database)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "kiv-sandbox: the login table %s cannot be read\n", database.c_str());
         sqlite3_close(db);
-        return 1;
+        return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    return std::unique_ptr<ExtauthTable>(new ExtauthTable(db));
+}
+
+ExtauthTable::~ExtauthTable()
+{
+    sqlite3_close(db_);
+}
+
+bool ExtauthTable::answer(std::string_view frame)
+{
+    auto request = readExtauthRequest(frame);
+    if (request && request->operation == "auth")
+        return found(db_, "SELECT 1 FROM authreg WHERE username = ? AND realm = ? AND password = ?", *request, true);
+    if (request && request->operation == "isuser")
+        return found(db_, "SELECT 1 FROM authreg WHERE username = ? AND realm = ?", *request, false) ||
+               found(db_, "SELECT 1 FROM members WHERE username = ? AND realm = ?", *request, false);
+    return false;
+}
+
+bool ExtauthTable::serve(int in, int out)
+{
     for (;;) {
         unsigned char length[2];
-        if (!readFully(0, reinterpret_cast<char*>(length), 2))
-            break;
+        if (!readFully(in, reinterpret_cast<char*>(length), 2))
+            return true;
         std::string frame(static_cast<size_t>(length[0]) << 8 | length[1], '\0');
-        if (!readFully(0, frame.data(), frame.size()))
-            break;
-        auto request = readExtauthRequest(frame);
-        bool yes = false;
-        if (request && request->operation == "auth")
-            yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ? AND password = ?", *request, true);
-        else if (request && request->operation == "isuser")
-            yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ?", *request, false) ||
-                  found(db, "SELECT 1 FROM members WHERE username = ? AND realm = ?", *request, false);
-        if (!answer(yes))
-            break;
+        if (!readFully(in, frame.data(), frame.size()))
+            return true;
+        if (!writeAnswer(out, answer(frame)))
+            return false;
     }
-    sqlite3_close(db);
+}
+
+int runExtauth(const std::string& database)
+{
+    auto table = ExtauthTable::open(database);
+    if (!table) {
+        std::fprintf(stderr, "kiv-sandbox: the login table %s cannot be read\n", database.c_str());
+        return 1;
+    }
+    table->serve(0, 1);
     return 0;
 }
 

@@ -57,11 +57,22 @@ bool ImService::start()
         if (answers_)
             setAnswers(true);
     }
-    if (audience_) {
+    {
         std::lock_guard lock(mutex_);
         stopping_ = false;
-        audienceThread_ = std::thread([this] { runAudience(); });
     }
+    bansThread_ = std::thread([this] {
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                if (wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; }))
+                    return;
+            }
+            server_.keepBans();
+        }
+    });
+    if (audience_)
+        audienceThread_ = std::thread([this] { runAudience(); });
     return true;
 }
 
@@ -75,6 +86,8 @@ void ImService::stop()
     wake_.notify_all();
     if (audienceThread_.joinable())
         audienceThread_.join();
+    if (bansThread_.joinable())
+        bansThread_.join();
     server_.stop();
 }
 
@@ -193,7 +206,9 @@ void ImService::seed()
             }
         }
     }
-    kit::files::writeAtomically(marker, "1");
+    // (not when the sandbox stopped meanwhile: the next start fills the archives again)
+    if (!server_.isCancelled())
+        kit::files::writeAtomically(marker, "1");
 }
 
 bool ImService::setAnswers(bool on)

@@ -54,6 +54,7 @@ private:
     bool deliveries_ = false;
     bool answers_ = false;
     std::thread audienceThread_;
+    std::thread bansThread_; // lifts the bans whose time is over (ImServer::keepBans), every second
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

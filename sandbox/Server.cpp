@@ -417,6 +417,8 @@ bool Server::start()
         return false;
     }
     makeSamples();
+    if (im_)
+        im_->server().clearCancel();
     startIm();
     return serveWith(std::move(transport), false);
 }
@@ -444,6 +446,8 @@ bool Server::startInBackground(std::function<void()> before, std::function<void(
         }
         makeSamples();
         // The IM server takes a second or more to load: HTTP does not wait for it.
+        if (im_)
+            im_->server().clearCancel();
         impl_->imStarter = std::thread([this] { startIm(); });
         serveWith(std::move(transport), true);
     });
@@ -499,6 +503,9 @@ void Server::stop()
         std::lock_guard lock(impl_->serveMutex);
         imStarter.swap(impl_->imStarter);
     }
+    // A start still under way (the server loading, the archives being filled) gives up at once.
+    if (imStarter.joinable() && im_)
+        im_->server().cancel();
     if (imStarter.joinable())
         imStarter.join();
     if (im_)

@@ -24,6 +24,11 @@
 namespace {
 
 constexpr double kGiftListHeight = 155;
+// The bottom bar's distance from the layer's bottom and right edges at rest.
+constexpr double kBarBottom = 5, kBarBottomFullScreen = 15;
+constexpr double kBarRight = 10, kBarRightFullScreen = 25;
+// Pushed past the right edge while the member consults (portrait).
+constexpr double kBarAway = 60;
 
 std::optional<XQGiftAnimationType> animationFor(int32_t giftId)
 {
@@ -45,6 +50,8 @@ std::shared_ptr<XQGiftViewController> XQGiftViewController::initWithRoom(const A
     controller->myself_ = KQUserManager::sharedInstance().getUserInfo();
     controller->roomModel_ = room;
     controller->isFullScreen_ = fullScreen;
+    controller->bottomInteractView_ = XQLiveBottomInteractView::initWithFullScreen(fullScreen);
+    controller->bottomOffset_ = fullScreen ? -kBarRightFullScreen : -kBarRight;
     controller->giftListView_ = XQGiftListView::initWithFullScreen(fullScreen);
     controller->giftAnimationView_ = kit::create<XQGiftAnimationView>();
     return controller;
@@ -73,6 +80,21 @@ void XQGiftViewController::viewDidLoad()
     });
     applyBottom_ = kit::bottomAnchor(apply).constraintEqualToAnchor(kit::bottomAnchor(root), kApplyViewHeight);
     kit::LayoutConstraint::activateConstraints({applyBottom_});
+
+    // The bar waits for the room detail.
+    bottomInteractView_->setHidden(true);
+    bottomInteractView_->setDelegate(std::dynamic_pointer_cast<XQLiveBottomInteractViewDelegate>(shared_from_this()));
+    root->addSubview(bottomInteractView_);
+    kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*bottomInteractView_, false);
+    const kit::Size barSize = bottomInteractView_->viewSize();
+    bottomRight_ = kit::rightAnchor(bottomInteractView_).constraintEqualToAnchor(kit::rightAnchor(root), bottomOffset_);
+    kit::LayoutConstraint::activateConstraints({
+        bottomRight_,
+        kit::bottomAnchor(bottomInteractView_)
+            .constraintEqualToAnchor(kit::bottomAnchor(root), -(isFullScreen_ ? kBarBottomFullScreen : kBarBottom)),
+        kit::widthAnchor(bottomInteractView_).constraintEqualToConstant(barSize.width),
+        kit::heightAnchor(bottomInteractView_).constraintEqualToConstant(barSize.height),
+    });
 
     giftListView_->setAlpha(0);
     giftListView_->delegate = std::dynamic_pointer_cast<XQGiftListViewDelegate>(shared_from_this());
@@ -106,14 +128,53 @@ void XQGiftViewController::viewDidLoad()
     observingGifts_ = true;
 }
 
+void XQGiftViewController::setRoomMode(XQLiveRoomMode mode)
+{
+    const XQLiveRoomMode previous = roomMode_;
+    roomMode_ = mode;
+    // The member's consultation has ended: the leaving reward (portrait only). The room sets the
+    // same role again on every snapshot; that ends nothing.
+    if (previous == XQLiveRoomMode::myConsulting && mode != XQLiveRoomMode::myConsulting && !isFullScreen_)
+        showRewardReminder();
+    switch (mode) {
+    case XQLiveRoomMode::otherConsulting:
+        questionApplied_.reset();
+        // Full screen: beside the consulting window, half the portrait width in from the right.
+        bottomViewAnimateOffset(isFullScreen_ ? -(kScreenSize().width * 0.5 + kBarRightFullScreen) : -kBarRight);
+        break;
+    case XQLiveRoomMode::audience:
+        questionApplied_.reset();
+        bottomViewAnimateOffset(isFullScreen_ ? -kBarRightFullScreen : -kBarRight);
+        break;
+    case XQLiveRoomMode::myConsulting:
+        if (!isFullScreen_)
+            bottomViewAnimateOffset(kBarAway);
+        break;
+    }
+}
+
+void XQGiftViewController::bottomViewAnimateOffset(double offset)
+{
+    bottomOffset_ = offset;
+    auto constraint = bottomRight_;
+    if (!constraint)
+        return; // placed with this offset when the view loads
+    kit::ViewAnimation::animateWithDuration(0.25, [constraint, offset] { constraint->setConstant(offset); });
+}
+
 void XQGiftViewController::updateGifts(const ATRoomDetailModel& detail)
 {
+    loadViewIfNeeded();
     roomModel_ = detail.room;
+    applyConsultingView()->update(roomModel_);
+    if (detail.question.giftId != 0)
+        bottomInteractView_->fillApply(detail.question);
     giftListView_->updateGifts(detail.gift, currentUserInfo().amount);
     if (!detail.rewardGift.empty()) {
         leavingRewardView_ = XQLiveQuickRewardView::initWithKol(roomModel_.kol, detail.rewardGift);
         leavingRewardView_->delegate = std::dynamic_pointer_cast<XQLiveQuickRewardViewDelegate>(shared_from_this());
     }
+    bottomInteractView_->setHidden(false);
 }
 
 void XQGiftViewController::showRewardReminder()
@@ -154,6 +215,12 @@ void XQGiftViewController::liveBottomInteractViewDidExpandGifts()
 {
     giftListView_->updateBalance(currentUserInfo().amount);
     giftListView_->show();
+}
+
+void XQGiftViewController::liveBottomInteractViewWillComment()
+{
+    if (auto host = delegate.lock())
+        host->giftViewControllerWillComment();
 }
 
 void XQGiftViewController::needRecharge()
@@ -200,14 +267,16 @@ void XQGiftViewController::makesureReward(const ATGiftModel& gift, bool isContin
         auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock());
         if (self && paid) {
             const int64_t count = self->updateContinueHit(gift.giftId, isContinueHit);
-            auto payload = XQLiveMsgGiftModel::initWithGift(gift, 0, self->myself_, count);
+            const bool consulting = self->roomMode_ == XQLiveRoomMode::myConsulting;
+            auto payload = XQLiveMsgGiftModel::initWithGift(gift, consulting ? 1 : 0, self->myself_, count);
             XQIMCommonModel message(XQIMType::Gift, payload);
             if (gift.effect == static_cast<int32_t>(XQGiftEffectType::FullScreen))
                 self->enqueue(payload);
             if (auto host = self->delegate.lock())
                 host->giftViewControllerDidPayForGift(message);
             self->sendReward(message, gift);
-            XQAnalytics::recordEventVersion2Value("live", "audienceGift_" + std::to_string(gift.amount));
+            XQAnalytics::recordEventVersion2Value(
+                "live", std::string(consulting ? "consulterGift_" : "audienceGift_") + std::to_string(gift.amount));
         }
         if (finish)
             finish(currentUserInfo().amount);
@@ -217,8 +286,9 @@ void XQGiftViewController::makesureReward(const ATGiftModel& gift, bool isContin
 void XQGiftViewController::sendReward(const XQIMCommonModel& message, const ATGiftModel& gift)
 {
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    const int32_t solveId = questionApplied_ ? questionApplied_->solveId : 0;
     ATRoomRewardFacade().rewardgiftId(
-        gift.giftId, 0, roomModel_.roomId,
+        gift.giftId, solveId, roomModel_.roomId,
         [weak, message, gift](std::shared_ptr<ATRoomRewardResult> result, std::optional<kit::Error>, kit::LazyJson) {
             if (auto owner = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
                 owner->rewardAnswered(message, gift, result);
@@ -238,6 +308,8 @@ void XQGiftViewController::rewardAnswered(const XQIMCommonModel& message, const 
         XQCashierService::sharedInstance().refund(gift.amount);
         giftListView_->updateBalance(currentUserInfo().amount);
         KQUtil::showText(result->msg, view());
+        if (auto host = delegate.lock())
+            host->giftViewControllerRewardRefused(message);
         return;
     }
     if (result->data.userId >= 1)

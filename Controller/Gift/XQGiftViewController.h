@@ -9,7 +9,9 @@
 
 #include "kit/base/NotificationCenter.h"
 
+#include "Controller/Base/XQGiftLayer.h"
 #include "Util/IM/XQIMManager.h"
+#include "View/Live/XQLiveBottomInteractView.h"
 #include "View/Live/XQLiveApplyConsultingView.h"
 #include "View/Gift/XQGiftAnimationView.h"
 #include "View/Gift/XQGiftListView.h"
@@ -34,19 +36,9 @@ enum class XQGiftBigType { Shoes = 101, Car = 102 };
 // A gift's `effect`: ordinary (the live header's banner) or big (the big-gift animation).
 enum class XQGiftEffectType { Normal = 0, FullScreen = 1 };
 
-class XQGiftViewControllerDelegate {
-public:
-    virtual ~XQGiftViewControllerDelegate() = default;
-    // The member has paid for a gift: the room shows it as if it had arrived.
-    virtual void giftViewControllerDidPayForGift(const XQIMCommonModel& message) { (void)message; }
-    // The member answered the leaving reward panel, with a gift (type 2) or without (type 3).
-    virtual void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message) { (void)message; }
-    virtual void giftViewControllerDidClickRecharge() {}
-    // The member's paid question entered the room's interaction pool.
-    virtual void enterInteractPool(const ATSolveQueueModel& queued) { (void)queued; }
-};
 
-// The live room's gift layer over the room: the gift panel and the big-gift animation. A gift tap
+// The live room's gift layer over the room: the bottom bar, the gift panel, the question panel, the
+// big-gift animation and the leaving reward panel. A gift tap
 // is paid through the cashier (which deducts at once on the device), counted per gift id for its
 // combo, echoed to the host, queued for its animation when big, and sent to /room/reward; only on
 // the server's 200 is the returned profile stored and the gift announced to the room (category 3).
@@ -54,6 +46,8 @@ public:
 // the profile again. Big gifts, the member's own and those received, play one at a time in
 // arrival order. Main thread only.
 class XQGiftViewController final : public XQViewController,
+                                   public XQGiftLayer,
+                                   public XQLiveBottomInteractViewDelegate,
                                    public XQGiftListViewDelegate,
                                    public XQGiftAnimationViewDelegate,
                                    public XQIMProcessingProtocol,
@@ -65,6 +59,21 @@ public:
     ~XQGiftViewController() override;
 
     std::weak_ptr<XQGiftViewControllerDelegate> delegate;
+
+    // --- XQGiftLayer, for the hosting room ---
+    kit::ViewController& layerController() override { return *this; }
+    void setDelegate(std::weak_ptr<XQGiftViewControllerDelegate> host) override { delegate = std::move(host); }
+    XQLiveRoomMode roomMode() const override { return roomMode_; }
+    // The mode rules: leaving the member's own consultation shows the leaving reward (portrait);
+    // nobody or another member consulted clears questionApplied and brings the bar back in; the
+    // member's own consultation pushes the portrait bar out of sight.
+    void setRoomMode(XQLiveRoomMode mode) override;
+    const std::optional<ATSolveModel>& questionApplied() const { return questionApplied_; }
+    void setQuestionApplied(std::optional<ATSolveModel> question) override { questionApplied_ = std::move(question); }
+    // The bar's right edge against the layer's right edge (-10 portrait, -25 full screen at rest).
+    void bottomViewAnimateOffset(double offset) override;
+    double bottomOffset() const { return bottomOffset_; }
+    const std::shared_ptr<XQLiveBottomInteractView>& bottomInteractView() const { return bottomInteractView_; }
     const ATUsersModel& myself() const { return myself_; }
     const ATRoomModel& roomModel() const { return roomModel_; }
     bool isFullScreen() const { return isFullScreen_; }
@@ -76,12 +85,14 @@ public:
 
     const std::shared_ptr<XQLiveQuickRewardView>& leavingRewardView() const { return leavingRewardView_; }
 
-    // The room, its gifts and its leaving reward gifts (a new leaving reward panel for the host).
-    void updateGifts(const ATRoomDetailModel& detail);
+    // The room, its gifts, its question price and its leaving reward gifts (a new leaving reward
+    // panel); the bottom bar shows from the first one on.
+    void updateGifts(const ATRoomDetailModel& detail) override;
     // The leaving reward panel over the whole view, when there is one.
-    void showRewardReminder();
+    void showRewardReminder() override;
     // The bottom bar's gift button: the balance, then the panel fades in.
-    void liveBottomInteractViewDidExpandGifts();
+    void liveBottomInteractViewDidExpandGifts() override;
+    void liveBottomInteractViewWillComment() override;
     void needRecharge();
     void execQueueAnimation();
     int64_t updateContinueHit(int32_t giftId, bool isContinue);
@@ -103,8 +114,8 @@ public:
     bool doingEdit() const { return doingEdit_; }
     const std::shared_ptr<XQAlertWindow>& alertWindow() const { return alertWindow_; }
     // The bottom bar's question button with the room's question price.
-    void liveBottomInteractViewWillFillQuestion(const ATGiftModel& price);
-    void cancelApplyConsulting();
+    void liveBottomInteractViewWillFillQuestion(const ATGiftModel& price) override;
+    void cancelApplyConsulting() override;
     void keyboardWillShow(const kit::Notification& notification);
     void keyboardWillHide(const kit::Notification& notification);
     std::optional<bool> touchWithEvent(kit::Point point, const kit::Event* event) override;
@@ -126,6 +137,11 @@ private:
     ATUsersModel myself_;
     ATRoomModel roomModel_;
     bool isFullScreen_ = false;
+    XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
+    std::optional<ATSolveModel> questionApplied_;
+    std::shared_ptr<XQLiveBottomInteractView> bottomInteractView_;
+    std::shared_ptr<kit::LayoutConstraint> bottomRight_;
+    double bottomOffset_ = -10;
     std::shared_ptr<TQTransView> transView_;
     std::shared_ptr<XQGiftListView> giftListView_;
     std::shared_ptr<XQGiftAnimationView> giftAnimationView_;

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Controller/Live/XQLiveConsultingViewController.h"
-#include "Controller/Live/XQLivePanels.h"
 #include "Tools/Share/XQShareViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
@@ -497,6 +496,12 @@ void XQLiveHeaderController::setRoomModel(std::shared_ptr<ATRoomModel> room)
         return;
     infoView_->updateHeaderInfo(roomModel_);
     xqllarLabel_->jumpNumberWithDuration(kHeaderCoinJumpSeconds, roomModel_->kol.amount);
+}
+
+void XQLiveHeaderController::takeBackGift(const XQLiveMsgGiftModel& gift)
+{
+    if (xqllarLabel_ && gift.gift.amount > 0)
+        xqllarLabel_->jumpNumberWithDurationAddNumber(kHeaderCoinJumpSeconds, -gift.gift.amount);
 }
 
 void XQLiveHeaderController::processingMessage(const XQIMCommonModel& model)

@@ -83,6 +83,8 @@ public:
     void chengeTopButtons(bool fullScreen);
     void removeNoticeObserving();
     void processingMessage(const XQIMCommonModel& model) override;
+    // The member's own gift that the server refused: its echo leaves the coin total again.
+    void takeBackGift(const XQLiveMsgGiftModel& gift);
     void headerTaped(const ATUsersModel& user) override;
     void liveHeaderInfoViewShare(int64_t roomId, const std::string& title, const std::string& content) override;
 

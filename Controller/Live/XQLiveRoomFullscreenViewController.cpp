@@ -45,7 +45,7 @@ void XQLiveRoomFullscreenViewController::setup()
     myself_ = KQUserManager::sharedInstance().getUserInfo();
     headerController_ = XQLiveHeaderController::initWithModel(std::make_shared<ATRoomModel>(roomDetailModel_.room));
     headerController_->setFullScreen(true);
-    giftController_ = XQLiveGiftPanelController::initWithRoom(roomDetailModel_.room, true);
+    giftController_ = XQGiftLayer::make(roomDetailModel_.room, true);
     replyController_ = XQChatReplyViewController::init("和大家说点什么", false);
 }
 
@@ -74,8 +74,9 @@ void XQLiveRoomFullscreenViewController::viewDidLoad()
     replyController_->setTopViewController(self);
     replyController_->view()->setHidden(true);
     kit::makeConstraints(replyController_->view(), [&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
-    root->addSubview(giftController_->view());
-    kit::makeConstraints(giftController_->view(), [&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
+    auto giftView = giftController_->layerController().view();
+    root->addSubview(giftView);
+    kit::makeConstraints(giftView, [&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
     giftController_->setDelegate(self);
     setupMessageReceiving();
 
@@ -93,7 +94,7 @@ void XQLiveRoomFullscreenViewController::viewDidLoad()
     auto banned = storedBan(roomDetailModel_.room);
     if (banned && kit::date::now() <= *banned + kFullscreenBanSeconds) {
         setBlackListType(XQChatBlacklistType::forbidSpeaking, "你已被禁言" + std::to_string(30) + "分钟");
-        giftController_->view()->setHidden(true);
+        giftView->setHidden(true);
     } else {
         setBlackListType(XQChatBlacklistType::outList, "");
         giftController_->updateGifts(roomDetailModel_);

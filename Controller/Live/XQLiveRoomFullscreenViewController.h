@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "Controller/Live/XQLiveHeaderController.h"
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Base/XQGiftLayer.h"
+#include "Controller/Live/XQLiveRoomMode.h"
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "api/room/ATRoomDetailModel.h"
 #include "ui/XQViewController.h"
@@ -14,19 +15,19 @@ public:
 };
 
 // A self-contained landscape live room: the header in its full-screen mode, the full-screen gift
-// panel and an input bar over the video, fed by the room-level messages (4, 8, 5, 9). Its caller
+// layer and an input bar over the video, fed by the room-level messages (4, 8, 5, 9). Its caller
 // presents it; it dismisses itself when the live ends. A tap on the video starts writing.
 class XQLiveRoomFullscreenViewController final : public XQViewController,
                                                  public XQIMProcessingProtocol,
                                                  public XQChatReplyViewControllerDelegate,
                                                  public KQPostReplyViewControllerDelegate,
-                                                 public XQLiveGiftPanelDelegate {
+                                                 public XQGiftViewControllerDelegate {
 public:
     static std::shared_ptr<XQLiveRoomFullscreenViewController> initWithRoomDetail(ATRoomDetailModel detail);
     ~XQLiveRoomFullscreenViewController() override;
 
-    const std::shared_ptr<ATSolveModel>& myQuestion() const { return myQuestion_; }
-    void setMyQuestion(std::shared_ptr<ATSolveModel> q) { myQuestion_ = std::move(q); }
+    const std::shared_ptr<ATSolveModel>& myQuestion() const override { return myQuestion_; }
+    void setMyQuestion(std::shared_ptr<ATSolveModel> q) override { myQuestion_ = std::move(q); }
     std::weak_ptr<XQLiveRoomFullscreenViewControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQLiveRoomFullscreenViewControllerDelegate> d) { delegate_ = std::move(d); }
     XQLiveRoomMode roomMode() const { return roomMode_; }
@@ -46,7 +47,7 @@ public:
     uint32_t supportedInterfaceOrientations() const override { return kit::InterfaceOrientationMask::landscapeRight; }
 
     const std::shared_ptr<XQLiveHeaderController>& headerController() const { return headerController_; }
-    const std::shared_ptr<XQLiveGiftPanelController>& giftController() const { return giftController_; }
+    const std::shared_ptr<XQGiftLayer>& giftController() const { return giftController_; }
     const std::shared_ptr<XQChatReplyViewController>& replyController() const { return replyController_; }
 
 protected:
@@ -67,7 +68,7 @@ private:
     ATUsersModel myself_;
     std::shared_ptr<XQChatReplyViewController> replyController_;
     std::shared_ptr<XQLiveHeaderController> headerController_;
-    std::shared_ptr<XQLiveGiftPanelController> giftController_;
+    std::shared_ptr<XQGiftLayer> giftController_;
     XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
     XQChatBlacklistType blackListType_ = XQChatBlacklistType::failed;
     std::string limitMsg_ = "加入聊天失败";

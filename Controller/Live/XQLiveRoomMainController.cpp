@@ -108,8 +108,8 @@ void XQLiveRoomMainController::setup()
     identifier_ = KQUtil::genUniqueId();
     videoHeight_ = liveVideoHeight();
     headerController_ = XQLiveHeaderController::initWithModel(std::make_shared<ATRoomModel>(roomDetailModel_->room));
-    giftController_ = XQLiveGiftPanelController::initWithRoom(roomDetailModel_->room, false);
-    fullscreenGiftController_ = XQLiveGiftPanelController::initWithRoom(roomDetailModel_->room, true);
+    giftController_ = XQGiftLayer::make(roomDetailModel_->room, false);
+    fullscreenGiftController_ = XQGiftLayer::make(roomDetailModel_->room, true);
     groupInputController_ = XQLiveGroupChatViewController::init();
     privateInputController_ = XQLiveConsulterChatViewController::init();
     interactPoolController_ = XQInteractionPoolController::init();
@@ -198,8 +198,9 @@ void XQLiveRoomMainController::setupPortraitFramework()
     placeHeaderInPortrait();
 
     giftController_->setDelegate(self);
-    portraitView_->addSubview(giftController_->view());
-    kit::makeConstraints(giftController_->view(), [&](kit::ConstraintMaker& make) { make.edges().equalTo(portraitView_); });
+    auto giftView = giftController_->layerController().view();
+    portraitView_->addSubview(giftView);
+    kit::makeConstraints(giftView, [&](kit::ConstraintMaker& make) { make.edges().equalTo(portraitView_); });
 }
 
 std::shared_ptr<XQChatReplyViewController> XQLiveRoomMainController::fullscreenReplyController()
@@ -216,9 +217,9 @@ void XQLiveRoomMainController::setupFullScreenFramework()
     fullscreenView_->setHidden(true);
     root->addSubview(fullscreenView_);
     kit::makeConstraints(fullscreenView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
-    fullscreenView_->addSubview(fullscreenGiftController_->view());
-    kit::makeConstraints(fullscreenGiftController_->view(),
-                         [&](kit::ConstraintMaker& make) { make.edges().equalTo(fullscreenView_); });
+    auto giftView = fullscreenGiftController_->layerController().view();
+    fullscreenView_->addSubview(giftView);
+    kit::makeConstraints(giftView, [&](kit::ConstraintMaker& make) { make.edges().equalTo(fullscreenView_); });
     fullscreenGiftController_->setDelegate(self);
     auto reply = fullscreenReplyController();
     fullscreenView_->addSubview(reply->view());
@@ -424,8 +425,8 @@ void XQLiveRoomMainController::setupJoinedRoom()
     if (kol.status == 1) {
         auto q = std::make_shared<ATSolveModel>(kol.solve);
         if (isViewer(q->userInfo)) {
-            setRoomMode(XQLiveRoomMode::myConsulting);
             myQuestion_ = q;
+            setRoomMode(XQLiveRoomMode::myConsulting);
             headerController_->setCurrentQuestion(q);
         } else {
             startOthersConsulting(q);
@@ -508,8 +509,12 @@ void XQLiveRoomMainController::setRoomMode(XQLiveRoomMode mode)
 
 void XQLiveRoomMainController::applyModeEffects(XQLiveRoomMode previous)
 {
-    giftController_->setRoomMode(roomMode_);
-    fullscreenGiftController_->setRoomMode(roomMode_);
+    for (const auto& gifts : {giftController_, fullscreenGiftController_}) {
+        gifts->setRoomMode(roomMode_);
+        // Rewards during the member's own consultation name it.
+        if (roomMode_ == XQLiveRoomMode::myConsulting && myQuestion_)
+            gifts->setQuestionApplied(*myQuestion_);
+    }
     headerController_->setRoomMode(roomMode_);
     if (previous == XQLiveRoomMode::myConsulting && privateInputController_->isViewLoaded())
         privateInputController_->view()->removeFromSuperview();
@@ -518,7 +523,7 @@ void XQLiveRoomMainController::applyModeEffects(XQLiveRoomMode previous)
     needBePortrait();
     auto chat = privateInputController_->view();
     chat->removeFromSuperview();
-    portraitView_->insertSubviewBelowSubview(chat, giftController_->view());
+    portraitView_->insertSubviewBelowSubview(chat, giftController_->layerController().view());
     privateInputController_->beginAppearanceTransition(true, true);
     privateInputController_->endAppearanceTransition();
     const kit::Size screen = kScreenSize();
@@ -734,6 +739,12 @@ void XQLiveRoomMainController::giftViewControllerDidPayForLeaving(const XQIMComm
     headerController_->processingMessage(message);
 }
 
+void XQLiveRoomMainController::giftViewControllerRewardRefused(const XQIMCommonModel& message)
+{
+    if (auto* gift = std::get_if<XQLiveMsgGiftModel>(&message.attachment))
+        headerController_->takeBackGift(*gift);
+}
+
 // --- Full screen ------------------------------------------------------------------------------------------------
 
 void XQLiveRoomMainController::liveHeaderControllerWillChangeScreenDirection()
@@ -785,7 +796,7 @@ void XQLiveRoomMainController::ajustUIWithFullScreen(bool fullScreen)
             headerConstraint_->setActive(false);
         portraitView_->setHidden(true);
         fullscreenView_->setHidden(false);
-        fullscreenView_->insertSubviewBelowSubview(headerView, fullscreenGiftController_->view());
+        fullscreenView_->insertSubviewBelowSubview(headerView, fullscreenGiftController_->layerController().view());
         kit::remakeConstraints(headerView, [&](kit::ConstraintMaker& make) { make.edges().equalTo(fullscreenView_); });
         view()->layoutIfNeeded();
         return;

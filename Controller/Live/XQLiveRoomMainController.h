@@ -10,7 +10,7 @@
 #include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Live/XQLiveGroupChatViewController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Base/XQGiftLayer.h"
 #include "Controller/Live/XQLiveRoomMode.h"
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQIMManager.h"
@@ -34,7 +34,7 @@ class XQAlertWindow;
 class XQLiveRoomMainController final : public XQViewController,
                                        public XQIMProcessingProtocol,
                                        public XQLiveHeaderControllerDelegate,
-                                       public XQLiveGiftPanelDelegate,
+                                       public XQGiftViewControllerDelegate,
                                        public XQInteractionPoolControllerDelegate,
                                        public XQChatReplyViewControllerDelegate,
                                        public KQPostReplyViewControllerDelegate {
@@ -57,8 +57,8 @@ public:
     void setRoomMode(XQLiveRoomMode mode);
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool fullScreen);
-    const std::shared_ptr<ATSolveModel>& myQuestion() const { return myQuestion_; }
-    void setMyQuestion(std::shared_ptr<ATSolveModel> q) { myQuestion_ = std::move(q); }
+    const std::shared_ptr<ATSolveModel>& myQuestion() const override { return myQuestion_; }
+    void setMyQuestion(std::shared_ptr<ATSolveModel> q) override { myQuestion_ = std::move(q); }
     const std::shared_ptr<ATSolveModel>& othersQuestion() const { return othersQuestion_; }
     const std::shared_ptr<ATSolveModel>& lastQuestion() const { return lastQuestion_; }
 
@@ -95,10 +95,11 @@ public:
     // Gift panels.
     void giftViewControllerWillComment() override;
     void giftViewControllerDidClickRecharge() override;
-    void giftViewControllerDidApplySucceed(std::shared_ptr<ATSolveModel> question);
+    void giftViewControllerDidApplySucceed(std::shared_ptr<ATSolveModel> question) override;
     void enterInteractPool(const ATSolveQueueModel& queued) override;
-    void giftViewControllerDidPayForGift(const XQIMCommonModel& message);
-    void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message);
+    void giftViewControllerDidPayForGift(const XQIMCommonModel& message) override;
+    void giftViewControllerDidPayForLeaving(const XQIMCommonModel& message) override;
+    void giftViewControllerRewardRefused(const XQIMCommonModel& message) override;
 
     // The full-screen input bar.
     void chatReplyViewControllerDidSendText(const std::string& text) override;
@@ -109,8 +110,8 @@ public:
 
     // The panels, for tests.
     const std::shared_ptr<XQLiveHeaderController>& headerController() const { return headerController_; }
-    const std::shared_ptr<XQLiveGiftPanelController>& giftController() const { return giftController_; }
-    const std::shared_ptr<XQLiveGiftPanelController>& fullscreenGiftController() const { return fullscreenGiftController_; }
+    const std::shared_ptr<XQGiftLayer>& giftController() const { return giftController_; }
+    const std::shared_ptr<XQGiftLayer>& fullscreenGiftController() const { return fullscreenGiftController_; }
     const std::shared_ptr<XQLiveGroupChatViewController>& groupInputController() const { return groupInputController_; }
     const std::shared_ptr<XQLiveConsulterChatViewController>& privateInputController() const
     {
@@ -159,11 +160,11 @@ private:
     std::shared_ptr<XQLiveGroupChatViewController> groupInputController_;
     std::shared_ptr<XQLiveConsulterChatViewController> privateInputController_;
     std::shared_ptr<kit::LayoutConstraint> privateConstraint_;
-    std::shared_ptr<XQLiveGiftPanelController> giftController_;
+    std::shared_ptr<XQGiftLayer> giftController_;
     std::shared_ptr<XQInteractionPoolController> interactPoolController_;
     double videoHeight_ = 0;
     std::shared_ptr<kit::View> fullscreenView_;
-    std::shared_ptr<XQLiveGiftPanelController> fullscreenGiftController_;
+    std::shared_ptr<XQGiftLayer> fullscreenGiftController_;
     std::shared_ptr<XQChatReplyViewController> fullscreenReplyController_;
     std::shared_ptr<ATSolveModel> myQuestion_;
     std::shared_ptr<ATSolveModel> othersQuestion_;

@@ -7,20 +7,7 @@
 // kInteractionPoolHeight, the height the pool strip takes at the top of the chat area.
 #include "View/Live/XQInteractionPoolView.h"
 
-// The viewer's role in a live room: watching, another viewer consulting the host, or the viewer
-// consulting the host.
-enum class XQLiveRoomMode : int {
-    audience = 0,
-    otherConsulting = 1,
-    myConsulting = 2,
-};
-
-inline std::optional<XQLiveRoomMode> XQLiveRoomModeFromRaw(int64_t raw)
-{
-    if (raw < 0 || raw > 2)
-        return std::nullopt;
-    return static_cast<XQLiveRoomMode>(raw);
-}
+#include "Model/Live/XQLiveRoomMode.h"
 
 // The input restriction of a live room's input bars: open, on the other member's blacklist, barred
 // from speaking, or not joined.

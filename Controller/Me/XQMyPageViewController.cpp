@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Controller/Base/XQScreenParameters.h"
+#include "Model/Routes/ChatRoutes.h"
 #include "Model/Routes/MessageCenterRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
@@ -43,6 +44,53 @@ double pageScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
+
+// The trend grid's flow layout keeps every square in its column: a flow layout shares a line's
+// spare room out between its items, which spreads a last line of two squares to the two edges
+// with a square's hole between them. A full line places its squares where it did.
+class XQMyPageGridLayout final : public kit::CollectionViewFlowLayout {
+public:
+    static constexpr int64_t kGridSection = 1;
+    static constexpr int kColumns = 3;
+
+    std::vector<kit::CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const kit::Rect& rect) const override
+    {
+        // Squares move only sideways: whatever the rows across `rect` hold, placed, then kept
+        // where they meet it.
+        auto band = kit::CollectionViewFlowLayout::layoutAttributesForElementsInRect(
+            {-1e6, rect.minY(), 2e6 + rect.width(), rect.height()});
+        std::vector<kit::CollectionViewLayoutAttributes> found;
+        for (auto& a : band) {
+            placed(a);
+            if (a.frame.intersects(rect))
+                found.push_back(std::move(a));
+        }
+        return found;
+    }
+    std::optional<kit::CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+        const kit::IndexPath& indexPath) const override
+    {
+        auto a = kit::CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(indexPath);
+        if (a)
+            placed(*a);
+        return a;
+    }
+
+private:
+    void placed(kit::CollectionViewLayoutAttributes& a) const
+    {
+        if (a.indexPath.section != kGridSection || !a.isCell())
+            return;
+        auto collection = collectionView();
+        if (!collection)
+            return;
+        const double side = a.frame.width();
+        // The section's insets of 10 (insetForSectionAtIndex) on either side.
+        const double left = 10, room = collection->bounds().width() - 20;
+        const double gap = std::max(0.0, (room - kColumns * side) / (kColumns - 1));
+        a.frame.origin.x = left + static_cast<double>(a.indexPath.row % kColumns) * (side + gap);
+    }
+};
 
 // The counters header as the grid's section header.
 class XQMyHeaderReusable final : public kit::CollectionReusableView {
@@ -191,7 +239,7 @@ std::shared_ptr<kit::CollectionView> XQMyPageViewController::collectionView()
 {
     if (auto existing = XQCollectionViewController::collectionView())
         return existing;
-    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    auto layout = std::make_shared<XQMyPageGridLayout>();
     layout->scrollDirection = kit::CollectionViewScrollDirection::vertical;
     layout->minimumInteritemSpacing = 0;
     layout->minimumLineSpacing = 2;
@@ -342,13 +390,12 @@ void XQMyPageViewController::showUserIcon(const std::string& iconUrl)
 void XQMyPageViewController::enterSingleChat(const ATUsersModel& member)
 {
     auto& chat = XQChatManager::sharedInstance();
-    auto client = chat.defaultClient();
-    if (!client)
+    if (!chat.defaultClient())
         return;
     std::weak_ptr<XQMyPageViewController> weak = kit::sharedFrom(this);
-    client->createConversation(
-        "", {std::to_string(member.userId)}, kit::Json::object(), kit::IMConversationOptions{true, false},
-        [weak, member](std::shared_ptr<kit::IMConversation> conversation, std::optional<kit::Error> error) {
+    // The members' one conversation, with both members' names and avatars, as the chat list shows it.
+    chat.createConversationWithTargetUser(
+        member, [weak, member](std::shared_ptr<kit::IMConversation> conversation, std::optional<kit::Error> error) {
             if (error || !conversation) {
                 XQChatManager::sharedInstance().closeLink();
                 XQChatManager::sharedInstance().openLink();
@@ -358,8 +405,7 @@ void XQMyPageViewController::enterSingleChat(const ATUsersModel& member)
             if (!self)
                 return;
             self->push(ScreenRouter::shared().make(
-                "XQSingleChatViewController",
-                {{"targetUser", kit::reflect::archive(member)}, {"conv", conversation->keyedConversation()}}));
+                XQSingleChatRoute{.targetUser = member, .conversationId = conversation->conversationId()}));
         });
 }
 

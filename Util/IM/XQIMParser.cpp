@@ -1,5 +1,6 @@
 #include "Util/IM/XQIMParser.h"
 
+#include <cmath>
 #include <future>
 
 #include "Util/IM/XQChatManager.h"
@@ -25,7 +26,8 @@ std::optional<int64_t> categoryOf(const kit::Json& attributes)
         return value.get<int64_t>();
     if (value.is_number_float()) {
         double d = value.get<double>();
-        if (d == static_cast<double>(static_cast<int64_t>(d)))
+        // A whole number within int64 (1e300 converted would be undefined).
+        if (std::isfinite(d) && std::fabs(d) < 9.2e18 && d == std::trunc(d))
             return static_cast<int64_t>(d);
         return -1; // a number, but no category
     }

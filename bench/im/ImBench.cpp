@@ -1,6 +1,6 @@
 // The IM client against the sandbox's Prosody on loopback: a private round trip (A sends, B's
 // client receives and answers, A's receives), one room line reaching 100 joined clients, and how
-// long a program with an open client takes to quit. Each iteration is timed on the real clock;
+// long a program with an open client takes to quit (kiv-im, and kiv itself). Each iteration is timed on the real clock;
 // p50 and p99 are reported as counters (milliseconds). The server has no figure of its own for
 // this work.
 #include <algorithm>
@@ -201,5 +201,53 @@ void BM_QuitWithAnOpenClient(benchmark::State& state)
     report(state, ms);
 }
 BENCHMARK(BM_QuitWithAnOpenClient)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The program itself: `kiv` headless with its embedded sandbox, a member logged in on a tour (its
+// IM client open, the private chats' list shown); from the tour's last picture until the process
+// has ended (the IM clients closed and their thread joined, the pool ended, the sandbox and its
+// IM server stopped).
+void BM_KivQuitsWithAnOpenClient(benchmark::State& state)
+{
+    char pattern[] = "/tmp/kiv-bench-quit-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern) ? pattern : "/tmp";
+    const std::string tour = folder + "/quit.tour";
+    kit::files::writeAtomically(tour, "wait 4\ntap \"登录\"\nwait 1.5\ntap 200,187\nclear\ntype \"13800138000\"\ntap 200,230\n"
+                                      "type \"123456\"\ntap \"登录\"\nwaitfor \"动态\" 120\ntap \"发现\"\nwait 1\ntap \"私信\"\n"
+                                      "wait 3\nshot end\n");
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const std::string home = folder + "/home", shots = folder + "/shots";
+        kit::files::remove(home);
+        kit::files::remove(shots);
+        const std::string homeVariable = "KIV_HOME=" + home;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int none = ::open("/dev/null", O_WRONLY);
+            ::dup2(none, 1);
+            ::dup2(none, 2);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::putenv(const_cast<char*>(homeVariable.c_str()));
+            ::execl(KIV_BINARY, KIV_BINARY, "--headless", "--tour", tour.c_str(), "--shots", shots.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // The picture is the tour's last step: the quit starts when it is there.
+        int status = 0;
+        while (!kit::files::exists(shots + "/end.png") && ::waitpid(pid, &status, WNOHANG) == 0)
+            ::usleep(1000);
+        const auto start = Clock::now();
+        ::waitpid(pid, &status, 0);
+        const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("kiv did not end well");
+            break;
+        }
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    report(state, ms);
+    kit::files::remove(folder);
+}
+BENCHMARK(BM_KivQuitsWithAnOpenClient)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kDefaultCalendarId = "default";
 constexpr size_t kMaxLineOctets = 75;
+// The longest alarm offset read: 999,999,999 days, what a duration's nine digits write.
+constexpr double kMaxDurationSeconds = 999999999.0 * 86400;
 
 std::optional<bool> gAccessGranted;
 
@@ -64,14 +66,26 @@ std::optional<double> parseUtc(const std::string& text)
 {
     std::tm utc{};
     char zone = 0;
+    // Digits only, each field within its range: what reads is written back the same.
+    for (size_t i = 0; i < text.size() && i < 15; ++i) {
+        if (i == 8 ? text[i] != 'T' : !std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::nullopt;
+    }
     if (text.size() != 16 ||
         std::sscanf(text.c_str(), "%4d%2d%2dT%2d%2d%2d%c", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
                     &utc.tm_min, &utc.tm_sec, &zone) != 7 ||
         zone != 'Z')
         return std::nullopt;
+    if (utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
+        utc.tm_min > 59 || utc.tm_sec > 60)
+        return std::nullopt;
     utc.tm_year -= 1900;
     utc.tm_mon -= 1;
-    return static_cast<double>(::timegm(&utc));
+    const time_t moment = ::timegm(&utc);
+    constexpr time_t kYear10000 = 253402300800; // a second past 9999-12-31T23:59:59Z rolls over
+    if (moment >= kYear10000)
+        return std::nullopt;
+    return static_cast<double>(moment);
 }
 
 // "-PT1H30M", "PT15M", "-P1DT2H", "PT0S"
@@ -135,8 +149,8 @@ std::optional<double> parseDuration(const std::string& text)
         any = true;
         i = end + 1;
     }
-    if (!any)
-        return std::nullopt;
+    if (!any || total > kMaxDurationSeconds)
+        return std::nullopt; // beyond what is written back
     return sign * total;
 }
 
@@ -179,6 +193,8 @@ void appendLine(std::string& out, const std::string& line)
         size_t cut = start + limit;
         while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
+        if (cut == start)
+            cut = start + limit; // no character starts within the limit (not UTF-8): cut at the limit
         out += line.substr(start, cut - start) + "\r\n ";
         start = cut;
         limit = kMaxLineOctets - 1; // the leading space counts
@@ -361,10 +377,13 @@ std::optional<CalendarEvent> EventStore::eventFromIcs(const std::string& text)
                 event.alarms.push_back(*alarm);
             alarm.reset();
         } else if (alarm && name == "TRIGGER") {
-            if (head.find("VALUE=DATE-TIME") != std::string::npos)
-                alarm->absoluteDate = parseUtc(value);
-            else if (auto offset = parseDuration(value))
-                alarm->relativeOffset = *offset;
+            // The last trigger that reads is the alarm's, whole: a date or an offset, never both.
+            if (head.find("VALUE=DATE-TIME") != std::string::npos) {
+                if (auto date = parseUtc(value))
+                    *alarm = CalendarAlarm::alarmWithAbsoluteDate(*date);
+            } else if (auto offset = parseDuration(value)) {
+                *alarm = CalendarAlarm::alarmWithRelativeOffset(*offset);
+            }
         } else if (alarm) {
             continue;
         } else if (name == "UID") {

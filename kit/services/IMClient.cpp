@@ -303,6 +303,18 @@ std::vector<std::shared_ptr<IMClient>> IMService::openClients(const std::string&
     return open;
 }
 
+void IMService::end()
+{
+    auto clients = clients_;
+    for (const auto& weak : clients) {
+        if (auto client = weak.lock())
+            client->closeWithCallback(nullptr);
+    }
+    // The closes release their connections here, so nothing is handed to the thread after it ended.
+    RunLoop::main().runUntilIdle();
+    im::stopXmppThread();
+}
+
 void IMService::attach(const std::shared_ptr<IMClient>& client)
 {
     std::erase_if(clients_, [&](const auto& weak) {

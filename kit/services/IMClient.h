@@ -210,6 +210,11 @@ public:
     // Open clients of a member id (one id may be opened by several clients; the service keeps all).
     std::vector<std::shared_ptr<IMClient>> openClients(const std::string& clientId) const;
 
+    // The program's end: every client closes (its server sees it leave), what the closes posted on
+    // the main loop runs, and the connections' thread is joined. A client opened later starts
+    // that thread again.
+    void end();
+
 private:
     friend class IMClient;
     void attach(const std::shared_ptr<IMClient>& client);

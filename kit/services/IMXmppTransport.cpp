@@ -2,6 +2,11 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <pthread.h>
+#include <csignal>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -84,10 +89,12 @@ public:
             state_ = State::running;
             stop_ = false;
             thread_ = std::thread([this] { loop(); });
+            ::pthread_setname_np(thread_.native_handle(), "kiv-im");
             static std::once_flag atExit;
             std::call_once(atExit, [] { std::atexit([] { stopXmppThread(); }); });
         }
         queue_.push_back(std::move(task));
+        wake();
     }
 
     void stop()
@@ -101,6 +108,7 @@ public:
             state_ = State::stopping;
             thread = std::move(thread_);
         }
+        wake();
         if (thread.joinable())
             thread.join();
         std::lock_guard lock(mutex_);
@@ -111,16 +119,65 @@ public:
     // Event thread: what to run before the context is torn down.
     std::vector<std::function<void()>>& onStop() { return onStop_; }
 
+    // Event thread: a connection's socket, watched while the connection is not disconnected;
+    // forgotten before the connection is released.
+    void watch(xmpp_conn_t* conn, int fd) { sockets_[conn] = fd; }
+    void forget(xmpp_conn_t* conn) { sockets_.erase(conn); }
+
 private:
     EventThread()
     {
         xmpp_initialize();
         ctx_ = xmpp_ctx_new(nullptr, nullptr); // no library log: it would hold members' messages
         xmpp_ctx_set_timeout(ctx_, 2);
+        wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+
+    void wake()
+    {
+        if (wakeFd_ >= 0) {
+            const uint64_t one = 1;
+            (void)!::write(wakeFd_, &one, sizeof one);
+        }
+    }
+
+    // Sleeps until a connection's socket is ready, a task is posted, or the longest wait passed
+    // (the library's own timers are looked at that often). A posted task or a byte from the
+    // server wakes the thread at once rather than at the next turn of a short poll.
+    void waitForWork()
+    {
+        std::vector<pollfd> fds;
+        fds.push_back(pollfd{wakeFd_, POLLIN, 0});
+        int timeoutMs = wakeFd_ >= 0 ? 50 : 2;
+        for (const auto& [conn, fd] : sockets_) {
+            if (xmpp_conn_is_disconnected(conn))
+                continue;
+            // An encrypted stream may hold read data the socket no longer shows: short turns.
+            if (xmpp_conn_is_secured(conn))
+                timeoutMs = 2;
+            short events = POLLIN;
+            if (xmpp_conn_is_connecting(conn) || xmpp_conn_send_queue_len(conn) > 0)
+                events |= POLLOUT;
+            fds.push_back(pollfd{fd, events, 0});
+        }
+        if (wakeFd_ < 0) {
+            xmpp_run_once(ctx_, 2);
+            return;
+        }
+        if (::poll(fds.data(), fds.size(), timeoutMs) > 0 && (fds[0].revents & POLLIN)) {
+            uint64_t count = 0;
+            (void)!::read(wakeFd_, &count, sizeof count);
+        }
     }
 
     void loop()
     {
+        // A write to a connection the server has closed fails with EPIPE here rather than ending
+        // the process (the signal a write raises goes to the writing thread).
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         for (;;) {
             std::deque<std::function<void()>> tasks;
             {
@@ -131,7 +188,9 @@ private:
             }
             for (auto& task : tasks)
                 task();
-            xmpp_run_once(ctx_, 2);
+            // What is ready now: writes the queued stanzas, reads what arrived, runs the timers.
+            xmpp_run_once(ctx_, 0);
+            waitForWork();
         }
         auto stops = std::move(onStop_);
         for (auto& task : stops)
@@ -157,6 +216,8 @@ private:
     State state_ = State::idle;
     bool stop_ = false;
     std::vector<std::function<void()>> onStop_;
+    int wakeFd_ = -1;
+    std::map<xmpp_conn_t*, int> sockets_;
 };
 
 // The main thread's side: completions by token and the client's events.
@@ -223,6 +284,8 @@ public:
 
     void close()
     {
+        if (closing_ && keepAlive_)
+            return; // closing already: its disconnect is under way
         closing_ = true;
         failEverything(imError(IMClient::errorNotConnected, "The client was closed"), false);
         if (conn_ && xmpp_conn_is_connected(conn_)) {
@@ -434,6 +497,7 @@ private:
     void release()
     {
         if (conn_) {
+            EventThread::shared().forget(conn_);
             xmpp_conn_release(conn_);
             conn_ = nullptr;
         }
@@ -444,6 +508,7 @@ private:
     static int socketOptions(xmpp_conn_t* conn, void* socket)
     {
         const int fd = *static_cast<int*>(socket);
+        EventThread::shared().watch(conn, fd);
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         return xmpp_sockopt_cb_keepalive(conn, socket);
@@ -726,8 +791,24 @@ public:
 
     void close() override
     {
+        // What is under way fails now (a send, a join, a query): the client was closed.
+        auto done = std::move(bridge_->done);
+        auto messages = std::move(bridge_->messages);
         bridge_->done.clear();
         bridge_->messages.clear();
+        if (!done.empty() || !messages.empty()) {
+            RunLoop::main().post([done = std::move(done), messages = std::move(messages)]() mutable {
+                const Error error = imError(IMClient::errorNotConnected, "The client was closed");
+                for (auto& [token, callback] : done) {
+                    if (callback)
+                        callback(error);
+                }
+                for (auto& [token, callback] : messages) {
+                    if (callback)
+                        callback(error, {});
+                }
+            });
+        }
         EventThread::shared().post([c = connection_] { c->close(); });
     }
 

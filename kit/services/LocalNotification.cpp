@@ -41,8 +41,18 @@ std::optional<LocalNotification> LocalNotification::fromJson(const Json& record)
     return item;
 }
 
+namespace {
+// Dates as far as a time_t holds them once floored (some 30 million years either way).
+bool withinTheCalendar(double date)
+{
+    return std::fabs(date) < 1e15;
+}
+} // namespace
+
 double LocalNotification::nextDay(double date)
 {
+    if (!withinTheCalendar(date))
+        return date + 86400;
     const double whole = std::floor(date);
     const double fraction = date - whole;
     const auto seconds = static_cast<time_t>(whole);
@@ -61,6 +71,8 @@ double LocalNotification::nextLocalTimeAfter(double date, double after)
 {
     if (date > after)
         return date;
+    if (!withinTheCalendar(date) || !withinTheCalendar(after))
+        return after + 86400;
     const double fraction = date - std::floor(date);
     const auto seconds = static_cast<time_t>(std::floor(date));
     const auto now = static_cast<time_t>(std::floor(after));

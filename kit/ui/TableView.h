@@ -45,11 +45,14 @@ public:
         (void)section;
         return std::nullopt;
     }
+    // Whether a row may be deleted (a swipe to the left offers "删除"): only where the data source
+    // says so, as a data source that deletes rows does; a sideways swipe on any other row moves
+    // what lies around the table (a paged strip of lists).
     virtual bool canEditRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
     {
         (void)tableView;
         (void)indexPath;
-        return true;
+        return false;
     }
     // The user confirmed a delete (swipe or editing control): the data source removes the row from
     // its model and calls deleteRowsAtIndexPaths.

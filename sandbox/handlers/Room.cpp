@@ -80,7 +80,7 @@ Reply ask(Context& context, bool queued)
     if (context.param("question").empty())
         return badRequest("问题不能为空");
     int64_t amount = context.intParam("amount");
-    const int64_t price = kit::json::integer(kit::json::dictionary(doc, "question"), "amount");
+    const int64_t price = kit::json::integer(roomList(doc, context.intParam("roomId"), "question", "question"), "amount");
     // The room's own queue where it keeps one (room.json "roomLists"), else the shared one.
     kit::Json queue = roomList(doc, context.intParam("roomId"), "solveQueue", "solveQueue");
     if (!queue.is_array())
@@ -151,16 +151,23 @@ Reply ask(Context& context, bool queued)
 Reply reward(Context& context)
 {
     kit::Json doc = roomDoc(context.store);
-    if (findById(kit::json::list(doc, "rooms"), "roomId", context.intParam("roomId")).is_null())
+    const int64_t roomId = context.intParam("roomId");
+    if (findById(kit::json::list(doc, "rooms"), "roomId", roomId).is_null())
         return notFound();
-    kit::Json gifts = kit::json::list(doc, "gifts");
-    kit::Json gift = findById(gifts, "giftId", context.intParam("giftId"));
-    if (gift.is_null()) // the leaving reward's gifts
-        gift = findById(kit::json::list(doc, "rewardGift"), "giftId", context.intParam("giftId"));
+    // The room's own gifts where it lists them, else the shared ones; then the leaving reward's.
+    kit::Json gift = findById(roomList(doc, roomId, "gift", "gifts"), "giftId", context.intParam("giftId"));
+    if (gift.is_null())
+        gift = findById(roomList(doc, roomId, "rewardGift", "rewardGift"), "giftId", context.intParam("giftId"));
     if (gift.is_null())
         return notFound();
-    if (!pay(context.store, context.userId, kit::json::integer(gift, "amount")))
+    const int64_t amount = kit::json::integer(gift, "amount");
+    if (!pay(context.store, context.userId, amount))
         return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
+    // The host's coin total, which the room's detail shows.
+    changeById(context.store, "room", "rooms", "roomId", roomId, [&](kit::Json& room) {
+        if (room.contains("kol") && room["kol"].is_object())
+            room["kol"]["amount"] = kit::json::integer(room["kol"], "amount") + amount;
+    });
     return Reply::ok(member(context.store, context.userId), "赠送成功");
 }
 

@@ -27,9 +27,13 @@ local function query(sql, ...)
 	if not dbh then return nil; end
 	local stmt = dbh:prepare(sql);
 	if not stmt then return nil; end
-	if not stmt:execute(...) then return nil; end
-	for _ in stmt:rows() do return true; end
-	return false;
+	if not stmt:execute(...) then stmt:close(); return nil; end
+	local found = false;
+	for _ in stmt:rows() do found = true; break; end
+	-- Closed at once: a statement left stepping holds its read snapshot, and the logins the
+	-- sandbox writes afterwards would stay unseen.
+	stmt:close();
+	return found;
 end
 
 local function live(username, password)

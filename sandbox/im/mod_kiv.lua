@@ -51,3 +51,36 @@ module:hook("pre-message/bare", on_member_message, 1000);
 module:hook("pre-message/full", on_member_message, 1000);
 module:hook("pre-message/host", on_member_message, 1000);
 
+
+-- The storage's commits do not wait for the disk: SQLite's write-ahead log with synchronous=NORMAL
+-- keeps every commit through a crash of the server, and only a crash of the machine may lose the
+-- latest (the sandbox's data). A message is archived for both members before it is delivered:
+-- with a disk flush per commit, two flushes stood in every message's way.
+local function tune(engine)
+	if engine.kiv_tuned or type(engine.params) ~= "table" or engine.params.driver ~= "SQLite3" then return; end
+	engine.kiv_tuned = true;
+	local function apply(e)
+		local conn = e.conn;
+		if not conn then return; end
+		-- (outside a transaction: SQLite refuses the change inside one)
+		conn:commit();
+		conn:autocommit(true);
+		local statement = conn:prepare("PRAGMA synchronous=NORMAL");
+		if not (statement and statement:execute()) then
+			module:log("warn", "The storage's commits still wait for the disk");
+		end
+		conn:autocommit(false);
+	end
+	local onconnect = engine.onconnect;
+	engine.onconnect = function(e, ...)
+		local ok, err = onconnect(e, ...);
+		apply(e);
+		return ok, err;
+	end
+	apply(engine);
+end
+local function tune_all()
+	for _, engine in pairs(module:shared("/*/sql/connections")) do tune(engine); end
+end
+module:hook_global("server-started", tune_all);
+tune_all();

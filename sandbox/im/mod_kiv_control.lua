@@ -36,16 +36,6 @@ end
 
 local function user_jid(id) return jid.join(id, user_host); end
 
-local function lift_later(room_jid, member, seconds)
-	timer.add_task(seconds, function()
-		local m = muc();
-		local room = m and m.get_room_from_jid(room_jid);
-		if room and room:get_affiliation(member) == "outcast" then
-			room:set_affiliation(true, member, "none", "The ban is over");
-		end
-	end);
-end
-
 local ops = {};
 
 function ops.ping() return { ok = true }; end
@@ -185,16 +175,28 @@ function ops.ban(request)
 	if not room then return { error = "no such room" }; end
 	local member = user_jid(request.user);
 	room:set_affiliation(true, member, "outcast", "Banned from speaking");
-	lift_later(room_jid, member, tonumber(request.seconds) or 1800);
 	return { ok = true };
 end
 
+-- A ban is over (the sandbox keeps the bans' times): a member still an outcast of the room is not
+-- any more.
 function ops.unban(request)
 	local m = muc();
 	local room = m and m.get_room_from_jid(jid.join(request.room, muc_host));
 	if not room then return { error = "no such room" }; end
-	room:set_affiliation(true, user_jid(request.user), "none", "The ban is over");
+	local member = user_jid(request.user);
+	if room:get_affiliation(member) == "outcast" then
+		room:set_affiliation(true, member, "none", "The ban is over");
+	end
 	return { ok = true };
+end
+
+-- The bans hosts made in rooms (category 8) since the last time the sandbox asked.
+function ops.bans()
+	local host = prosody.hosts[muc_host];
+	local rooms = host and host.modules.kiv_muc;
+	if not rooms then return { error = "no rooms component" }; end
+	return { ok = true, bans = rooms.take_bans() };
 end
 
 -- A room's running consultation for its host's answers (mod_kiv_muc); without an asker it ends.

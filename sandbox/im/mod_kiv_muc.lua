@@ -1,6 +1,7 @@
 -- The sandbox's rules in rooms: the live-room categories 4, 7, 8 and 9 come only from the room's
 -- owner or the service account; a host's category 8 bans the member it names from the room
--- through the room's own affiliation, lifted again after the ban's time.
+-- through the room's own affiliation. The sandbox collects the new bans (control op "bans") and
+-- lifts each on its own clock when its time is over.
 local st = require "util.stanza";
 local json = require "util.json";
 local jid = require "util.jid";
@@ -10,8 +11,15 @@ local uuid = require "util.uuid";
 local xmlns_kiv = "urn:kiv:im:1";
 local user_host = module:get_option_string("kiv_user_host");
 local service_user = module:get_option_string("kiv_service_user", "0");
-local ban_seconds = module:get_option_number("kiv_ban_seconds", 1800);
 local restricted = { [4] = true, [7] = true, [8] = true, [9] = true };
+
+-- Bans made since the sandbox last asked: { room = room id, user = member id }.
+local new_bans = {};
+function take_bans()
+	local list = new_bans;
+	new_bans = {};
+	return list;
+end
 
 local function category_of(stanza)
 	local ext = stanza:get_child("payload", xmlns_kiv);
@@ -94,12 +102,9 @@ module:hook("muc-occupant-groupchat", function(event)
 				-- After the line went out, so the banned member reads it before leaving the room.
 				timer.add_task(0, function()
 					local live = live_room();
-					if live then live:set_affiliation(true, member_jid, "outcast", "Banned from speaking"); end
-				end);
-				timer.add_task(ban_seconds, function()
-					local live = live_room();
-					if live and live:get_affiliation(member_jid) == "outcast" then
-						live:set_affiliation(true, member_jid, "none", "The ban is over");
+					if live then
+						live:set_affiliation(true, member_jid, "outcast", "Banned from speaking");
+						table.insert(new_bans, { room = jid.node(room_jid), user = member });
 					end
 				end);
 			end

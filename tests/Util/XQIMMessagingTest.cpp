@@ -340,6 +340,8 @@ TEST_F(XQIMMessagingTest, ReceivedMessagesAreRoutedByCategoryConversationAndSend
         {"no category", privateChat, "10002", kit::Json{{"type", 0}}, true, false},
         {"category 0", privateChat, "10002", category(0), true, false},
         {"category as text", room, "10002", kit::Json{{"category", "3"}}, false, false},
+        {"category past int64", room, "10002", kit::Json{{"category", 1e300}}, false, false},
+        {"category with a fraction", room, "10002", kit::Json{{"category", 1.5}}, false, false},
         {"live category in a private conversation", privateChat, "10002", category(1), false, false},
         {"foreign room", foreignRoom, "10002", category(1), false, false},
         {"another sender's payload", room, "10003", category(1), false, false},
@@ -347,7 +349,7 @@ TEST_F(XQIMMessagingTest, ReceivedMessagesAreRoutedByCategoryConversationAndSend
         {"viewer in or out", room, "10002", category(6), false, false},
         {"joined room", room, "10002", category(1), false, true},
     };
-    int64_t ms = 1'700'000'000'990; // the last case's time: 999 ms past the second
+    int64_t ms = 1'700'000'000'988; // the last case's time: 999 ms past the second
     size_t privates = 0;
     for (const auto& c : cases) {
         size_t before = recorder->seen.size();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,51 @@ bool processGone(int pid)
     return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z';
 }
 
+// The processes whose command line names `text` (a test's own folder), zombies left out.
+std::vector<int> processesNaming(const std::string& text)
+{
+    std::vector<int> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* entry = ::readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0 || pid == ::getpid() || processGone(pid))
+            continue;
+        auto command = kit::files::read("/proc/" + std::to_string(pid) + "/cmdline");
+        if (command && command->find(text) != std::string::npos)
+            found.push_back(pid);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// Every process of a process group has ended (zombies count as ended).
+bool groupGone(int group)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return true;
+    bool gone = true;
+    while (const dirent* entry = ::readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        auto stat = kit::files::read("/proc/" + std::to_string(pid) + "/stat");
+        if (!stat)
+            continue;
+        // pid (comm) state ppid pgrp ...
+        std::istringstream rest(stat->substr(stat->rfind(')') + 2));
+        std::string state;
+        int parent = 0, pgrp = 0;
+        rest >> state >> parent >> pgrp;
+        if (pgrp == group && state != "Z")
+            gone = false;
+    }
+    ::closedir(proc);
+    return gone;
+}
+
 TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
 {
     char pattern[] = "/tmp/kiv-im-process-XXXXXX";
@@ -114,9 +160,12 @@ TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
     EXPECT_EQ(receiver.wait(30), 0) << receiver.text();
     EXPECT_NE(receiver.text().find("p_10003_10004 10004: hello through the sandbox"), std::string::npos) << receiver.text();
 
-    ASSERT_FALSE(processGone(prosody));
+    // The server's process group: the server and whatever it started (an ejabberd node's own
+    // processes too), none of them left after the sandbox is killed.
+    ASSERT_FALSE(groupGone(prosody));
     ::kill(sandbox.pid, SIGKILL);
-    EXPECT_TRUE(waitFor([&] { return processGone(prosody); }, 20)) << "the IM server outlived the sandbox";
+    EXPECT_TRUE(waitFor([&] { return groupGone(prosody); }, 20)) << "the IM server outlived the sandbox";
+    EXPECT_TRUE(waitFor([&] { return processesNaming(folder).empty(); }, 20)) << "a process of the sandbox's folder is left";
     kit::files::remove(folder);
 }
 
@@ -168,6 +217,33 @@ TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
     EXPECT_EQ(second.wait(600), 0) << second.text();
     EXPECT_TRUE(kit::files::exists(folder + "/shots/a.png"));
     EXPECT_TRUE(kit::files::exists(folder + "/shots/b.png"));
+    kit::files::remove(folder);
+}
+
+// `kiv` with its embedded sandbox, killed with -9 while its IM server runs: the server goes with
+// it. The tour only keeps the program busy.
+TEST(ImProcessTest, AKilledProgramLeavesNoServerOfItsSandbox)
+{
+    char pattern[] = "/tmp/kiv-killed-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ASSERT_TRUE(kit::files::writeAtomically(folder + "/long.tour", "wait 600\n"));
+    Child program({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "KIV_SANDBOX_IM", "KIV_HOME=" + folder + "/home",
+                   KIV_BINARY, "--headless", "--tour", folder + "/long.tour"},
+                  folder + "/kiv.txt");
+    // The server's configuration is in the program's home: its command line names the folder.
+    auto server = [&] {
+        for (int pid : processesNaming(folder)) {
+            if (pid != program.pid && kit::files::read("/proc/" + std::to_string(pid) + "/cmdline").value_or("").find("prosody") !=
+                                          std::string::npos)
+                return pid;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return server() != 0; }, 120)) << program.text();
+    ::kill(program.pid, SIGKILL);
+    EXPECT_EQ(program.wait(30), -1) << "killed";
+    EXPECT_TRUE(waitFor([&] { return processesNaming(folder).empty(); }, 20)) << "the IM server outlived the program";
     kit::files::remove(folder);
 }
 

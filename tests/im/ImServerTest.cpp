@@ -22,6 +22,15 @@ TEST_F(ImServerTest, LoginNeedsALiveTokenOfTheMember)
     store().endSession(token);
     auto loggedOut = client("10005", nullptr, token);
     EXPECT_FALSE(open(loggedOut).succeeded);
+
+    // Logins made one after another, each right after the server checked the one before: every
+    // new token is seen at once (no check reads an older state of the table).
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        auto next = client(std::to_string(10011 + i));
+        EXPECT_TRUE(open(next).succeeded);
+        EXPECT_FALSE(open(client(std::to_string(10011 + i), nullptr, "stale-" + std::to_string(i))).succeeded);
+    }
 }
 
 TEST_F(ImServerTest, PrivateTextsWithAttributesBothWays)
@@ -281,6 +290,49 @@ TEST_F(ImServerTest, TheServerRefusesAViewersHostLinesAndABannedMembersLines)
     expected.insert(expected.end(), accepted, "{\"content\":\"still here?\"}");
     ASSERT_TRUE(waitFor([&] { return hostRecord->texts().size() >= expected.size(); }));
     EXPECT_EQ(hostRecord->texts(), expected);
+}
+
+// A host's ban lasts 1800 s on the sandbox's clock: refused until then, lifted at its time (the
+// member joins and speaks again). The sandbox keeps the bans once a second; on the virtual clock
+// the test keeps them itself after each step.
+TEST_F(ImServerTest, AHostsBanIsLiftedBySandboxWhenItsTimeIsOver)
+{
+    Clock::useVirtual();
+    const double start = Clock::now();
+    ASSERT_TRUE(im().ensureRoom("imtest4", {"10006"}));
+    auto host = client("10006");
+    auto viewerRecord = std::make_shared<ImRecorder>();
+    auto viewer = client("10005", viewerRecord);
+    ASSERT_TRUE(open(host).succeeded);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto hostRoom = room(host, "imtest4");
+    auto viewerRoom = room(viewer, "imtest4");
+    ASSERT_TRUE(join(hostRoom).succeeded);
+    ASSERT_TRUE(join(viewerRoom).succeeded);
+    EXPECT_TRUE(send(hostRoom, "{\"userInfo\":{\"userId\":10005}}", Json{{"category", 8}}).succeeded);
+    // The server tells the sandbox of the ban once it holds.
+    ASSERT_TRUE(waitFor([&] {
+        im().keepBans();
+        return im().banLiftsAt("imtest4", "10005").has_value();
+    }));
+    EXPECT_DOUBLE_EQ(*im().banLiftsAt("imtest4", "10005"), start + 1800);
+    Outcome refused = send(viewerRoom, "{\"content\":\"here?\"}", Json{{"category", 1}});
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, IMClient::errorNotMember);
+
+    struct Step {
+        double advance;
+        bool lifted;
+    };
+    for (const Step step : {Step{1799, false}, Step{1, true}}) {
+        SCOPED_TRACE(Clock::now() + step.advance - start);
+        Clock::advance(step.advance);
+        im().keepBans();
+        EXPECT_EQ(im().banLiftsAt("imtest4", "10005").has_value(), !step.lifted);
+        EXPECT_EQ(join(viewerRoom).succeeded, step.lifted);
+    }
+    EXPECT_TRUE(send(viewerRoom, "{\"content\":\"back\"}", Json{{"category", 1}}).succeeded);
+    Clock::useReal();
 }
 
 } // namespace

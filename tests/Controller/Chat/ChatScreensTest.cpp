@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "tests/Controller/Chat/ChatFixture.h"
 
 #include "Controller/Me/XQMyPageViewController.h"
@@ -457,6 +459,15 @@ TEST_F(ChatTest, ChatShots)
         settle();
         ASSERT_TRUE(kit::testing::typeText("好的，我晚点下单"));
         settle();
+        // With the keyboard up the table scrolls, animated, until its last row stands on the input
+        // bar: the bottom inset is the bar and the keyboard.
+        auto table = chat->tableView();
+        const double barTop = bar->inputContainerView()->convertRect(bar->inputContainerView()->bounds(), nullptr).minY();
+        EXPECT_EQ(table->contentInset().bottom, table->bounds().height() - barTop);
+        ASSERT_TRUE(advanceUntil(
+            [&] { return std::fabs(table->contentOffset().y - (table->contentSize().height - barTop)) < 0.01; }, 5))
+            << "the last row stays " << table->contentSize().height - barTop - table->contentOffset().y
+            << " pt under the input bar";
         letPicturesArrive();
         EXPECT_TRUE(kit::testing::screenshot(window_, shot("chat-keyboard", width)));
         bar->cancelEdit();

@@ -14,6 +14,7 @@
 #include "kit/graphics/SpriteSheet.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/SpriteSheetLayer.h"
+#include "kit/base/Reflection.h"
 
 namespace {
 
@@ -81,7 +82,9 @@ protected:
         detail.room.kol.userInfo.userName = "鞋王阿杰";
         detail.room.kol.userInfo.icon = gBase + "/storage/samples/sample05.jpg";
         gifts_->updateGifts(detail);
-        gifts_->liveBottomInteractViewDidExpandGifts();
+        settle();
+        // The bar's gift button fades the panel in.
+        ASSERT_TRUE(kiv_test::tapView(gifts_->bottomInteractView()->giftButton()));
         settle();
     }
     // The first gift's confirmation (once per device) answered "确定".
@@ -105,12 +108,26 @@ protected:
     }
     bool tapGift(size_t index) { return kiv_test::tapView(gifts_->giftListView()->buttonArr()[index]); }
 
+    // A sample gift of the sandbox's rooms (room 9002 lists every one), as the server describes it.
+    ATGiftModel sampleGift(int32_t giftId)
+    {
+        kit::Json doc = sandbox().server().store().get("room");
+        for (const kit::Json& list : {kit::json::list(kit::json::dictionary(kit::json::dictionary(doc, "roomLists"), "9002"), "gift"),
+                                      kit::json::list(doc, "gifts")})
+            for (const kit::Json& gift : list)
+                if (kit::json::integer(gift, "giftId") == giftId)
+                    return kit::reflect::decode<ATGiftModel>(gift);
+        ADD_FAILURE() << "no sample gift " << giftId;
+        return {};
+    }
     XQIMCommonModel bigGiftFrom(int64_t userId, int32_t giftId)
     {
         ATUsersModel sender;
         sender.userId = static_cast<int32_t>(userId);
         sender.userName = "鞋友" + std::to_string(userId);
-        return XQIMCommonModel(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(makeGift(giftId, "战靴", 520, 1), 0, sender, 1));
+        ATGiftModel gift = sampleGift(giftId);
+        EXPECT_EQ(gift.effect, 1) << "a big gift";
+        return XQIMCommonModel(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(gift, 0, sender, 1));
     }
 
     std::shared_ptr<Host> hostDelegate_ = std::make_shared<Host>();
@@ -164,7 +181,7 @@ TEST_F(GiftControllerTest, BigGiftsPlayOneAtATimeInArrivalOrder)
     openRoom();
     auto view = gifts_->giftAnimationView();
     gifts_->processingMessage(bigGiftFrom(10002, 101));
-    gifts_->processingMessage(bigGiftFrom(10003, 7)); // a big gift without an animation: skipped
+    gifts_->processingMessage(bigGiftFrom(10003, 103)); // a big gift without an animation: skipped
     gifts_->processingMessage(bigGiftFrom(10003, 102));
     gifts_->processingMessage(bigGiftFrom(10004, 101));
     ASSERT_TRUE(view->isPlaying());

@@ -9,7 +9,7 @@
 
 #include "Controller/Live/XQLiveConsulterChatViewController.h"
 #include "Controller/Live/XQLiveConsultingViewController.h"
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
@@ -352,8 +352,8 @@ class AskPanelTest : public LiveConsultingTest {
 protected:
     std::shared_ptr<XQLiveApplyConsultingView> openPanel(const std::shared_ptr<XQLiveRoomMainController>& room)
     {
-        auto gifts = room->giftController();
-        EXPECT_TRUE(kiv_test::tapView(gifts->bottomView()->applyButton()));
+        auto gifts = giftsOf(room->giftController());
+        EXPECT_TRUE(kiv_test::tapView(gifts->bottomInteractView()->applyButton()));
         settle();
         auto panel = gifts->applyConsultingView();
         EXPECT_TRUE(panel->isFirstRes());
@@ -481,7 +481,7 @@ TEST_F(AskPanelTest, AQuestionIsPaidQueuedAndAnnounced)
     settle();
     ASSERT_TRUE(kiv_test::tapView(panel->applyButton()));
     settle();
-    auto gifts = room->giftController();
+    auto gifts = giftsOf(room->giftController());
     ASSERT_TRUE(gifts->alertWindow());
     EXPECT_EQ(gifts->alertWindow()->titleLabel()->text(), "问题不能为空");
     ASSERT_TRUE(kiv_test::tapView(gifts->alertWindow()->leftButton()));

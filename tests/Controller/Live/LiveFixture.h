@@ -8,6 +8,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Controller/Live/XQLiveEndViewController.h"
 #include "Controller/Live/XQLiveHeaderController.h"
 #include "Controller/Live/XQLiveRoomMainController.h"
@@ -190,6 +191,14 @@ protected:
         user.userName = name;
         user.icon = "http://127.0.0.1/avatar.jpg";
         return user;
+    }
+
+    // The gift feature's controller behind a room's gift layer.
+    static std::shared_ptr<XQGiftViewController> giftsOf(const std::shared_ptr<XQGiftLayer>& layer)
+    {
+        auto gifts = std::dynamic_pointer_cast<XQGiftViewController>(layer);
+        EXPECT_TRUE(gifts) << "the room hosts the gift feature's controller";
+        return gifts;
     }
 
     // The texts of the barrage lines in flight, in launch order.

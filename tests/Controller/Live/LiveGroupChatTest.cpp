@@ -10,7 +10,7 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Live/XQLiveGroupChatViewController.h"
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Chat/XQChatDialogTextCell.h"

@@ -6,7 +6,8 @@
 
 #include "tests/Controller/Live/LiveFixture.h"
 
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
+#include "View/Gift/XQLiveQuickRewardView.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
@@ -95,6 +96,11 @@ TEST_F(LiveModesTest, MessagesMoveTheModeOnlyFromTheHostOrTheAskerOfTheRunningQu
     settle();
     EXPECT_EQ(room->roomMode(), XQLiveRoomMode::audience);
     EXPECT_FALSE(room->privateInputController()->view()->superview());
+    // The consultation over, the leaving reward covers the room; the member leaves it.
+    auto leaving = giftsOf(room->giftController())->leavingRewardView();
+    ASSERT_TRUE(leaving && leaving->superview());
+    ASSERT_TRUE(kiv_test::tapView(leaving->leaveButton()));
+    settle();
 
     // The viewer closes its own: a close of type 1 goes out, the mode is back to watching.
     deliver(XQIMType::EnterConsultingMode, enter(kViewer, 503));
@@ -174,13 +180,13 @@ TEST_F(LiveModesTest, ABanKeptForTheHostRestrictsBothBarsForThirtyMinutes)
                            : XQChatReplyViewController::XQChatBlacklistType::outList);
         if (c.banned)
             EXPECT_EQ(chat->replyController()->limitMsg(), "你已被禁言30分钟");
-        EXPECT_EQ(room->giftController()->giftsFilled(), !c.banned);
+        EXPECT_EQ(giftsOf(room->giftController())->bottomInteractView()->isHidden(), c.banned);
         EXPECT_TRUE(room->heartbeatRunning()) << "the heartbeat runs in a ban too";
         EXPECT_EQ(room->roomMode(), XQLiveRoomMode::otherConsulting) << "and so does the consultation";
         // The full-screen bar refuses too (and its gift bar, unfilled, stays hidden).
         EXPECT_EQ(room->fullscreenBlackListType(),
                   c.banned ? XQChatBlacklistType::forbidSpeaking : XQChatBlacklistType::outList);
-        EXPECT_EQ(room->fullscreenGiftController()->bottomView()->isHidden(), c.banned);
+        EXPECT_EQ(giftsOf(room->fullscreenGiftController())->bottomInteractView()->isHidden(), c.banned);
         nav()->popToRootViewControllerAnimated(false);
         settle();
     }
@@ -230,7 +236,7 @@ TEST_F(LiveModesTest, FullScreenTurnsTheRoomInPlaceAndAPushReturnsItToPortrait)
     EXPECT_TRUE(room->portraitView()->isHidden());
 
     // The comment button opens the bar; the line shows at once and goes out.
-    auto comment = room->fullscreenGiftController()->bottomView()->chatButton();
+    auto comment = giftsOf(room->fullscreenGiftController())->bottomInteractView()->chatButton();
     ASSERT_TRUE(kiv_test::tapView(comment));
     settle();
     ASSERT_TRUE(kit::testing::typeText("好鞋"));

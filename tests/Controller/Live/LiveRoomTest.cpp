@@ -8,7 +8,7 @@
 
 #include "tests/Controller/Live/LiveFixture.h"
 
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
 #include "View/Live/XQGiftEffectView.h"

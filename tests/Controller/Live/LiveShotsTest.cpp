@@ -7,10 +7,11 @@
 
 #include "tests/Controller/Live/LiveFixture.h"
 
-#include "Controller/Live/XQLivePanels.h"
+#include "Controller/Gift/XQGiftViewController.h"
 #include "Controller/Live/XQLiveReplyViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
+#include "View/Gift/XQLiveQuickRewardView.h"
 #include "View/Live/XQGiftEffectView.h"
 #include "kit/ui/Button.h"
 #include "core/RZAutoCodingWarp.h"
@@ -126,6 +127,11 @@ TEST_F(LiveShotsTest, TheLiveScreensAtEveryWidth)
         settle();
         ASSERT_TRUE(room->alertWindow());
         ASSERT_TRUE(kiv_test::tapView(room->alertWindow()->leftButton()));
+        settle();
+        // The consultation over, the leaving reward covers the room; the member leaves it.
+        auto leaving = giftsOf(room->giftController())->leavingRewardView();
+        ASSERT_TRUE(leaving && leaving->superview());
+        ASSERT_TRUE(kiv_test::tapView(leaving->leaveButton()));
         settle();
 
         // Full screen.

@@ -3,6 +3,10 @@
 // chat rule and the deletion of a trend from the detail container.
 #include "tests/Controller/Me/MeTestSupport.h"
 
+#include <algorithm>
+#include "Util/IM/XQChatManager.h"
+
+#include "Controller/Chat/XQSingleChatViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
 #include "View/Me/XQMyInfoCollectionViewCell.h"
 #include "View/Me/XQMyTrendsCollectionView.h"
@@ -11,6 +15,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
@@ -144,6 +149,9 @@ TEST_F(MemberPageTest, BlacklistingAsksThenTellsTheServersAnswer)
 TEST_F(MemberPageTest, AChatNeedsAFollowFirst)
 {
     launch();
+    // The member's IM link opens once the first frame is on screen, as the screen's compositor says.
+    kit::firstFrameDrawn();
+    ASSERT_TRUE(advanceUntil([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
     auto page = openPage(10005);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->pageModel()->isFollow, 0);
@@ -161,6 +169,22 @@ TEST_F(MemberPageTest, AChatNeedsAFollowFirst)
     ASSERT_FALSE(follows.empty());
     // Nothing opened by itself after the follow.
     EXPECT_EQ(top(), page);
+
+    // The next tap on "私信" opens the chat with that member, in the members' one conversation
+    // (its attributes name both sides).
+    cell = infoCell(page);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(kiv_test::tapView(cell->messageButton()));
+    ASSERT_TRUE(advanceUntil([&] { return topAs<XQSingleChatViewController>() != nullptr; }, 30));
+    settle();
+    EXPECT_EQ(kiv_test::visibleAlert(), nullptr);
+    auto chat = topAs<XQSingleChatViewController>();
+    EXPECT_EQ(chat->targetUser().userId, 10005);
+    EXPECT_EQ(chat->title(), page->userInfo()->userName);
+    const auto& members = chat->conversation()->members();
+    EXPECT_NE(std::find(members.begin(), members.end(), "10005"), members.end());
+    EXPECT_EQ(kit::json::integer(chat->conversation()->attributes(), "userid_to"), 10005);
+    EXPECT_EQ(kit::json::integer(chat->conversation()->attributes(), "userid_from"), 10001);
 }
 
 TEST_F(MemberPageTest, ADeletedTrendLeavesTheGridAndTheCachedPage)
@@ -181,6 +205,36 @@ TEST_F(MemberPageTest, ADeletedTrendLeavesTheGridAndTheCachedPage)
     // One it does not hold only reloads.
     page->deleteTrendCoterieType(0, 999999);
     EXPECT_EQ(page->collectionView()->numberOfItemsInSection(1), static_cast<int64_t>(trends.size() - 1));
+}
+
+// The grid keeps each square in its column: a last line of one or two squares starts at the left,
+// as a full line does, instead of spreading to the edges.
+TEST_F(MemberPageTest, TheGridKeepsEverySquareInItsColumn)
+{
+    launch();
+    auto page = openPage(10001);
+    ASSERT_TRUE(page);
+    auto collection = page->collectionView();
+    const int64_t n = collection->numberOfItemsInSection(1);
+    ASSERT_GE(n, 4);
+    ASSERT_NE(n % 3, 0) << "the sample member's last line is not full";
+    auto frameOf = [&](int64_t i) {
+        auto a = collection->collectionViewLayout()->layoutAttributesForItemAtIndexPath({1, i});
+        return a ? a->frame : kit::Rect{};
+    };
+    const double side = frameOf(0).width();
+    EXPECT_NEAR(frameOf(0).minX(), 10, 0.01);
+    EXPECT_NEAR(frameOf(2).maxX(), collection->bounds().width() - 10, 0.01);
+    for (int64_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frameOf(i).minX(), frameOf(i % 3).minX());
+        EXPECT_EQ(frameOf(i).width(), side);
+    }
+    // The cells on screen stand where the layout says.
+    collection->layoutIfNeeded();
+    auto last = collection->cellForItemAtIndexPath({1, n - 1});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->frame().minX(), frameOf((n - 1) % 3).minX());
 }
 
 TEST_F(MemberPageTest, Screenshots)

@@ -10,13 +10,18 @@
 #include "Controller/Me/XQClearCacheView.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQSettingViewController.h"
+#include "Util/IM/XQChatManager.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilFiles.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Files.h"
+#include "kit/net/HttpSession.h"
+#include "kit/services/IMClient.h"
+#include "sandbox/ImService.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -158,7 +163,8 @@ TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)
     EXPECT_FALSE(dialog->clearSuccessView()->isHidden());
     EXPECT_EQ(dialog->clearStateLabel()->text(), "清理成功");
     EXPECT_EQ(settings->cacheSize(), "0.00M");
-    EXPECT_GT(requestParams("/users/my").size(), myAsked);
+    // The dialog asks for the profile once; nothing else does meanwhile.
+    EXPECT_EQ(requestParams("/users/my").size(), myAsked + 1);
     EXPECT_TRUE(fs::is_directory(documents / "cache/video"));
     EXPECT_TRUE(fs::is_empty(documents / "cache/video"));
     EXPECT_TRUE(fs::exists(outside / "big"));
@@ -205,7 +211,8 @@ TEST_F(SettingsTest, ATapMidClearingJoinsTheClearingUnderWay)
     settle();
     EXPECT_TRUE(dialog->clearCacheWindow()->isHidden());
     EXPECT_EQ(settings->cacheSize(), "0.00M");
-    EXPECT_GT(requestParams("/users/my").size(), myAsked);
+    // The dialog asks for the profile once; nothing else does meanwhile.
+    EXPECT_EQ(requestParams("/users/my").size(), myAsked + 1);
 }
 
 TEST_F(SettingsTest, LoggingOutEndsTheSessionEvenOffline)
@@ -232,6 +239,90 @@ TEST_F(SettingsTest, LoggingOutEndsTheSessionEvenOffline)
     auto logouts = sandbox().requestLog("/users/logout");
     ASSERT_FALSE(logouts.empty());
     EXPECT_EQ(kit::json::text(logouts.back().params, "loginToken"), token);
+}
+
+// The member's own IM server (the sandbox's Prosody): the IM login is the member's live token.
+class SettingsOnIMServerTest : public SettingsTest {
+protected:
+    sandbox::InProcess::Options sandboxOptions() const override
+    {
+        sandbox::InProcess::Options options;
+        options.im = true;
+        return options;
+    }
+    void launchOnIMServer()
+    {
+        auto& im = sandbox().server().im()->server();
+        kit::IMService::shared().useServer(kit::IMServerSettings{im.host(), im.port(), im.domain(), im.roomDomain()});
+        launch();
+        // The member's IM link opens once the first frame is on screen, as the screen's compositor
+        // says; the server answers in real time, the virtual clock standing still meanwhile.
+        kit::firstFrameDrawn();
+        ASSERT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 60));
+        settle();
+    }
+    // Opens a client of member 10001 of its own with `token` as its IM login; whether it was let in.
+    bool imLoginWith(const std::string& token)
+    {
+        auto client = kit::IMClient::create("10001");
+        client->setCredentialProvider([token](const std::string&) { return std::optional<std::string>(token); });
+        std::optional<bool> opened;
+        client->openWithCallback([&](bool ok, std::optional<kit::Error>) { opened = ok; });
+        EXPECT_TRUE(waitFor([&] { return opened.has_value(); }, 60));
+        bool closed = false;
+        client->closeWithCallback([&](bool, std::optional<kit::Error>) { closed = true; });
+        waitFor([&] { return closed; }, 60);
+        return opened.value_or(false);
+    }
+};
+
+// "确定" logs out in order: the logout request goes with the member's token, the IM link is closed,
+// then the member is forgotten and then the guest screens show; the server then ends the token,
+// so the IM server refuses it as a login.
+TEST_F(SettingsOnIMServerTest, LoggingOutGoesInOrderAndEndsTheIMLogin)
+{
+    launchOnIMServer();
+    const std::string token = KQUserManager::sharedInstance().loginUser()->token;
+    EXPECT_TRUE(imLoginWith(token));
+    auto settings = openSettings();
+    ASSERT_TRUE(settings);
+    // The logout request waits at the server until the end, so it is still under way when the member
+    // is forgotten only if it was sent before.
+    sandbox::Fault held;
+    held.gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/users/logout", held);
+    ASSERT_TRUE(tapRow(settings, "退出登录"));
+    settle();
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+    struct AtSessionEnd {
+        bool seen = false;
+        size_t requestsUnderWay = 0;
+        kit::IMClientStatus link = kit::IMClientStatus::opened;
+        bool guestShown = true;
+    } atEnd;
+    auto observer = KQUserManager::observeSessionEnd([&] {
+        atEnd.seen = true;
+        atEnd.requestsUnderWay = kit::net::HttpSession::unfinishedTaskCount();
+        atEnd.link = XQChatManager::sharedInstance().defaultClient()->status();
+        auto guest = delegate_->guestNavController();
+        atEnd.guestShown = guest && guest->view()->window();
+    });
+    ASSERT_TRUE(tapAlertButton("确定"));
+    settle();
+    ASSERT_TRUE(atEnd.seen);
+    EXPECT_EQ(atEnd.requestsUnderWay, 1u);
+    EXPECT_TRUE(atEnd.link == kit::IMClientStatus::closing || atEnd.link == kit::IMClientStatus::closed);
+    EXPECT_FALSE(atEnd.guestShown);
+    EXPECT_TRUE(delegate_->guestNavController() && delegate_->guestNavController()->view()->window());
+    ASSERT_TRUE(waitFor([&] { return held.gate->held() == 1; }));
+    held.gate->open();
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+    auto logouts = sandbox().requestLog("/users/logout");
+    ASSERT_EQ(logouts.size(), 1u);
+    EXPECT_EQ(kit::json::text(logouts.back().params, "loginToken"), token);
+    // The link stays closed, and the ended token opens no IM session.
+    EXPECT_FALSE(XQChatManager::sharedInstance().openLinkSucceed());
+    EXPECT_FALSE(imLoginWith(token));
 }
 
 TEST_F(SettingsTest, TheEndOfTheSessionClosesTheDialog)

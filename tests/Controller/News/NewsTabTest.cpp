@@ -53,13 +53,29 @@ protected:
         return out;
     }
 
-    void endSwipeAt(const std::shared_ptr<XQNewsRootViewController>& root, double pages)
+    // Where a finger swipes the paged area: half-way down it, in the window.
+    static kit::Point pagesPoint(const std::shared_ptr<XQNewsRootViewController>& root, double widths)
     {
-        auto scroll = root->mainScrollView();
-        scroll->setContentOffset({pages * kit::Screen::mainScreen().bounds().size.width, 0});
-        // The paged area came to rest there, as the platform tells its delegate.
-        scroll->delegate().lock()->scrollViewDidEndDecelerating(*scroll);
+        auto pages = root->mainScrollView();
+        const kit::Rect area = pages->convertRect(pages->bounds(), nullptr);
+        return {area.minX() + widths * area.width(), area.minY() + area.height() / 2};
+    }
+
+    // A finger swipe across the paged area, from `from` to `to` (in screen widths), then the area
+    // comes to rest on its page.
+    void swipe(const std::shared_ptr<XQNewsRootViewController>& root, double from, double to)
+    {
+        kit::testing::drag(window(), pagesPoint(root, from), pagesPoint(root, to), 0.3);
+        advance(1.0);
         settle();
+    }
+
+    // Swipes towards the last page, one page a swipe, until page `page` is current.
+    void swipeForwardTo(const std::shared_ptr<XQNewsRootViewController>& root, int64_t page)
+    {
+        for (int64_t tries = 0; root->currentPage() < page && tries < 12; ++tries)
+            swipe(root, 0.9, 0.1);
+        ASSERT_EQ(root->currentPage(), page);
     }
 };
 
@@ -106,7 +122,22 @@ TEST_F(NewsTabTest, PagingKeepsOneLiveListAndTwoSnapshots)
     launch();
     auto root = openNewsTab();
     ASSERT_TRUE(root);
-    endSwipeAt(root, 1.9);
+    const double width = kit::Screen::mainScreen().bounds().size.width;
+    auto pages = root->mainScrollView();
+    swipeForwardTo(root, 2);
+    // A swipe back let go at 1.9 widths: the area comes to rest on page 1, which is selected.
+    {
+        kit::testing::Finger finger(window(), pagesPoint(root, 0.3));
+        for (int step = 1; step <= 6; ++step) {
+            advance(0.01);
+            finger.moveTo(pagesPoint(root, 0.3 + 0.1 * step / 6));
+        }
+        EXPECT_NEAR(pages->contentOffset().x, 1.9 * width, 1.0);
+        finger.lift();
+    }
+    advance(1.0);
+    settle();
+    EXPECT_EQ(pages->contentOffset().x, width);
     EXPECT_EQ(root->currentPage(), 1);
     EXPECT_EQ(root->currentController(), root->controllerArray()[1]);
     int lists = 0;
@@ -115,19 +146,24 @@ TEST_F(NewsTabTest, PagingKeepsOneLiveListAndTwoSnapshots)
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(root->leftScreenShotImageView()->superview(), root->mainScrollView());
     EXPECT_EQ(root->rightScreenShotImageView()->superview(), root->mainScrollView());
-    double width = kit::Screen::mainScreen().bounds().size.width;
     EXPECT_EQ(root->leftScreenShotImageView()->frame().minX(), 0);
     EXPECT_EQ(root->rightScreenShotImageView()->frame().minX(), 2 * width);
     EXPECT_TRUE(root->leftScreenShotImageView()->image());
-    // The live list asked for its own category when it first showed.
+    // The live list asked for its own category when it first showed, and not again on coming back.
     ASSERT_TRUE(waitFor([&] { return !root->controllerArray()[1]->isRequestFirstPage(); }));
-    EXPECT_EQ(requestParams("/news/list").back()["newsTitleId"], "2");
+    int asked = 0;
+    for (const auto& sent : requestParams("/news/list"))
+        asked += sent["newsTitleId"] == "2";
+    EXPECT_EQ(asked, 1);
 
     // On the last page only the left neighbour is shown.
-    endSwipeAt(root, 6);
-    EXPECT_EQ(root->currentPage(), 6);
+    swipeForwardTo(root, 6);
     EXPECT_EQ(root->rightScreenShotImageView()->superview(), nullptr);
     EXPECT_EQ(root->leftScreenShotImageView()->frame().minX(), 5 * width);
+    // A swipe past the last page springs back to it.
+    swipe(root, 0.9, 0.1);
+    EXPECT_EQ(root->currentPage(), 6);
+    EXPECT_EQ(pages->contentOffset().x, 6 * width);
 }
 
 TEST_F(NewsTabTest, ANewConfigurationRebuildsOnlyWhenTheIdsOrTheirOrderChange)
@@ -135,7 +171,7 @@ TEST_F(NewsTabTest, ANewConfigurationRebuildsOnlyWhenTheIdsOrTheirOrderChange)
     launch();
     auto root = openNewsTab();
     ASSERT_TRUE(root);
-    endSwipeAt(root, 2);
+    swipeForwardTo(root, 2);
     auto lists = root->controllerArray();
 
     publishCategories({1, 2, 3, 4, 5, 6, 7}, "新名");

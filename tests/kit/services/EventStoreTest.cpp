@@ -159,5 +159,57 @@ TEST(EventStoreIcs, LongLinesFoldWithoutSplittingCharacters)
     EXPECT_FALSE(EventStore::eventFromIcs("not a calendar"));
 }
 
+TEST(EventStoreIcs, FilesOfOtherProgramsReadAsWhatIsWrittenBack)
+{
+    auto eventOf = [](const std::string& lines) {
+        return EventStore::eventFromIcs("BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n");
+    };
+    // A title that is not UTF-8 (no character starts within a line's limit) is folded at the limit.
+    auto bytes = eventOf("SUMMARY:" + std::string(200, '\x80') + "\r\n");
+    ASSERT_TRUE(bytes);
+    const auto written = EventStore::icsText(*bytes, 0);
+    ASSERT_TRUE(EventStore::eventFromIcs(written));
+    EXPECT_EQ(EventStore::eventFromIcs(written)->title, std::string(200, '\x80'));
+
+    struct Case {
+        const char* line;
+        std::optional<double> start;
+    };
+    const Case dates[] = {
+        {"DTSTART:20240330T070000Z", 1711782000},
+        {"DTSTART:20241301T000000Z", std::nullopt}, // month 13
+        {"DTSTART:99999931T000000Z", std::nullopt}, // month 99 would be past year 9999
+        {"DTSTART:-0010101T000000Z", std::nullopt}, // a sign is not a digit
+        {"DTSTART:2024 101T000000Z", std::nullopt},
+        {"DTSTART:20240101T250000Z", std::nullopt},
+        {"DTSTART:99991231T235959Z", 253402300799},
+        {"DTSTART:99991231T235960Z", std::nullopt}, // the leap second would roll into year 10000
+        {"DTSTART:20240101T000000", std::nullopt},
+    };
+    for (const auto& c : dates) {
+        auto event = eventOf(std::string(c.line) + "\r\n");
+        ASSERT_TRUE(event) << c.line;
+        EXPECT_EQ(event->startDate, c.start) << c.line;
+    }
+    // Alarm offsets are read as far as they are written back (nine digits of days).
+    auto alarms = eventOf("BEGIN:VALARM\r\nTRIGGER:-P999999999D\r\nEND:VALARM\r\n"
+                          "BEGIN:VALARM\r\nTRIGGER:-P" + std::string("999999999W") + "\r\nEND:VALARM\r\n");
+    ASSERT_TRUE(alarms);
+    ASSERT_EQ(alarms->alarms.size(), 2u);
+    EXPECT_EQ(alarms->alarms[0].relativeOffset, -999999999.0 * 86400);
+    EXPECT_EQ(alarms->alarms[1].relativeOffset, 0); // past it: no offset
+    EXPECT_EQ(EventStore::eventFromIcs(EventStore::icsText(*alarms, 0))->alarms, alarms->alarms);
+
+    // Two triggers in one alarm: the last that reads is the alarm, date or offset, never both.
+    auto twice = eventOf("BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nTRIGGER;VALUE=DATE-TIME:20240330T060000Z\r\n"
+                         "TRIGGER;VALUE=DATE-TIME:not a date\r\nEND:VALARM\r\n"
+                         "BEGIN:VALARM\r\nTRIGGER;VALUE=DATE-TIME:20240330T060000Z\r\nTRIGGER:PT5M\r\nEND:VALARM\r\n");
+    ASSERT_TRUE(twice);
+    const std::vector<CalendarAlarm> last = {CalendarAlarm::alarmWithAbsoluteDate(1711778400),
+                                             CalendarAlarm::alarmWithRelativeOffset(300)};
+    EXPECT_EQ(twice->alarms, last);
+    EXPECT_EQ(EventStore::eventFromIcs(EventStore::icsText(*twice, 0))->alarms, last);
+}
+
 } // namespace
 } // namespace kit

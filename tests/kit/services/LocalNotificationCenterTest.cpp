@@ -202,6 +202,29 @@ TEST_F(LocalNotificationCenterTest, DamagedFileStartsEmpty)
     EXPECT_EQ(makeCenter()->scheduledLocalNotifications().size(), 1u);
 }
 
+TEST_F(LocalNotificationCenterTest, DatesPastAnyCalendarInTheFileAreKeptWithoutBeingConverted)
+{
+    center.reset();
+    ASSERT_TRUE(files::writeAtomically(files::join(folder, "local-notifications.json"),
+                                       R"({"notifications": [
+                                           {"identifier": "far", "fireDate": 1e300, "repeatInterval": 16},
+                                           {"identifier": "past", "fireDate": -1e300, "repeatInterval": 16,
+                                            "nextFireDate": -1e300}]})"));
+    center = makeCenter();
+    ASSERT_EQ(center->scheduledLocalNotifications().size(), 2u);
+    const double now = Clock::now();
+    EXPECT_EQ(LocalNotification::nextLocalTimeAfter(1e300, now), 1e300);
+    EXPECT_EQ(LocalNotification::nextLocalTimeAfter(-1e300, now), now + kDay);
+    EXPECT_EQ(LocalNotification::nextDay(-1e300), -1e300 + kDay);
+    // Scheduled again, the one from long ago comes a day from now.
+    auto past = center->scheduledLocalNotifications()[1];
+    center->scheduleLocalNotification(past);
+    const auto next = center->nextFireDate("past");
+    ASSERT_TRUE(next);
+    EXPECT_GT(*next, now);
+    EXPECT_LE(*next, Clock::now() + kDay);
+}
+
 TEST(LocalNotificationDay, NextDayKeepsTheLocalTimeAcrossDaylightSaving)
 {
     setenv("TZ", "Europe/Berlin", 1);

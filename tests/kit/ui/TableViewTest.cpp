@@ -66,6 +66,7 @@ public:
     {
         calls.push_back("deselect " + sections[p.section][p.row]);
     }
+    bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
     void commitEditingStyle(TableView& t, TableViewCellEditingStyle, const IndexPath& p) override
     {
         sections[p.section].erase(sections[p.section].begin() + p.row);
