@@ -40,6 +40,17 @@
 
 namespace {
 
+// The keys a screen is opened by, each with its value: a typed route also hands the screen its
+// (here empty) record beside the id, which the screen reads only when it carries an id.
+void expectOpenedWith(const kit::Json& opened, const kit::Json& expected)
+{
+    ASSERT_TRUE(opened.is_object()) << opened.dump();
+    for (const auto& [key, value] : expected.items()) {
+        ASSERT_TRUE(opened.contains(key)) << key << " missing from " << opened.dump();
+        EXPECT_EQ(opened[key], value) << key;
+    }
+}
+
 using account_test::Event;
 using trends_test::TrendsTest;
 
@@ -440,7 +451,7 @@ TEST_F(HotPageTest, BannersRouteByTheirRecordsKey)
         } else {
             ASSERT_EQ(opened_.size(), 1u);
             EXPECT_EQ(opened_[0].className, c.opens);
-            EXPECT_EQ(opened_[0].parameters, c.parameters);
+            expectOpenedWith(opened_[0].parameters, c.parameters);
         }
         backToHome();
     }
@@ -543,7 +554,7 @@ TEST_F(HotPageTest, HotTopicsOpenByTheirType)
         } else {
             ASSERT_EQ(opened_.size(), 1u);
             EXPECT_EQ(opened_[0].className, c.opens);
-            EXPECT_EQ(opened_[0].parameters, c.parameters);
+            expectOpenedWith(opened_[0].parameters, c.parameters);
         }
         backToHome();
     }

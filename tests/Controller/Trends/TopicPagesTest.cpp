@@ -5,6 +5,8 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Me/XQMyPageViewController.h"
+#include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
@@ -15,6 +17,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Date.h"
+#include "shell/KivAppDelegate.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Button.h"
@@ -336,9 +339,10 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
 {
     struct Case {
         std::optional<ATTopicsActivityModel> activity;
-        std::string opened; // the class or stand-in name pushed; empty: nothing
+        std::string opened; // the class pushed; empty: nothing
     };
     sandbox(kTopicViewer);
+    registerFeatures(); // as the program does at launch: the news and member pages come from their features
     size_t eventDetails = 0;
     for (const Case& c : {Case{ATTopicsActivityModel{0, "8001", "活动详情"}, "XQNewsContentViewController"},
                           Case{ATTopicsActivityModel{1, "2001", "看看"}, "XQTrendsDetailViewController"},
@@ -366,6 +370,10 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
         if (top != page) {
             if (std::dynamic_pointer_cast<XQTrendsDetailViewController>(top))
                 opened = "XQTrendsDetailViewController";
+            else if (std::dynamic_pointer_cast<XQNewsContentViewController>(top))
+                opened = "XQNewsContentViewController";
+            else if (std::dynamic_pointer_cast<XQMyPageViewController>(top))
+                opened = "XQMyPageViewController";
             else if (std::dynamic_pointer_cast<XQWebViewController>(top))
                 opened = "XQWebViewController";
             else

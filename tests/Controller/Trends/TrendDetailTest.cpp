@@ -11,6 +11,7 @@
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
@@ -654,6 +655,7 @@ TEST_F(TrendDetailTest, ReplyCellCopiesReportsAndOpensPicturesAndMembers)
 TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
 {
     sandbox(0);
+    registerFeatures(); // as the program does at launch: the member, goods and tag pages are there
     nav_->setNavigationBarHidden(true, false);
     auto model = std::make_shared<ATTrendModel>();
     model->trendId = 2002;
@@ -688,7 +690,7 @@ TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
     tag.tagName = "AJ1";
     page->enterTagsPage(tag);
     settle();
-    EXPECT_NE(nav_->topViewController(), page);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQTagImageListViewController>(nav_->topViewController()));
     auto all = events();
     EXPECT_EQ(std::vector<kiv_test::Event>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
               (std::vector<kiv_test::Event>{{"trendsDetail", R"({"version_2":"goods"})"},

@@ -12,6 +12,7 @@
 
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
+#include "Controller/Me/XQMyPageViewController.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Publish/XQTrendsEnterWindow.h"
@@ -34,6 +35,7 @@
 #include "View/Trends/XQTrendsHotCategoryRecommendUserCell.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
+#include "shell/KivAppDelegate.h"
 #include "core/ScreenRouter.h"
 #include "tests/support/NamedScreen.h"
 #include "core/XQDefaultModel.h"
@@ -250,6 +252,7 @@ TEST_F(UsersTest, SuperStarRowsPlaceTheirTextsAndSeparatorByWhatTheMemberHas)
 TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
 {
     sandbox(kMember);
+    registerFeatures(); // as the program does at launch: the member page is there
     auto list = XQTrendsHotSuperStarViewController::initWithTitle("人气鞋友");
     push(list);
     ASSERT_TRUE(waitFor([&] { return list->rowCount() == 20 && !list->isRequestFirstPage(); }));
@@ -291,6 +294,7 @@ TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
     list->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 0));
     settle();
     EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQMyPageViewController>(nav_->topViewController()));
     EXPECT_EQ(events().back(), (kiv_test::Event{"activeUser", R"({"version_1":"cell"})"}));
     nav_->popViewControllerAnimated(false);
     settle();
