@@ -102,6 +102,11 @@ const std::shared_ptr<XQAlertWindow>& XQCashierService::alertWindow()
 
 bool XQCashierService::pay(int64_t amount, std::function<void()> rechargeSuccess)
 {
+    // A price comes from the server: one below zero would raise the balance, so nothing is paid.
+    if (amount < 0) {
+        kit::log::warning("cashier: refused a payment of " + std::to_string(amount));
+        return false;
+    }
     const int64_t balance = currentUserInfo().amount;
     if (balance >= amount) {
         KQUserManager::sharedInstance().setCachedAmount(static_cast<int32_t>(balance - amount));

@@ -53,7 +53,8 @@ public:
     const std::string& firstLoadKey() const { return firstLoadKey_; }
 
     // True when the amount was deducted; false when the balance is short: the prompt shows and
-    // `rechargeSuccess` is remembered (none clears a remembered action).
+    // `rechargeSuccess` is remembered (none clears a remembered action). An amount below zero pays
+    // nothing and returns false, with no prompt and the balance untouched.
     bool pay(int64_t amount, std::function<void()> rechargeSuccess);
     bool pay(int64_t amount) { return pay(amount, nullptr); }
     void refund(int64_t amount);

@@ -80,9 +80,12 @@ void XQFollowButtonView::updateMemberPage(int32_t state)
     setTitle(std::string(look.title), kit::ControlState::normal);
     setTitleColor(look.color, kit::ControlState::normal);
     layer().setBorderColor(look.color);
-    setImage(kit::Image::named(look.image), kit::ControlState::normal);
+    auto image = kit::Image::named(look.image);
+    setImage(image, kit::ControlState::normal);
     setImageEdgeInsets({-13, 8, 0, 0});
-    setTitleEdgeInsets({43, -22, 0, 0});
+    // The title stands under the icon: it moves left by the icon's width (a fixed 22 cut the first
+    // stroke of "已关注" off the button's left edge with the 12-pt icons).
+    setTitleEdgeInsets({43, image ? -image->size().width : -22, 0, 0});
 }
 
 void XQFollowButtonView::showActivityIndicatorView()

@@ -428,6 +428,7 @@ void XQLiveConsulterChatViewController::chatDialogCellShowImage(const std::share
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation || !model)
         return;
+    // The address came from the host: the shared viewer opens only web pictures.
     XQChatShowPicture(navigation, model->content);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Controller/Live/XQLiveRoomMainController.h"
+#include "Tools/Compose/XQChatPictureViewer.h"
 #include "Util/IM/XQChatConversListModel.h"
 #include "Util/VexorConstants.h"
 #include "View/Live/XQLiveConsultingHeaderIntroView.h"
@@ -244,13 +245,8 @@ void XQLiveConsultingViewController::liveConsultingCellShowImage(const std::shar
     auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(topViewController());
     if (!room || !model)
         return;
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({model->content})},
-                                                                   {"sizeFixed", true},
-                                                                   {"displayActionButton", true},
-                                                                   {"displayArrowButton", false},
-                                                                   {"displayCounterLabel", true},
-                                                                   {"usePopAnimation", true},
-                                                                   {"displayDoneButton", false}});
+    // The address came from the other side: only web pictures are opened.
+    auto browser = XQChatPictureBrowser(model->content);
     if (browser)
         room->uinifiedPresent(browser, true);
 }

@@ -465,9 +465,9 @@ void XQLiveGroupChatViewController::chatDialogCellShowImage(const std::shared_pt
 {
     auto host = topViewController();
     auto navigation = host ? host->navigationController() : nullptr;
-    // The address came from another member: only web pictures are opened.
-    if (!model || !navigation || !XQChatIsWebAddress(model->content))
+    if (!model || !navigation)
         return;
+    // The address came from another member: the shared viewer opens only web pictures.
     XQChatShowPicture(navigation, model->content);
 }
 

@@ -184,9 +184,16 @@ void XQLiveRoomFullscreenViewController::processingMessage(const XQIMCommonModel
             std::make_shared<XQLiveMsgEnterConsultingModel>(XQLiveMsgEnterConsultingModel::initWithSolve(*q)));
         setRoomMode(XQLiveRoomMode::otherConsulting);
     }
-    if (std::holds_alternative<XQLiveMsgCloseConsultingModel>(model.attachment) &&
-        model.category() == XQIMType::CloseConsultingMode && roomMode_ == XQLiveRoomMode::otherConsulting)
-        setRoomMode(XQLiveRoomMode::audience);
+    if (auto* close = std::get_if<XQLiveMsgCloseConsultingModel>(&model.attachment);
+        close && model.category() == XQIMType::CloseConsultingMode && roomMode_ == XQLiveRoomMode::otherConsulting) {
+        // Only the host, or the asker of the running consultation, closes it, and only that one.
+        const std::shared_ptr<ATSolveModel>& current = headerController_->currentQuestion();
+        const int32_t sender = close->userInfo.userId;
+        const bool fromHost = sender != 0 && sender == roomDetailModel_.room.kol.userInfo.userId;
+        const bool fromAsker = current && sender != 0 && sender == current->userInfo.userId;
+        if (current && close->solveId == current->solveId && (fromHost || fromAsker))
+            setRoomMode(XQLiveRoomMode::audience);
+    }
     if (std::holds_alternative<XQLiveMsgLiveEndModel>(model.attachment) && model.category() == XQIMType::LiveEnd)
         dismissViewController(true);
     if (auto* ban = std::get_if<XQLiveMsgForbidModel>(&model.attachment);

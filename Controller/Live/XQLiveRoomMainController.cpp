@@ -1,10 +1,12 @@
 #include "Controller/Live/XQLiveRoomMainController.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 
 #include "Controller/Live/XQLiveEndViewController.h"
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "Util/IM/XQIMParser.h"
 #include "Util/VexorConstants.h"
@@ -149,6 +151,12 @@ void XQLiveRoomMainController::viewDidLoad()
     tokens_.push_back(center.addObserver(kRechargeAlertNotification, [weak](const kit::Notification&) {
         if (auto room = weak.lock())
             room->needBePortrait();
+    }));
+    // The member's session ended (a logout, an expired login): the room closes with what was opened
+    // from it, and the loading screen beneath it goes too.
+    tokens_.push_back(KQUserManager::observeSessionEnd([weak] {
+        if (auto room = weak.lock())
+            room->leaveStackAfterSessionEnd();
     }));
     tokens_.push_back(center.addObserver(kit::kDeviceOrientationDidChangeNotification, [](const kit::Notification&) {
         kit::log::debug("orientation " + std::to_string(currentDeviceOrientation()));
@@ -337,6 +345,21 @@ void XQLiveRoomMainController::leaveRoom()
         nav->setViewControllers(stack, false);
     }
     nav->popViewControllerAnimated(true);
+}
+
+void XQLiveRoomMainController::leaveStackAfterSessionEnd()
+{
+    auto nav = navigationController();
+    if (!nav)
+        return;
+    auto stack = nav->viewControllers();
+    auto at = std::find(stack.begin(), stack.end(), shared_from_this());
+    if (at == stack.end())
+        return;
+    if (at != stack.begin() && std::dynamic_pointer_cast<XQLiveRoomTempViewController>(*(at - 1)))
+        --at;
+    stack.erase(at, stack.end());
+    nav->setViewControllers(stack, false);
 }
 
 void XQLiveRoomMainController::stopRoom()

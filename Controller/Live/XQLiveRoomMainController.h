@@ -30,7 +30,7 @@ class XQAlertWindow;
 // viewer, follows the room-level messages (4, 8, 5, 9), polls the room every 10 s and switches it
 // between watching, another viewer's consultation and the viewer's own, in portrait or full
 // screen in place. It stops (heartbeat, player, observers, the conversation) when it leaves the
-// navigation stack by any path. Main thread.
+// navigation stack by any path, and leaves it when the member's session ends. Main thread.
 class XQLiveRoomMainController final : public XQViewController,
                                        public XQIMProcessingProtocol,
                                        public XQLiveHeaderControllerDelegate,
@@ -151,6 +151,8 @@ private:
     bool isViewer(const ATUsersModel& user) const;
     void handleEnterConsulting(const XQIMCommonModel& model, const XQLiveMsgEnterConsultingModel& payload);
     void handleCloseConsulting(const XQLiveMsgCloseConsultingModel& payload);
+    // Takes the room, what was opened from it and the loading screen beneath it off the stack.
+    void leaveStackAfterSessionEnd();
 
     std::string identifier_;
     std::shared_ptr<ATRoomDetailModel> roomDetailModel_;

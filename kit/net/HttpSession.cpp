@@ -903,7 +903,11 @@ std::shared_ptr<Task> HttpSession::download(const std::string& url, const std::s
 
 void HttpSession::cancelAll()
 {
-    NetworkThread::shared().cancelSession(sessionId_);
+    // A session that never started a request has nothing on the network thread; asking for the
+    // thread here would start it (and set libcurl up), which at the program's exit, after the
+    // libraries' own clean-up, crashes.
+    if (NetworkThread::made().load())
+        NetworkThread::shared().cancelSession(sessionId_);
 }
 
 } // namespace kit::net

@@ -313,7 +313,7 @@ void drawEndlessAnimationsAtTheirStart(bool on)
 double latestAnimationEnd()
 {
     double now = Clock::now();
-    double latest = std::max(now, outsideAnimationsEnd());
+    double latest = std::max({now, outsideAnimationsEnd(), latestConstraintAnimationEnd()});
     for (const auto& w : allAnimators())
         if (auto a = w.lock())
             latest = std::max(latest, a->latestEnd(now));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "kit/base/Clock.h"
 
@@ -214,6 +216,19 @@ void stepConstraintRun(const LayoutConstraint* owner, const std::string& key, co
                             (run->to - *run->from) * constraintProgress(*run->animation, t, run->duration));
 }
 
+// Ends (unfinished) the runs of constraints that are gone, as their next frame would: their owners'
+// addresses may be taken by new constraints, which must not find a run of another.
+void pruneConstraintRuns()
+{
+    std::vector<std::tuple<const LayoutConstraint*, std::string, std::shared_ptr<ConstraintRun>>> gone;
+    for (const auto& [owner, byKey] : constraintRuns())
+        for (const auto& [key, run] : byKey)
+            if (run->constraint.expired())
+                gone.emplace_back(owner, key, run);
+    for (const auto& [owner, key, run] : gone)
+        endConstraintRun(owner, key, run, false);
+}
+
 } // namespace
 
 void addAnimation(LayoutConstraint& constraint, const std::shared_ptr<PropertyAnimation>& animation,
@@ -221,6 +236,7 @@ void addAnimation(LayoutConstraint& constraint, const std::shared_ptr<PropertyAn
 {
     if (!animation)
         return;
+    pruneConstraintRuns();
     removeAnimation(constraint, key);
     auto run = std::make_shared<ConstraintRun>();
     run->constraint = constraint.weak_from_this();
@@ -242,8 +258,6 @@ void addAnimation(LayoutConstraint& constraint, const std::shared_ptr<PropertyAn
             stepConstraintRun(owner, key, r, link.timestamp());
     });
     run->link->start();
-    noteAnimationRunsUntil(Clock::now() + std::max(0.0, run->begin - mediaNow) + run->duration +
-                           DisplayLink::frameInterval);
 }
 
 void removeAnimation(LayoutConstraint& constraint, const std::string& key)
@@ -266,3 +280,16 @@ bool hasAnimation(const LayoutConstraint& constraint, const std::string& key)
 }
 
 } // namespace kit::pop
+
+double kit::latestConstraintAnimationEnd()
+{
+    const double clockNow = Clock::now();
+    const double mediaNow = currentMediaTime();
+    double latest = clockNow;
+    for (const auto& [owner, byKey] : pop::constraintRuns())
+        for (const auto& [key, run] : byKey)
+            if (!run->constraint.expired())
+                latest = std::max(latest, clockNow + std::max(0.0, run->begin + run->duration - mediaNow) +
+                                              DisplayLink::frameInterval);
+    return latest;
+}

@@ -12,10 +12,13 @@
 // on the same engine as layer animations. Unlike layer animations, these leave the layer's model
 // value at the end value when they finish.
 namespace kit {
-// Animations that run outside layers (the layout-constraint animations below, a scroll view's
-// animated offset) tell until when (kit::Clock time) they run, so that latestAnimationEnd covers
-// them too.
+// Animations that run outside layers (a scroll view's animated offset) tell until when (kit::Clock
+// time) they run, so that latestAnimationEnd covers them too.
 void noteAnimationRunsUntil(double clockTime);
+// The latest end (kit::Clock time) of the layout-constraint animations below that still run, for
+// latestAnimationEnd; the current time when none runs. Asked of the running animations themselves,
+// so an ended one, or one whose constraint is gone, holds no later wait.
+double latestConstraintAnimationEnd();
 } // namespace kit
 
 namespace kit::pop {

@@ -84,6 +84,21 @@ kit::Json member(Store& store, int64_t userId)
     return record;
 }
 
+void hidePrivateFields(kit::Json& record)
+{
+    if (!record.is_object())
+        return;
+    for (const char* key : {"mobile", "amount", "amountSign", "code"})
+        record.erase(key);
+}
+
+kit::Json publicMember(Store& store, int64_t userId)
+{
+    kit::Json record = ownRecord(store, userId);
+    hidePrivateFields(record);
+    return record;
+}
+
 bool follows(const kit::Json& members, int64_t from, int64_t to)
 {
     const kit::Json& table = communityPartOf(members, "follows", false);

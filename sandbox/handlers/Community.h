@@ -29,6 +29,12 @@ Reply badRequest(std::string msg);
 int64_t authorOf(const kit::Json& item);
 // A member record (ATUsersModel) as other members see it, or null: without the mobile number.
 kit::Json member(Store& store, int64_t userId);
+// Drops what only the member themself may see (mobile number, coin balance and its signature,
+// invite code) from a member record shown to someone else.
+void hidePrivateFields(kit::Json& record);
+// A member record as another member sees it in money lists (rankings, reports): member()
+// without the balance fields; null when there is no such member.
+kit::Json publicMember(Store& store, int64_t userId);
 // The whole record, mobile number included: for the member's own profile and login answers and
 // the server's own checks only.
 kit::Json ownRecord(Store& store, int64_t userId);

@@ -115,7 +115,8 @@ Reply rewardTop(Context& context)
     kit::Json ranking = kit::Json::array();
     int64_t index = 1;
     for (const auto& row : rows) {
-        kit::Json user = member(context.store, kit::json::integer(row, "userId"));
+        // Other members' records: never their balance.
+        kit::Json user = community::publicMember(context.store, kit::json::integer(row, "userId"));
         if (user.is_null())
             continue;
         ranking.push_back({{"index", index++}, {"amount", kit::json::integer(row, "amount")}, {"userInfo", user}});

@@ -48,9 +48,7 @@ kit::Json reportsOf(Store& store, int64_t member)
         solve["awardId"] = kit::json::integer(solve, "awardId") + awardOf(awards, member, solveId);
         solve.erase("pictures");
         // Another member's record: the host's public fields only, never their balance or number.
-        kit::Json& host = report["userInfo"];
-        for (const char* key : {"mobile", "amount", "amountSign", "code"})
-            host.erase(key);
+        community::hidePrivateFields(report["userInfo"]);
         report["reportId"] = solveId;
         out.push_back(std::move(report));
     }

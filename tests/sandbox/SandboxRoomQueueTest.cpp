@@ -119,3 +119,27 @@ TEST_F(SandboxRoomQueueTest, RankingsPageByTheCursorAndTheDaysFitsOnePage)
 }
 
 } // namespace
+
+// Rankings list other members: each row names them but never carries their balance, its
+// signature, their invite code or their number.
+TEST_F(SandboxRoomQueueTest, RankingRowsCarryNoOtherMembersBalance)
+{
+    Json first = call("GET", "/room/rewardTop", {{"roomId", 9001}, {"type", 0}, {"lastId", ""}}, 10001);
+    ASSERT_EQ(first["status"], 200);
+    Json rest = call("GET", "/room/rewardTop",
+                     {{"roomId", 9001}, {"type", 0}, {"lastId", first["data"]["lastId"].get<std::string>()}}, 10001);
+    Json day = call("GET", "/room/rewardTop", {{"roomId", 9001}, {"type", 1}, {"lastId", ""}}, 10001);
+    std::vector<Json> rows;
+    for (const Json* answer : {&first, &rest, &day})
+        for (const Json& row : (*answer)["data"]["list"])
+            rows.push_back(row);
+    ASSERT_EQ(rows.size(), 33u);
+    for (const Json& row : rows) {
+        const Json& user = row["userInfo"];
+        EXPECT_FALSE(user.value("userName", std::string()).empty()) << row.dump();
+        EXPECT_TRUE(user.contains("userId")) << row.dump();
+        for (const char* key : {"amount", "amountSign", "code", "mobile"})
+            EXPECT_FALSE(user.contains(key)) << key << " in " << row.dump();
+        EXPECT_TRUE(row.contains("amount")) << "the row keeps its own reward total";
+    }
+}

@@ -6,6 +6,7 @@
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Discover/XQSearchContainerController.h"
 #include "Controller/Forum/XQSearchTopicViewController.h"
+#include "Controller/News/XQNewsListController.h"
 #include "Controller/News/XQNewsRootViewController.h"
 #include "api/goods/ATGoodsModel.h"
 #include "kit/testing/TypeText.h"
@@ -69,6 +70,15 @@ protected:
             runUntilIdle();
             return news->commSearchController() != nullptr;
         }));
+        // The list's first page is in and the list has gone back from its pull-down for the load:
+        // the search's results are laid under the bar where it rests.
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            const auto& lists = news->controllerArray();
+            return !lists.empty() && !lists.front()->isRequestFirstPage() &&
+                   !lists.front()->dataSource()->modelArray().empty();
+        }));
+        settle();
         return std::dynamic_pointer_cast<XQCommSearchController>(news->commSearchController());
     }
 };

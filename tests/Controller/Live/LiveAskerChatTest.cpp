@@ -12,6 +12,7 @@
 #include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
+#include "View/Chat/XQChatDialogImageCell.h"
 #include "View/Chat/XQChatDialogImageRightCell.h"
 #include "View/Chat/XQChatDialogTextCell.h"
 #include "View/Live/XQLiveFakeReplyView.h"
@@ -20,6 +21,7 @@
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/CircularProgressView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
@@ -352,6 +354,47 @@ TEST_F(LiveAskerChatTest, APictureIsUploadedThenAnnouncedAndResent)
     ASSERT_TRUE(waitFor([&] { return chat->imageUploaderDict().empty(); }, 30));
 }
 
+// The host's picture address is the other side's: a tap on one that is not a web address opens
+// nothing; a web one opens the browser.
+TEST_F(LiveAskerChatTest, OnlyTheHostsWebPictureOpensTheBrowser)
+{
+    listen("conv9002", std::to_string(kChatHost));
+    auto room = askerRoom();
+    ASSERT_TRUE(room);
+    auto chat = room->privateInputController();
+    const std::string web = picture(2);
+    struct Case {
+        const char* address;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/tmp/picture.jpg", false},
+        {web.c_str(), true},
+    };
+    size_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        hostSays(XQLiveMsgDialogModel::initWithImage(XQChatImageModel(c.address, 400, 300), member(kChatHost, "主播")));
+        ASSERT_TRUE(waitFor([&] { return chat->currentDialogArr().size() == row + 1; }, 30));
+        settle();
+        auto table = chat->tableView();
+        table->scrollToRowAtIndexPath({0, static_cast<int64_t>(row)}, kit::TableViewScrollPosition::bottom, false);
+        auto cell = cellAt<XQChatDialogImageCell>(*table, static_cast<int64_t>(row));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(kiv_test::tapView(cell->contentImageView()));
+        kiv_test::settleScreens();
+        auto navigation = room->navigationController();
+        EXPECT_EQ(static_cast<bool>(navigation->presentedViewController()), c.opens);
+        if (navigation->presentedViewController()) {
+            navigation->dismissViewController(false);
+            kiv_test::settleScreens();
+        }
+        ++row;
+    }
+}
+
 TEST_F(LiveAskerChatTest, AskerChatScreenshots)
 {
     listen("conv9002", std::to_string(kChatHost));
@@ -383,6 +426,26 @@ TEST_F(LiveAskerChatTest, AskerChatScreenshots)
         settle();
         ASSERT_TRUE(kiv_test::letPicturesArrive(window_));
         EXPECT_TRUE(kit::testing::screenshot(window_, shot("asker-chat-" + std::to_string(width))));
+        // The member's own picture while its upload waits, as the member sees it on choosing it
+        // (the bar still open): the upload's token is held, so the bubble shows its progress ring.
+        auto gate = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault("/client/qiNiuToken", sandbox::Fault{.gate = gate});
+        pickPicture(room, chat, {1440, 1080});
+        ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }, 30));
+        settle();
+        ASSERT_EQ(chat->currentDialogArr().size(), 5u);
+        auto own = chat->currentDialogArr().back();
+        ASSERT_TRUE(own->tempImage);
+        EXPECT_TRUE(own->content.empty()) << "still uploading";
+        auto row = cellAt<XQChatDialogImageRightCell>(*chat->tableView(), 4);
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(row->progressView()->isHidden());
+        // The held answer keeps a picture wait waiting: everything else has arrived above.
+        EXPECT_TRUE(kit::testing::screenshot(window_, shot("asker-chat-upload-" + std::to_string(width))));
+        gate->open();
+        sandbox().server().setFault("/client/qiNiuToken", sandbox::Fault{});
+        ASSERT_TRUE(waitFor([&] { return !own->content.empty(); }, 60));
+        ASSERT_TRUE(waitFor([&] { return chat->imageUploaderDict().empty(); }, 30));
         nav()->popToRootViewControllerAnimated(false);
         settle();
     });

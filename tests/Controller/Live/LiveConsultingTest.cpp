@@ -11,6 +11,7 @@
 #include "Controller/Live/XQLiveConsultingViewController.h"
 #include "Controller/Gift/XQGiftViewController.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
+#include "Util/IM/XQChatConversListModel.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQCashierService.h"
@@ -139,6 +140,15 @@ protected:
         table.layoutIfNeeded();
         return std::dynamic_pointer_cast<Cell>(table.cellForRowAtIndexPath({0, row}));
     }
+    // The listening peer says a consult dialog line in the room.
+    void sayInRoom(const XQLiveMsgDialogModel& payload)
+    {
+        ASSERT_TRUE(peerRoom_);
+        bool sent = false;
+        peerRoom_->sendMessage(XQIMParser::convertToLeanCloudMessage(XQIMCommonModel(XQIMType::ConsultingChat, payload)),
+                               [&](bool, std::optional<kit::Error>) { sent = true; });
+        ASSERT_TRUE(waitFor([&] { return sent; }, 30));
+    }
 };
 
 // --- The consulting window ------------------------------------------------------------------------------
@@ -218,6 +228,49 @@ TEST_F(LiveConsultingTest, TheHeaderFollowsTheQuestionsLength)
     window->setCurrentQuestion(nullptr);
     EXPECT_EQ(header->questLabel()->text(), longer->question);
     EXPECT_EQ(header->frame().height(), 70);
+}
+
+// The header is 55 for a question on one line and 70 for more, at each width: a line of this face
+// measures over 20, so one line must not count as more.
+TEST_F(LiveConsultingTest, TheHeaderIsTallerOnlyForAQuestionOfMoreThanOneLine)
+{
+    kiv_test::forEachScreenWidth([&](double w) {
+        reopenRoot();
+        auto room = openLiveRoom(kConsultRoom);
+        ASSERT_TRUE(room);
+        auto window = room->headerController()->consultingController();
+        startConsulting(kConsultAsker, "麂皮怎么清洁？");
+        const double room15 = w * 0.5 - 30; // the question's width
+        const size_t perLine = static_cast<size_t>(room15 / 15); // full-width characters at 15 points
+        auto characters = [](size_t n) {
+            std::string out;
+            for (size_t i = 0; i < n; ++i)
+                out += "鞋";
+            return out;
+        };
+        struct Case {
+            std::string question;
+            double height;
+        };
+        const Case cases[] = {
+            {"好", 55},
+            {"Is it true to size?", 55},
+            {characters(perLine), 55},
+            {characters(perLine + 1), 70},
+            {characters(perLine * 3), 70},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(w)) + ": " + c.question);
+            auto question = std::make_shared<ATSolveModel>();
+            question->question = c.question;
+            question->userInfo = member(kConsultAsker, "篮球场上的AJ");
+            window->setCurrentQuestion(question);
+            EXPECT_EQ(window->introHeaderView()->frame().height(), c.height);
+        }
+        EXPECT_GT(vexorTextSize(room15, XQTheme::fontRegular(15), "好").height, 20);
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+    });
 }
 
 // At 375 points: the host's and the asker's pictures at a third of the width less a little (100),
@@ -324,23 +377,91 @@ TEST_F(LiveConsultingTest, TapsOnTheWindowOpenPagesThroughTheRoom)
     EXPECT_NE(top(), room) << "the asker's page is pushed";
 }
 
+// A picture's address comes from the other side: a tap on one that is not a web address opens
+// nothing, whoever sent it; a web one opens the browser.
+TEST_F(LiveConsultingTest, OnlyAWebPictureOpensTheBrowser)
+{
+    auto room = openRoomShowingVideo();
+    ASSERT_TRUE(room);
+    auto window = room->headerController()->consultingController();
+    startConsulting(kConsultAsker, "麂皮怎么清洁？");
+    struct Case {
+        const char* address;
+        int32_t from;
+        bool opens;
+    };
+    const std::string web = picture(2);
+    const Case cases[] = {
+        {"file:///etc/passwd", kConsultHost, false},
+        {"javascript:alert(1)", kConsultAsker, false},
+        {"/tmp/picture.jpg", kConsultHost, false},
+        {"ftp://127.0.0.1/picture.jpg", kConsultAsker, false},
+        {web.c_str(), kConsultHost, true},
+    };
+    int64_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto line = image(1, 400, 300, c.from);
+        line.image.url = c.address;
+        deliver(XQIMType::ConsultingChat, line);
+        settle();
+        auto table = window->tableView();
+        ASSERT_EQ(table->numberOfRowsInSection(0), row + 1);
+        table->scrollToRowAtIndexPath({0, row}, kit::TableViewScrollPosition::bottom, false);
+        std::shared_ptr<kit::ImageView> bubble;
+        if (c.from == kConsultHost) {
+            if (auto left = cellAt<XQLiveConsultingImageLeftCell>(*table, row))
+                bubble = left->contentImageView();
+        } else if (auto right = cellAt<XQLiveConsultingImageRightCell>(*table, row)) {
+            bubble = right->contentImageView();
+        }
+        ASSERT_TRUE(bubble);
+        ASSERT_TRUE(kiv_test::tapView(bubble));
+        settle();
+        EXPECT_EQ(static_cast<bool>(nav()->presentedViewController()), c.opens);
+        if (nav()->presentedViewController()) {
+            nav()->dismissViewController(false);
+            settle();
+        }
+        ++row;
+    }
+}
+
+// The window as a member sees it on coming into a room where another viewer's question is being
+// answered: the dialog so far, from the room's history, under the header, from the top.
 TEST_F(LiveConsultingTest, ConsultingWindowScreenshots)
 {
+    hostAnswers(kConsultAsker, 701);
+    sandbox().server().store().update("room", [&](kit::Json& doc) {
+        for (auto& r : doc["rooms"])
+            if (r["roomId"] == kConsultRoom)
+                r["kol"]["solve"]["question"] = "麂皮怎么清洁？会不会掉色？";
+    });
+    // The dialog so far, said in the room by the asker and the host themselves, with their own avatars.
+    auto withIcon = [&](XQLiveMsgDialogModel line, int n) {
+        line.userInfo.icon = picture(n);
+        return line;
+    };
+    listen("conv9002", std::to_string(kConsultAsker));
+    sayInRoom(withIcon(text("鞋面能洗吗？", kConsultAsker), 2));
+    sayInRoom(withIcon(image(3, 1080, 1440, kConsultAsker), 2));
+    listen("conv9002", std::to_string(kConsultHost));
+    sayInRoom(withIcon(text("用麂皮专用刷，顺着纹理刷", kConsultHost), 7));
+    sayInRoom(withIcon(image(1, 1440, 1080, kConsultHost), 7));
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
         reopenRoot();
         RZAutoCodingWarp::clearAllCache();
         auto room = openRoomShowingVideo();
         ASSERT_TRUE(room);
-        startConsulting(kConsultAsker, "麂皮怎么清洁？会不会掉色？");
-        deliver(XQIMType::ConsultingChat, text("能帮我看看这双的鞋面吗", kConsultAsker));
-        deliver(XQIMType::ConsultingChat, image(3, 1080, 1440, kConsultAsker));
-        deliver(XQIMType::ConsultingChat, text("用麂皮专用刷，顺着纹理刷", kConsultHost));
-        deliver(XQIMType::ConsultingChat, image(1, 1440, 1080, kConsultHost));
-        settle();
+        ASSERT_EQ(room->roomMode(), XQLiveRoomMode::otherConsulting);
+        auto window = room->headerController()->consultingController();
+        ASSERT_EQ(window->dialogArray().size(), 4u);
+        EXPECT_EQ(window->dialogArray().front()->content, "鞋面能洗吗？");
+        EXPECT_EQ(window->tableView()->contentOffset().y, -window->tableView()->contentInset().top)
+            << "opened at the top: the header and the asker's first line show";
         ASSERT_TRUE(kiv_test::letPicturesArrive(window_));
         EXPECT_TRUE(kit::testing::screenshot(window_, shot("consulting-window-" + std::to_string(width))));
-        hostAnswers(0, 701);
         nav()->popToRootViewControllerAnimated(false);
         settle();
     });

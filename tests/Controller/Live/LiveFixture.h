@@ -68,6 +68,15 @@ protected:
         settle();
     }
 
+    // Every room a test opened is gone once the test's screens are: one that outlived its test would
+    // go on polling (and animating) in the tests after it.
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        for (const auto& room : openedRooms_)
+            EXPECT_TRUE(room.expired()) << "a room of this test outlives it";
+    }
+
     void releaseScreens() override
     {
         listener_.reset();
@@ -105,8 +114,10 @@ protected:
         openRoom(roomId);
         auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(top());
         EXPECT_TRUE(room) << "the live room is shown";
-        if (room)
+        if (room) {
+            openedRooms_.push_back(room);
             settleEntrance();
+        }
         return room;
     }
 
@@ -217,6 +228,7 @@ protected:
     std::shared_ptr<Listener> listener_;
     std::shared_ptr<kit::IMClient> peer_;
     std::shared_ptr<kit::IMConversation> peerRoom_;
+    std::vector<std::weak_ptr<XQLiveRoomMainController>> openedRooms_;
 };
 
 } // namespace live_test

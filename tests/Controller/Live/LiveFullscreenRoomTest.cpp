@@ -175,7 +175,9 @@ TEST_F(LiveFullscreenRoomTest, RoomMessagesMoveTheRoleTheBanAndTheEnd)
     const auto enter = [](int32_t asker, int64_t solveId) {
         return XQLiveMsgEnterConsultingModel::initWithQuestion("怎么鉴定？", member(asker, "提问者"), solveId);
     };
-    const auto close = [](int64_t solveId) { return XQLiveMsgCloseConsultingModel::initWithType(0, solveId, member(kHost)); };
+    const auto close = [](int64_t solveId, int32_t sender = kHost) {
+        return XQLiveMsgCloseConsultingModel::initWithType(0, solveId, member(sender));
+    };
     struct Step {
         const char* what;
         XQIMType type;
@@ -192,6 +194,10 @@ TEST_F(LiveFullscreenRoomTest, RoomMessagesMoveTheRoleTheBanAndTheEnd)
         {"another payload under category 4", XQIMType::EnterConsultingMode, XQLiveMsgForbidModel{member(kViewer)},
          XQLiveRoomMode::audience, XQChatBlacklistType::outList},
         {"a member asks", XQIMType::EnterConsultingMode, enter(10003, 802), XQLiveRoomMode::otherConsulting,
+         XQChatBlacklistType::outList},
+        {"a stranger closes it", XQIMType::CloseConsultingMode, close(802, 10009), XQLiveRoomMode::otherConsulting,
+         XQChatBlacklistType::outList},
+        {"the host closes another question", XQIMType::CloseConsultingMode, close(999), XQLiveRoomMode::otherConsulting,
          XQChatBlacklistType::outList},
         {"another member is banned", XQIMType::ForbidSpeaking, XQLiveMsgForbidModel{member(10003)},
          XQLiveRoomMode::otherConsulting, XQChatBlacklistType::outList},

@@ -1,7 +1,6 @@
 // The room's queue of paid questions: the strip's order, the card of a question with its top-up
 // stepper, top-ups paid through the cashier (accepted, short on the device, refused by the server,
 // lost in transport) and the top-ups other viewers announce in the room (category 11).
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,11 +145,6 @@ protected:
 
 TEST_F(LivePoolTest, TheStripShowsTheQueueByAmountKeepingTheOrderOfEqualAmounts)
 {
-    // Known fault under investigation: after the rest of its shard has run in the same process the
-    // strip sometimes keeps the views of its first list (the redraw's old entries stay), while alone
-    // or after any part of the shard it passes. Skipped so that it is seen, not silently lost.
-    if (std::getenv("KIV_LIVE_POOL_STRIP_CASES") == nullptr)
-        GTEST_SKIP() << "the strip's redraw after a full shard is being investigated (set KIV_LIVE_POOL_STRIP_CASES=1 to run)";
     auto room = openPool({{9301, 10002, 300}, {9302, 10003, 500}, {9303, 10004, 300}});
     ASSERT_TRUE(room);
     holdHeartbeats();
@@ -193,7 +187,6 @@ TEST_F(LivePoolTest, TheStripShowsTheQueueByAmountKeepingTheOrderOfEqualAmounts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        advance(0.5); // the strip's 0.25-s redraw ends on the clock, whatever else the room animates
         settle();
         if (!kept)
             kept = entryView(2);
@@ -317,11 +310,6 @@ TEST_F(LivePoolTest, ATopUpThatCannotBePaidChangesNothingAndOneRefusedGivesTheCo
 
 TEST_F(LivePoolTest, AnAnnouncedTopUpActsOnlyOnTheNamedEntryOfItsAsker)
 {
-    // Known fault under investigation: after the rest of its shard has run in the same process the
-    // strip sometimes keeps the views of its first list (the redraw's old entries stay), while alone
-    // or after any part of the shard it passes. Skipped so that it is seen, not silently lost.
-    if (std::getenv("KIV_LIVE_POOL_STRIP_CASES") == nullptr)
-        GTEST_SKIP() << "the strip's redraw after a full shard is being investigated (set KIV_LIVE_POOL_STRIP_CASES=1 to run)";
     auto room = openPool({{9301, 10002, 300}, {9302, 10003, 500}, {9303, 10002, 100}});
     ASSERT_TRUE(room);
     holdHeartbeats();
@@ -346,7 +334,6 @@ TEST_F(LivePoolTest, AnAnnouncedTopUpActsOnlyOnTheNamedEntryOfItsAsker)
         SCOPED_TRACE(c.name);
         deliver(XQIMType::AppendXqllar, XQLiveMsgAppendXqllarModel::initWithQueueId(c.queueId, c.total, member(c.from)));
         settle();
-        advance(0.5); // the strip's 0.25-s redraw ends on the clock, whatever else the room animates
         settle();
         EXPECT_EQ(strip(), c.expected);
     }

@@ -1,7 +1,6 @@
 // The live room from its way in: the loading screen's answers (live, ended, neither, failures),
 // joining and the heartbeat, leaving by the close button and by a stack reset, the consulting
 // modes from messages and snapshots, the asker's countdown, the speak ban and the gift banner.
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +26,6 @@ class LiveRoomTest : public LiveTest {};
 
 TEST_F(LiveRoomTest, ALiveRoomJoinsPlaysPollsAndLeavesWithTheLoadingScreen)
 {
-    // Known fault under investigation: after the rest of its shard has run in the same process more
-    // rooms than this one poll the sandbox (5 polls where this room makes 3): a room of an earlier
-    // test outlives it. Skipped so that it is seen, not silently lost.
-    if (std::getenv("KIV_LIVE_POOL_STRIP_CASES") == nullptr)
-        GTEST_SKIP() << "a room of an earlier test still polls; being investigated (set KIV_LIVE_POOL_STRIP_CASES=1 to run)";
     listen("conv9001");
     auto room = openLiveRoom(9001);
     ASSERT_TRUE(room);
@@ -55,7 +49,9 @@ TEST_F(LiveRoomTest, ALiveRoomJoinsPlaysPollsAndLeavesWithTheLoadingScreen)
     ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
     EXPECT_FALSE(header->showHeader());
 
-    // The heartbeat: one /room/small every 10 s.
+    // The heartbeat: one /room/small every 10 s (counted from a quiet start: a tick that fell while
+    // the stream started on a slow machine is answered first).
+    ASSERT_TRUE(answered("/room/small"));
     const size_t before = requestParams("/room/small").size();
     for (int i = 0; i < 3; ++i) {
         advance(10);

@@ -1,6 +1,8 @@
 // The cashier in the running program: payments against the cached balance, the short-balance
 // notice and prompt, the once-per-device first-gift confirmation, and the prompt's recharge road.
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "tests/Controller/Recharge/RechargeFixture.h"
 
@@ -86,6 +88,46 @@ TEST_F(CashierServiceTest, PaysFromTheCachedBalanceAndPromptsWhenShort)
     settle();
     refreshProfile();
     EXPECT_EQ(currentUserInfo().amount, 100);
+}
+
+// A price below zero (a server's fault) pays nothing: the balance stays, no prompt or notice shows,
+// and a remembered recharge action stays as it was.
+TEST_F(CashierServiceTest, APriceBelowZeroIsRefused)
+{
+    launch(100);
+    auto& cashier = XQCashierService::sharedInstance();
+    int notices = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(XQCashierServiceRechargeAlert,
+                                                                      [&](const kit::Notification&) { ++notices; });
+    int runs = 0;
+    cashier.setRechargeSuccessBlock([&] { ++runs; });
+    struct Case {
+        int32_t balance;
+        int64_t amount;
+    };
+    const Case cases[] = {{100, -1}, {100, -100}, {0, -50}, {7, std::numeric_limits<int64_t>::min()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " pays " + std::to_string(c.amount));
+        KQUserManager::sharedInstance().setCachedAmount(c.balance);
+        EXPECT_FALSE(cashier.pay(c.amount, [] {}));
+        settle();
+        EXPECT_EQ(currentUserInfo().amount, c.balance);
+        EXPECT_FALSE(cashier.alertWindow()->isShowing());
+    }
+    EXPECT_EQ(notices, 0);
+    ASSERT_TRUE(cashier.rechargeSuccessBlock());
+    cashier.rechargeSuccessBlock()();
+    EXPECT_EQ(runs, 1);
+    // The balance still pays what it covers, and is short for what it does not.
+    KQUserManager::sharedInstance().setCachedAmount(10);
+    EXPECT_TRUE(cashier.pay(10));
+    EXPECT_EQ(currentUserInfo().amount, 0);
+    EXPECT_FALSE(cashier.pay(1));
+    settle();
+    EXPECT_TRUE(cashier.alertWindow()->isShowing());
+    ASSERT_TRUE(kiv_test::tapView(cashier.alertWindow()->leftButton()));
+    settle();
+    EXPECT_EQ(serverBalance(), 100);
 }
 
 TEST_F(CashierServiceTest, ARememberedActionStaysWhileTheBalanceSuffices)

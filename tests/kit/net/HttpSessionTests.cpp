@@ -559,3 +559,25 @@ TEST_F(HttpSessionDeathTest, RequestsMadeWhileTheSetUpIsHeldGoOutWhenItEnds)
     };
     EXPECT_EXIT(stopped(), ::testing::ExitedWithCode(0), "");
 }
+
+// A session that never asked for anything cancels nothing: it leaves the network thread unstarted
+// (a session let go during the program's exit would otherwise start it, and set libcurl up, after
+// the libraries' own clean-up). Run in a child process, where no other test has started it.
+TEST(HttpSessionCancel, ASessionWithoutRequestsStartsNoNetworkThread)
+{
+    // The child runs this test alone, from the start of the program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto threads = [] {
+                return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator());
+            };
+            const auto before = threads();
+            auto session = HttpSession::create({});
+            session->cancelAll();
+            session.reset();
+            std::_Exit(threads() == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

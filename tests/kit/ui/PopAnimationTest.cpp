@@ -1,10 +1,13 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kit/base/Clock.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/VirtualClock.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/LayoutConstraint.h"
@@ -111,6 +114,67 @@ TEST_F(PopAnimationTest, ConstraintConstantsSpringFromWhereTheyStandAndTheLatest
     top.reset();
     advance(0.1);
     EXPECT_EQ(ends.back(), "orphan stopped");
+}
+
+// The wait for running animations (what settling waits for) covers a constraint's animation while
+// it runs and ends with it: neither an ended one nor one whose constraint is gone holds it, also
+// when the clock starts again from an earlier time (as each test's clock does).
+TEST_F(PopAnimationTest, TheWaitForAnimationsLastsWhileAConstraintAnimationRuns)
+{
+    auto holder = View::create({0, 0, 100, 400});
+    auto child = View::create();
+    AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*child, false);
+    holder->addSubview(child);
+    auto top = topAnchor(child).constraintEqualToAnchor(topAnchor(holder), 400);
+    top->setActive(true);
+    auto spring = [](double delay) {
+        auto a = pop::SpringAnimation::animationWithPropertyNamed(pop::kLayoutConstraintConstant);
+        a->toValue = 0.0;
+        a->beginTime = currentMediaTime() + delay;
+        return a;
+    };
+    const double start = Clock::now();
+
+    struct Case {
+        const char* name;
+        std::function<void()> afterStart; // what happens to the running animation
+        bool waits;                       // whether the wait still lasts afterwards
+    };
+    const Case cases[] = {
+        {"running", [] {}, true},
+        {"settled", [] { kit::testing::settleAnimations(); }, false},
+        {"settled, then the clock starts again from an earlier time",
+         [&] {
+             kit::testing::settleAnimations();
+             Clock::useVirtual(start);
+         },
+         false},
+        {"its constraint gone",
+         [&] {
+             top->setActive(false);
+             top.reset();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!top) {
+            top = topAnchor(child).constraintEqualToAnchor(topAnchor(holder), 400);
+            top->setActive(true);
+        }
+        advance(100); // far from the clock's start
+        pop::addAnimation(*top, spring(0.2), "key");
+        EXPECT_GT(latestAnimationEnd(), Clock::now() + 0.2) << "waits for the delayed spring";
+        c.afterStart();
+        if (c.waits) {
+            EXPECT_GT(latestAnimationEnd(), Clock::now());
+            kit::testing::settleAnimations();
+        }
+        const double now = Clock::now();
+        EXPECT_DOUBLE_EQ(latestAnimationEnd(), now);
+        kit::testing::settleAnimations();
+        EXPECT_DOUBLE_EQ(Clock::now(), now) << "settling moves no clock when nothing runs";
+    }
 }
 
 struct Delegate : ApplicationDelegate {
