@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,20 @@ void tone(std::vector<float>& samples, double seconds)
         double level = std::fmod(s, 1.0) < 0.1 ? 0.25 : 0.08;
         float v = float(level * std::sin(2 * M_PI * 440 * s));
         samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = v;
+    }
+}
+
+// The media encoder creates its files with the process's umask: those of a stream or replay are
+// made the owner's alone, as everything else in the home.
+void keepOwnersOnly(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                            ignored);
     }
 }
 
@@ -358,6 +373,8 @@ std::optional<std::string> LiveStreams::playlist(int64_t roomId)
                 int64_t frames = 0;
                 bool written = writer && backdrop && writeFrames(*writer, *backdrop, 0, [&](int64_t n) {
                                    frames = n;
+                                   if (n % settings.keyFrameInterval == 1)
+                                       keepOwnersOnly(self->folder); // a segment begun since
                                    auto due = origin + std::chrono::duration_cast<SteadyClock::duration>(
                                                            std::chrono::duration<double>(double(n) / kFrameRate));
                                    std::unique_lock guard(self->mutex);
@@ -377,6 +394,7 @@ std::optional<std::string> LiveStreams::playlist(int64_t roomId)
                                });
                 written = written && writer->finish(&error);
                 writer.reset();
+                keepOwnersOnly(self->folder);
                 std::lock_guard guard(self->mutex);
                 int64_t segmentFrames = int64_t(kSegmentSeconds * kFrameRate);
                 self->nextSegment = firstSegment + frames / segmentFrames + 1;
@@ -426,8 +444,11 @@ std::string LiveStreams::replayPath(int64_t roomId)
     auto writer = kit::media::MovieWriter::create(path, settings, &error);
     auto backdrop = writer ? drawLiveBackdrop(lookOf(record, storageFolder_)) : nullptr;
     const int64_t frames = int64_t(kReplaySeconds * kFrameRate);
-    if (!backdrop || !writeFrames(*writer, *backdrop, 0, [&](int64_t n) { return n < frames; }) ||
-        !writer->finish(&error))
+    const bool written = backdrop && writeFrames(*writer, *backdrop, 0, [&](int64_t n) { return n < frames; }) &&
+                         writer->finish(&error);
+    writer.reset();
+    keepOwnersOnly(folderFor(roomId));
+    if (!written)
         return {};
     return path;
 }
