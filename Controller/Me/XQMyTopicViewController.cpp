@@ -39,7 +39,8 @@ XQMyTopicViewController::XQMyTopicViewController(int64_t userId, XQMyTopicType t
 
 std::string XQMyTopicViewController::cacheFileName()
 {
-    return "XQMyTopicViewController_" + std::to_string(static_cast<int32_t>(type_) + 1);
+    // Named per member: the same list of another member never reads this one's rows.
+    return "XQMyTopicViewController_" + std::to_string(static_cast<int32_t>(type_) + 1) + "_" + std::to_string(userId_);
 }
 
 void XQMyTopicViewController::viewDidLoad()

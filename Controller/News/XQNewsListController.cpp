@@ -125,14 +125,16 @@ void XQNewsListController::beginRefresh()
 
 void XQNewsListController::requestFinished()
 {
+    const bool firstPage = isRequestFirstPage() || pulledDownForFirstLoad_;
     XQTableViewController::requestFinished();
-    if (!pulledDownForFirstLoad_)
-        return;
     pulledDownForFirstLoad_ = false;
-    // The list was moved down only to show the indicator while the first rows load; nothing lets
-    // it go back by itself (no finger let go of it), so it goes back here, unless the member has
-    // taken hold of it meanwhile. At the top already (the move may not have begun), setting the
-    // top stops the move.
+    if (!firstPage)
+        return;
+    // The list may have been moved down only to show the indicator while the first page loads
+    // (the first load of an empty list, or a reload from the tab bar); nothing lets it go back by
+    // itself (no finger let go of it), so it goes back here, unless the member has taken hold of
+    // it meanwhile. At the top already (the move may not have begun), setting the top stops the
+    // move.
     auto table = tableView();
     const double top = -table->contentInset().top;
     if (!table->isDragging() && table->contentOffset().y <= top)

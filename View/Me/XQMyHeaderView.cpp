@@ -48,6 +48,7 @@ XQMyHeaderView::XQMyHeaderView(bool isOthers, const kit::Rect& frame) : kit::Vie
         lowerContainerHeight = 60;
         topPartTopMargin = 8;
         lowerPartTopMargin = 10;
+        lowerTitleTopInset = 41;
     } else if (headerPixelsAre(1242, 2208)) {
         topContainerHeight = 90;
         lowerContainerHeight = 90;

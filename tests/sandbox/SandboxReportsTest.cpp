@@ -1,6 +1,6 @@
 // The consulting reports as the sandbox serves them: each member pages through the reports of
 // their own questions only, and thanks only those.
-#include <gtest/gtest.h>
+#include "tests/sandbox/SandboxCallFixture.h"
 
 #include <memory>
 #include <optional>
@@ -20,35 +20,8 @@ using kit::Json;
 
 namespace {
 
-class SandboxReportsTest : public ::testing::Test {
+class SandboxReportsTest : public SandboxCallTest {
 protected:
-    void SetUp() override
-    {
-        sandbox_ = std::make_unique<sandbox::InProcess>();
-        session_ = kit::net::HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
-    }
-
-    Json call(const std::string& method, const std::string& path, Json params, int64_t member)
-    {
-        params["loginToken"] = sandbox_->server().store().createSession(member);
-        params["platform"] = "iphone";
-        params["_timestamp"] = "1700000000000";
-        params["token"] = sandbox_->appToken();
-        params["mode"] = "0";
-        params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
-        auto answer = std::make_shared<std::optional<Json>>();
-        auto completion = [answer](const std::optional<Json>& json, const std::optional<kit::Error>&,
-                                   const kit::net::Response& response) {
-            *answer = json ? *json : Json{{"http", response.statusCode}};
-        };
-        if (method == "POST")
-            session_->POST(sandbox_->baseUrl() + path, params, completion);
-        else
-            session_->GET(sandbox_->baseUrl() + path, params, completion);
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->has_value(); }, 180));
-        return answer->value_or(Json());
-    }
-
     // Every report the member is served, page after page, as the report ids.
     std::vector<int64_t> reportsOf(int64_t member)
     {
@@ -73,8 +46,6 @@ protected:
         return call("GET", "/users/my", Json::object(), member)["data"]["userInfo"]["amount"].get<int64_t>();
     }
 
-    std::unique_ptr<sandbox::InProcess> sandbox_;
-    std::shared_ptr<kit::net::HttpSession> session_;
 };
 
 std::vector<int64_t> range(int64_t from, int64_t downTo)

@@ -1,6 +1,6 @@
 // The rooms' queues of paid questions (one per room where a room keeps its own) and the rooms'
 // reward rankings, as the sandbox serves them.
-#include <gtest/gtest.h>
+#include "tests/sandbox/SandboxCallFixture.h"
 
 #include <memory>
 #include <optional>
@@ -19,35 +19,8 @@ using kit::Json;
 
 namespace {
 
-class SandboxRoomQueueTest : public ::testing::Test {
+class SandboxRoomQueueTest : public SandboxCallTest {
 protected:
-    void SetUp() override
-    {
-        sandbox_ = std::make_unique<sandbox::InProcess>();
-        session_ = kit::net::HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
-    }
-
-    Json call(const std::string& method, const std::string& path, Json params, int64_t member = 0)
-    {
-        if (member)
-            params["loginToken"] = sandbox_->server().store().createSession(member);
-        params["platform"] = "iphone";
-        params["_timestamp"] = "1700000000000";
-        params["token"] = sandbox_->appToken();
-        params["mode"] = "0";
-        params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
-        auto answer = std::make_shared<std::optional<Json>>();
-        auto completion = [answer](const std::optional<Json>& json, const std::optional<kit::Error>&,
-                                   const kit::net::Response& response) {
-            *answer = json ? *json : Json{{"http", response.statusCode}};
-        };
-        if (method == "POST")
-            session_->POST(sandbox_->baseUrl() + path, params, completion);
-        else
-            session_->GET(sandbox_->baseUrl() + path, params, completion);
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer->has_value(); }, 180));
-        return answer->value_or(Json());
-    }
     std::vector<std::pair<int64_t, int64_t>> queue(int64_t roomId)
     {
         std::vector<std::pair<int64_t, int64_t>> out;
@@ -61,8 +34,6 @@ protected:
         return call("GET", "/users/my", Json::object(), member)["data"]["userInfo"]["amount"].get<int64_t>();
     }
 
-    std::unique_ptr<sandbox::InProcess> sandbox_;
-    std::shared_ptr<kit::net::HttpSession> session_;
 };
 
 using Queue = std::vector<std::pair<int64_t, int64_t>>;

@@ -330,6 +330,8 @@ TEST_F(TopicPageTest, TheVeilTogglesTheHeaderWithASpring)
     sandbox(10001);
     kit::UserDefaults::standard().setBool(true, "kFirstEnterForumShowFirstGuide");
     auto page = open(XQPostsWarpViewController::initWithForumId(kPlainTopic));
+    // The page's own record has come (it rebuilds the header, which would undo a fold in flight).
+    ASSERT_TRUE(kiv_test::waitUntilQuiet());
     page->setupAndShowExpandView(topicRecord(kPlainTopic, 0, "实战篮球鞋"));
     double h = page->expandHeight();
     auto content = page->expandContentView();

@@ -57,6 +57,10 @@ protected:
         if (!all || !waitForList(*all))
             return nullptr;
         dismissGoodsHint();
+        // Every load the page started has answered: a late one would lay the rows out again under
+        // the finger.
+        if (!kiv_test::waitUntilQuiet())
+            return nullptr;
         return all;
     }
 
@@ -238,7 +242,7 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         ASSERT_TRUE(waitFor([&] {
             return !sent(c.add).empty() && kit::net::HttpSession::unfinishedTaskCount(c.add) == 0;
         }));
-        settle();
+        ASSERT_TRUE(kiv_test::waitUntilQuiet());
         EXPECT_EQ(counts(), std::make_pair(1, count + 1)) << "an accepted like stays";
         const std::string id = sent(c.add).back()[c.idKey];
 

@@ -34,19 +34,6 @@ constexpr int32_t kChatStranger = 10002;
 
 class LiveAskerChatTest : public LiveTest {
 protected:
-    // A new window at the current screen width, as a launch at that width would make.
-    void reopenRoot()
-    {
-        window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
-        delegate_->openChatClient();
-        settle();
-    }
     void SetUp() override
     {
         LiveTest::SetUp();
@@ -400,7 +387,7 @@ TEST_F(LiveAskerChatTest, AskerChatScreenshots)
     listen("conv9002", std::to_string(kChatHost));
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
-        reopenRoot();
+        reopenRoot(true);
         RZAutoCodingWarp::clearAllCache();
         auto room = askerRoom();
         ASSERT_TRUE(room);

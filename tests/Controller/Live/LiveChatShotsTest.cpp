@@ -19,17 +19,6 @@ namespace {
 
 class LiveChatShotsTest : public LiveTest {
 protected:
-    void reopenRoot()
-    {
-        window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
-        settle();
-    }
     ATUsersModel sampleMember(int32_t id, const std::string& name, int sample)
     {
         ATUsersModel user = member(id, name);

@@ -46,19 +46,6 @@ constexpr int32_t kConsultStranger = 10002;
 
 class LiveConsultingTest : public LiveTest {
 protected:
-    // A new window at the current screen width, as a launch at that width would make.
-    void reopenRoot()
-    {
-        window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
-        delegate_->openChatClient();
-        settle();
-    }
     void SetUp() override
     {
         LiveTest::SetUp();
@@ -235,7 +222,7 @@ TEST_F(LiveConsultingTest, TheHeaderFollowsTheQuestionsLength)
 TEST_F(LiveConsultingTest, TheHeaderIsTallerOnlyForAQuestionOfMoreThanOneLine)
 {
     kiv_test::forEachScreenWidth([&](double w) {
-        reopenRoot();
+        reopenRoot(true);
         auto room = openLiveRoom(kConsultRoom);
         ASSERT_TRUE(room);
         auto window = room->headerController()->consultingController();
@@ -450,7 +437,7 @@ TEST_F(LiveConsultingTest, ConsultingWindowScreenshots)
     sayInRoom(withIcon(image(1, 1440, 1080, kConsultHost), 7));
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
-        reopenRoot();
+        reopenRoot(true);
         RZAutoCodingWarp::clearAllCache();
         auto room = openRoomShowingVideo();
         ASSERT_TRUE(room);
@@ -670,7 +657,7 @@ TEST_F(AskPanelTest, AskPanelScreenshots)
 {
     kiv_test::forEachScreenWidth([&](double w) {
         const int width = static_cast<int>(w);
-        reopenRoot();
+        reopenRoot(true);
         RZAutoCodingWarp::clearAllCache();
         auto room = openLiveRoom(kConsultRoom);
         ASSERT_TRUE(room);

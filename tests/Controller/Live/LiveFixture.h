@@ -46,6 +46,22 @@ protected:
 
     const char* homeTag() const override { return "live"; }
 
+    // The program's root navigation in a new window, as a launch at the current screen width makes
+    // it; with the chat client opened as a logged-in start opens it, where the case needs it.
+    void reopenRoot(bool withChatClient = false)
+    {
+        window_.reset();
+        delegate_ = std::make_shared<KivAppDelegate>();
+        AppDelegate::setShared(delegate_);
+        kit::Application::sharedApplication().setDelegate(delegate_);
+        window_ = kit::Window::create();
+        window_->setRootViewController(delegate_->rootNavController());
+        window_->makeKeyAndVisible();
+        if (withChatClient)
+            delegate_->openChatClient();
+        settle();
+    }
+
     void SetUp() override
     {
         AppTest::SetUp();

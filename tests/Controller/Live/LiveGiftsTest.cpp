@@ -33,18 +33,6 @@ constexpr double kCoinJump = 4.0;   // the header's coin total counts up for 4 s
 
 class LiveGiftsTest : public LiveTest {
 protected:
-    // The program's root navigation in a new window (a screen width takes a new one).
-    void reopenRoot()
-    {
-        window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
-        settle();
-    }
     // The member's coin on the server and in the cached profile.
     void giveCoin(int64_t balance)
     {

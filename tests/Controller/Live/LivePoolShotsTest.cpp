@@ -18,17 +18,6 @@ namespace {
 
 class LivePoolShotsTest : public LiveTest {
 protected:
-    void reopenRoot()
-    {
-        window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
-        settle();
-    }
 };
 
 TEST_F(LivePoolShotsTest, TheQuestionCardAndTheDaysRankingAtEveryWidth)

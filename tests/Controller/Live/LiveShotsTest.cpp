@@ -21,17 +21,6 @@ namespace {
 
 class LiveShotsTest : public LiveTest {
 protected:
-    void reopenRoot()
-    {
-        window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
-        settle();
-    }
     void take(const std::string& name, int width)
     {
         ASSERT_TRUE(kiv_test::letPicturesArrive(window_));

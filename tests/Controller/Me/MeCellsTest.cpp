@@ -62,12 +62,12 @@ TEST_F(MeCellsTest, OnlyTheOwnHeaderTakesTheDeviceMetricsAndTheTopicsDot)
         kit::Size size;
         double scale;
         bool others;
-        double band, topMargin, lowerMargin, font;
+        double band, topMargin, lowerMargin, font, topTitle, lowerTitle;
     };
     const Case cases[] = {
-        {{320, 568}, 2, false, 60, 8, 10, 24}, {{320, 480}, 2, false, 60, 8, 10, 24},
-        {{414, 736}, 3, false, 90, 18, 18, 26}, {{375, 667}, 2, false, 80, 16, 18, 24},
-        {{320, 568}, 2, true, 80, 16, 18, 24},  {{414, 736}, 3, true, 80, 16, 18, 24},
+        {{320, 568}, 2, false, 60, 8, 10, 24, 22, 41},  {{320, 480}, 2, false, 60, 8, 10, 24, 22, 41},
+        {{414, 736}, 3, false, 90, 18, 18, 26, 25, 47}, {{375, 667}, 2, false, 80, 16, 18, 24, 22, 47},
+        {{320, 568}, 2, true, 80, 16, 18, 24, 22, 47},  {{414, 736}, 3, true, 80, 16, 18, 24, 22, 47},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.size.width) + (c.others ? " member page" : " me tab"));
@@ -79,6 +79,8 @@ TEST_F(MeCellsTest, OnlyTheOwnHeaderTakesTheDeviceMetricsAndTheTopicsDot)
         EXPECT_EQ(header->topPartTopMargin, c.topMargin);
         EXPECT_EQ(header->lowerPartTopMargin, c.lowerMargin);
         EXPECT_EQ(header->topLabelFont, c.font);
+        EXPECT_EQ(header->topTitleTopInset, c.topTitle);
+        EXPECT_EQ(header->lowerTitleTopInset, c.lowerTitle);
         header->placeForumDot(kit::View::create());
         EXPECT_EQ(header->forumDot() != nullptr, !c.others);
     }

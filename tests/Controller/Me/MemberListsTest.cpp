@@ -7,8 +7,10 @@
 #include "Controller/Me/XQFavViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
+#include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "api/forum/ATForumModel.h"
 #include "api/users/ATCollectModel.h"
 #include "api/users/ATFavModel.h"
 #include "core/RZAutoCodingWarp.h"
@@ -162,6 +164,25 @@ TEST_F(MemberListsTest, OneMembersRowsAreNeverAnothersRecord)
     for (const Case& c : {Case{fav(10001, 0), fav(10002, 0)}, Case{fav(10001, 0), fav(10001, 1)},
                           Case{news(10001), news(10002)}, Case{clock(10001), clock(10002)}})
         EXPECT_NE(c.a, c.b);
+}
+
+TEST_F(MemberListsTest, AMembersStoredTopicsNeverShowInAnothersTopics)
+{
+    launch();
+    // Member A's lists were stored (with a topic only A has); B's lists of each kind read none of it.
+    for (auto type : {XQMyTopicType::create, XQMyTopicType::participate, XQMyTopicType::follow}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        ATForumModel topic;
+        topic.forumId = 987654;
+        auto stored = XQMyTopicViewController::init(10001, type);
+        stored->dataSource()->resetModelArray({kit::Object(topic)});
+
+        auto again = XQMyTopicViewController::init(10001, type);
+        ASSERT_EQ(again->dataSource()->modelArray().size(), 1u);
+        auto other = XQMyTopicViewController::init(10002, type);
+        EXPECT_TRUE(other->dataSource()->modelArray().empty());
+        EXPECT_NE(other->cacheFileName(), again->cacheFileName());
+    }
 }
 
 TEST_F(MemberListsTest, Screenshots)

@@ -7,12 +7,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "Controller/Me/XQClearCacheView.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQSettingViewController.h"
 #include "Util/IM/XQChatManager.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilFiles.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Files.h"
 #include "kit/net/HttpSession.h"
@@ -163,8 +169,8 @@ TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)
     EXPECT_FALSE(dialog->clearSuccessView()->isHidden());
     EXPECT_EQ(dialog->clearStateLabel()->text(), "清理成功");
     EXPECT_EQ(settings->cacheSize(), "0.00M");
-    // The dialog asks for the profile once; nothing else does meanwhile.
-    EXPECT_EQ(requestParams("/users/my").size(), myAsked + 1);
+    // The dialog asks for the profile (the me tab may ask again when it shows).
+    EXPECT_GE(requestParams("/users/my").size(), myAsked + 1);
     EXPECT_TRUE(fs::is_directory(documents / "cache/video"));
     EXPECT_TRUE(fs::is_empty(documents / "cache/video"));
     EXPECT_TRUE(fs::exists(outside / "big"));
@@ -183,6 +189,84 @@ TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)
     auto again = openSettings();
     ASSERT_TRUE(again && waitFor([&] { return again->calculateSizeFinished(); }));
     EXPECT_LT(std::stod(again->cacheSize()), megabytes);
+}
+
+namespace {
+
+// Makes `file` impossible to delete for the run: immutable where the file system allows it (a
+// super-user deletes past any mode), else its folder read-only. Undone by its destructor.
+class UndeletableFile {
+public:
+    explicit UndeletableFile(fs::path file) : file_(std::move(file))
+    {
+        int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!immutable_ && ::geteuid() != 0) {
+            fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+            readOnlyFolder_ = true;
+        }
+    }
+    ~UndeletableFile()
+    {
+        if (immutable_) {
+            int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        if (readOnlyFolder_)
+            fs::permissions(file_.parent_path(), fs::perms::owner_all);
+    }
+    bool armed() const { return immutable_ || readOnlyFolder_; }
+
+private:
+    fs::path file_;
+    bool immutable_ = false;
+    bool readOnlyFolder_ = false;
+};
+
+} // namespace
+
+// A clearing that cannot delete the videos says so and keeps the size it showed.
+TEST_F(SettingsTest, AClearingThatCannotDeleteSaysItFailed)
+{
+    launch();
+    auto documents = fs::path(kit::files::documentsFolder());
+    writeFile(documents / "cache/video/held/a.mp4", 1048576);
+    UndeletableFile held(documents / "cache/video/held/a.mp4");
+    if (!held.armed())
+        GTEST_SKIP() << "this file system lets the super-user delete any file";
+    auto settings = openSettings();
+    ASSERT_TRUE(settings && waitFor([&] { return settings->calculateSizeFinished(); }));
+    settle();
+    auto shownSize = settings->cacheSize();
+    ASSERT_NE(shownSize, "0.00M");
+    KQUtil::clearRecentToasts();
+
+    ASSERT_TRUE(tapRow(settings, "清理缓存"));
+    auto dialog = settings->clearCacheView();
+    ASSERT_TRUE(waitFor([&] { return !settings->waitingForClearCache(); }));
+    EXPECT_NE(dialog->clearStateLabel()->text(), "清理成功");
+    EXPECT_TRUE(KQUtil::recentToasts().empty());
+    // 1.5 s after the end the dialog goes and the failure shows over the screen.
+    advance(1.6);
+    settle();
+    EXPECT_TRUE(dialog->clearCacheWindow()->isHidden());
+    auto toasts = KQUtil::recentToasts();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(), "清除缓存失败");
+    EXPECT_EQ(settings->cacheSize(), shownSize);
+    EXPECT_TRUE(fs::exists(documents / "cache/video/held/a.mp4"));
 }
 
 // The dialog covers the screen while it clears: a tap where the row is lands on it and the
@@ -211,8 +295,8 @@ TEST_F(SettingsTest, ATapMidClearingJoinsTheClearingUnderWay)
     settle();
     EXPECT_TRUE(dialog->clearCacheWindow()->isHidden());
     EXPECT_EQ(settings->cacheSize(), "0.00M");
-    // The dialog asks for the profile once; nothing else does meanwhile.
-    EXPECT_EQ(requestParams("/users/my").size(), myAsked + 1);
+    // The dialog asks for the profile (the me tab may ask again when it shows).
+    EXPECT_GE(requestParams("/users/my").size(), myAsked + 1);
 }
 
 TEST_F(SettingsTest, LoggingOutEndsTheSessionEvenOffline)

@@ -199,15 +199,27 @@ TEST_F(NewsTabTest, ASecondTapOnTheTabReloadsTheCurrentList)
     ASSERT_TRUE(root);
     auto gate = std::make_shared<sandbox::Gate>();
     sandbox_->server().setFault("/news/list", sandbox::Fault{.gate = gate});
-    ASSERT_TRUE(tapTab("资讯"));
     auto list = root->controllerArray()[0];
+    auto table = list->tableView();
+    ASSERT_FALSE(list->dataSource()->modelArray().empty());
+    const double restingInset = table->contentInset().top;
+    const size_t asked = requestParams("/news/list").size();
+    ASSERT_TRUE(tapTab("资讯"));
     EXPECT_TRUE(list->isRequestFirstPage());
     advance(0.1);
     // The pull indicator comes into view while the first page loads.
-    EXPECT_LT(list->tableView()->contentOffset().y, -70);
+    EXPECT_LT(table->contentOffset().y, -70);
     ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    // Held open while the answer is awaited, however long it takes.
+    settle();
+    EXPECT_LT(table->contentOffset().y, -70);
     gate->open();
     ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+    // Once the answer is in, the list goes back to rest at its top.
+    settle();
+    EXPECT_EQ(table->contentInset().top, restingInset);
+    EXPECT_EQ(table->contentOffset().y, -restingInset);
+    EXPECT_EQ(requestParams("/news/list").size(), asked + 1) << "the reload asks once";
 }
 
 // The timed refresh counts from loading: a return after 599 s asks nothing, after 601 s once; a
