@@ -5,6 +5,9 @@
 #include <vector>
 
 // A tour script: one step a line; a line starting with '#', or a lone '#' word, opens a comment.
+//   clock YYYY-MM-DD HH:MM       the program's clock (and its embedded sandbox's) starts at that
+//                                moment (UTC) instead of now, so the walk shows the same dates and
+//                                times on every day; the tour's first step only
 //   wait SECONDS                 let the app run for a while
 //   tap "TEXT" | tap #ID | tap X,Y
 //   longpress "TEXT" | longpress #ID | longpress X,Y
@@ -42,7 +45,8 @@ struct TourStep {
         Settle,
         Fault,
         Relaunch,
-        MemoryWarning
+        MemoryWarning,
+        Clock
     };
     enum class Target { None, Text, Identifier, Point };
 
@@ -52,8 +56,12 @@ struct TourStep {
     double x = 0, y = 0;   // a point, or a drag's start
     double x2 = 0, y2 = 0; // a drag's end
     double seconds = 0;    // wait and drag duration, waitfor limit, fault delay (-1: the kind's)
+    double at = 0;         // a clock step's moment, seconds since 1970
     int line = 0;
 };
 
 // Parses a whole script; on an error returns nullopt with "line N: ..." in `error`.
 std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::string& error);
+
+// The moment a tour's clock step sets (its first step), if it has one.
+std::optional<double> tourClockStart(const std::vector<TourStep>& steps);

@@ -10,6 +10,7 @@
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpSession.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/FirstFrame.h"
 #include "kit/ui/TextInput.h"
@@ -129,6 +130,7 @@ bool TourRunner::runStep(const TourStep& step)
     auto window = kit::Window::keyWindow();
     switch (step.kind) {
     case Kind::Wait: wait(step.seconds); return true;
+    case Kind::Clock: return true; // (set before the launch)
     case Kind::Tap:
     case Kind::LongPress: {
         layOutForTouch();
@@ -204,7 +206,12 @@ bool TourRunner::runStep(const TourStep& step)
     case Kind::Shot: {
         kit::files::makeFolders(shotsFolder_);
         const std::string path = kit::files::join(shotsFolder_, step.text + ".png");
-        if (!compositor_.writePNG(path)) {
+        // Animations that run without end (a pulse, a slow rotation) are drawn at their first frame:
+        // how far the clock moved while the walk settled shows nowhere.
+        kit::drawEndlessAnimationsAtTheirStart(true);
+        const bool written = compositor_.writePNG(path);
+        kit::drawEndlessAnimationsAtTheirStart(false);
+        if (!written) {
             error_ = "cannot write " + path;
             return false;
         }

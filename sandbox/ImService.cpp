@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
@@ -15,7 +16,8 @@ namespace {
 
 int64_t nowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // The program's clock: in the embedded sandbox a tour's, the real one in kiv-sandbox.
+    return static_cast<int64_t>(kit::Clock::now() * 1000);
 }
 
 const kit::Json& at(const kit::Json& object, const char* key)

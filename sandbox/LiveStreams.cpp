@@ -79,13 +79,14 @@ void keepOwnersOnly(const std::string& folder)
 
 // Writes frames from `first` (a frame number) while `keepGoing(frame)` answers true.
 bool writeFrames(kit::media::MovieWriter& writer, const kit::Image& backdrop, int64_t first,
-                 const std::function<bool(int64_t)>& keepGoing)
+                 const std::function<bool(int64_t)>& keepGoing, bool still = false)
 {
     std::vector<float> samples;
     kit::Error error;
+    kit::ImagePtr stillFrame = still ? drawLiveFrame(backdrop, 0) : nullptr;
     for (int64_t n = first; keepGoing(n); ++n) {
         double t = double(n) / LiveStreams::kFrameRate;
-        auto frame = drawLiveFrame(backdrop, t);
+        auto frame = still ? stillFrame : drawLiveFrame(backdrop, t);
         if (!frame || !writer.addImage(*frame, t, &error))
             return false;
         tone(samples, t);
@@ -391,7 +392,7 @@ std::optional<std::string> LiveStreams::playlist(int64_t roomId)
                                        return false;
                                    }
                                    return true;
-                               });
+                               }, options.stillPictures);
                 written = written && writer->finish(&error);
                 writer.reset();
                 keepOwnersOnly(self->folder);

@@ -74,6 +74,18 @@ TEST(TourTest, ParsesEveryStepKind)
     EXPECT_DOUBLE_EQ((*steps)[11].seconds, 5);
 }
 
+// A tour's clock step is its first; it names a moment in UTC.
+TEST(TourTest, AClockStepSetsTheStartInUtc)
+{
+    std::string error;
+    auto steps = parseTour("# a fixed day\nclock 2026-05-16 10:30\nwait 1\n", error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(tourClockStart(*steps), 1778927400.0); // 2026-05-16 10:30:00 UTC
+    auto plain = parseTour("wait 1\n", error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(tourClockStart(*plain));
+}
+
 TEST(TourTest, ReportsTheLineOfABadStep)
 {
     struct Case {
@@ -86,6 +98,10 @@ TEST(TourTest, ReportsTheLineOfABadStep)
              {"type \"open\n", "line 1: unclosed quote"},
              {"jump 1\n", "line 1: unknown step \"jump\""},
              {"wait 1\nsettle -2\n", "line 2: settle takes a number of seconds"},
+             {"clock 2026-02-30 10:00\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
+             {"clock 2026-05-16\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
+             {"clock 2026-05-16 24:00\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
+             {"wait 1\nclock 2026-05-16 10:00\n", "line 2: clock must be the tour's first step"},
          }) {
         std::string error;
         EXPECT_FALSE(parseTour(c.script, error)) << c.script;
