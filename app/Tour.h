@@ -18,7 +18,9 @@
 //                                (a field that comes filled in, the last login's number say)
 //   shot NAME                    a screenshot NAME.png in the shots folder
 //   expect "TEXT"                fails the tour unless TEXT is on screen (a toast's text included)
-//   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
+//   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10).
+//                                Headless, it then runs on to the next 10 s since the tour's start,
+//                                so a wait that took longer or shorter moves no later time
 //   settle [SECONDS]             lets the app run until it is quiet: every request answered, nothing
 //                                queued or running in the background, running animations ended
 //                                (what a screen shows once its pictures are in); fails when a wait

@@ -22,6 +22,10 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// A waitfor that saw its text ends on the next whole multiple of this since the tour's start (on
+// the virtual clock): how long the text took in real time (a login's answer, a chat room joined)
+// does not move the times of everything after it.
+constexpr double kWaitForStep = 10;
 
 std::shared_ptr<kit::View> findTarget(const TourStep& step)
 {
@@ -107,6 +111,7 @@ bool TourRunner::run(const std::vector<TourStep>& steps)
     // In the desktop window the window's first frame came before.
     if (!kit::isFirstFrameDrawn())
         kit::firstFrameDrawn();
+    start_ = kit::Clock::now();
     for (const auto& step : steps) {
         if (!runStep(step)) {
             error_ = "line " + std::to_string(step.line) + ": " + error_;
@@ -226,12 +231,24 @@ bool TourRunner::runStep(const TourStep& step)
         return true;
     case Kind::WaitFor: {
         const int frames = std::max(1, int(std::ceil(step.seconds / kFrame)));
+        auto seen = [&] {
+            if (!kit::testing::findViewByText(step.text))
+                return false;
+            if (kit::Clock::isVirtual()) {
+                const double now = kit::Clock::now();
+                const double end = start_ + std::ceil((now - start_) / kWaitForStep) * kWaitForStep;
+                if (end > now)
+                    kit::RunLoop::main().advance(end - now);
+                kit::RunLoop::main().runUntilIdle();
+            }
+            return true;
+        };
         for (int i = 0; i < frames; ++i) {
-            if (kit::testing::findViewByText(step.text))
+            if (seen())
                 return true;
             wait(kFrame);
         }
-        if (kit::testing::findViewByText(step.text))
+        if (seen())
             return true;
         error_ = "\"" + step.text + "\" did not come on screen within " + std::to_string(step.seconds) + " s";
         return false;

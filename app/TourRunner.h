@@ -38,4 +38,5 @@ private:
     Relauncher relauncher_;
     std::string error_;
     std::vector<std::string> shots_;
+    double start_ = 0; // the clock at the tour's start
 };
