@@ -18,13 +18,13 @@
 //                                (a field that comes filled in, the last login's number say)
 //   shot NAME                    a screenshot NAME.png in the shots folder
 //   expect "TEXT"                fails the tour unless TEXT is on screen (a toast's text included)
-//   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10).
-//                                Headless, it then runs on to the next 10 s since the tour's start,
-//                                so a wait that took longer or shorter moves no later time
+//   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
 //   settle [SECONDS]             lets the app run until it is quiet: every request answered, nothing
 //                                queued or running in the background, running animations ended
 //                                (what a screen shows once its pictures are in); fails when a wait
 //                                runs past SECONDS (60) of real time
+//   Headless, a waitfor that saw its text and a settle then run on to the next 10 s since the
+//   tour's start, so a wait that took longer or shorter in real time moves no later time.
 //   fault KIND[:PATH] [SECONDS]  the embedded sandbox answers PATH (every path without one) with the
 //                                fault KIND (kiv-sandbox --fault), after SECONDS; "fault none" ends it
 //   memorywarning                the app receives a memory warning (its caches empty), as when the

@@ -22,10 +22,11 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// A waitfor that saw its text ends on the next whole multiple of this since the tour's start (on
-// the virtual clock): how long the text took in real time (a login's answer, a chat room joined)
-// does not move the times of everything after it.
-constexpr double kWaitForStep = 10;
+// A waitfor that saw its text, and a settle, end on the next whole multiple of this since the
+// tour's start (on the virtual clock): how long the text took in real time (a login's answer, a
+// chat room joined) or how many rounds the app took to be quiet does not move the times of what
+// comes after (a chat line said every few seconds, a time shown).
+constexpr double kStepGrid = 10;
 
 std::shared_ptr<kit::View> findTarget(const TourStep& step)
 {
@@ -236,7 +237,7 @@ bool TourRunner::runStep(const TourStep& step)
                 return false;
             if (kit::Clock::isVirtual()) {
                 const double now = kit::Clock::now();
-                const double end = start_ + std::ceil((now - start_) / kWaitForStep) * kWaitForStep;
+                const double end = start_ + std::ceil((now - start_) / kStepGrid) * kStepGrid;
                 if (end > now)
                     kit::RunLoop::main().advance(end - now);
                 kit::RunLoop::main().runUntilIdle();
@@ -253,12 +254,32 @@ bool TourRunner::runStep(const TourStep& step)
         error_ = "\"" + step.text + "\" did not come on screen within " + std::to_string(step.seconds) + " s";
         return false;
     }
-    case Kind::Settle:
+    case Kind::Settle: {
         if (!settle(step.seconds)) {
             error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
             return false;
         }
+        if (!kit::Clock::isVirtual())
+            return true;
+        const double now = kit::Clock::now();
+        const double end = start_ + std::ceil((now - start_ + 1e-3) / kStepGrid) * kStepGrid;
+        kit::RunLoop::main().advance(end - now);
+        // What the timers that fell due asked for is answered, on the clock as it stands.
+        layOutForTouch();
+        const bool answered = kit::RunLoop::main().runUntil(
+            [] {
+                return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
+                       kit::dispatch::unfinishedSerialTaskCount() == 0;
+            },
+            step.seconds);
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        if (!answered) {
+            error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
+            return false;
+        }
         return true;
+    }
     case Kind::Fault:
         if (!faultSwitch_) {
             error_ = "fault needs the embedded sandbox (no --server)";

@@ -13,10 +13,11 @@
 //
 // BM_DefaultWalkMemory: the resident memory of the program over tours/default.tour (the whole
 // walk, from a fresh home against the embedded sandbox, as `make run` without a display runs it).
-// Sampled every 20 ms from /proc: the peak (VmHWM) and what is resident at the walk's end (its last
-// picture, after the relaunch), and the highest sample in each tab's part of the walk. The kiv process holds the
-// embedded sandbox; the IM server (Prosody, the sandbox's child) is a process apart and counted
-// apart (`prosody_peak_MB`).
+// Sampled every 20 ms from /proc: the peak (VmHWM) and what is resident at the walk's end (its
+// last picture, after the relaunch), and the highest sample in each tab's part of the walk. The kiv
+// process holds the embedded sandbox; its child processes, the IM server (Prosody) and the web
+// engine's process of the news article, are counted apart (`child_peak_MB`, the largest child's
+// peak).
 //
 // BM_AtRestCpu (still, live): the desktop window under the display (scripts/with-display) with
 // nothing moving: the guest screen, and the live room with its video and chat. Once the tour has
@@ -296,7 +297,7 @@ std::string tabOfShot(const std::string& shot)
         {"trend-detail", "trends"},   {"trends-follow-scrolled", "trends"}, {"identify", "discover"},
         {"release-calendar", "discover"}, {"clock-in", "discover"},   {"message-centre", "discover"},
         {"private-chat", "discover"}, {"live-room", "discover"},      {"live-gifts", "discover"},
-        {"live-gift-sent", "discover"}, {"news", "news"},             {"news-article", "news"},
+        {"live-gift-confirm", "discover"}, {"live-gift-sent", "discover"}, {"news", "news"},             {"news-article", "news"},
         {"coins", "me"},              {"me-tab", "me"},               {"me-follows", "me"},
         {"member-page", "me"},        {"settings", "me"},             {"launch", "relaunch"},
         {"tabs-again", "relaunch"}};
@@ -324,7 +325,7 @@ void BM_DefaultWalkMemory(benchmark::State& state)
         std::map<std::string, long> perTab;
         std::set<std::string> seen;
         std::string tab = "start";
-        long peak = 0, atEnd = 0, prosodyPeak = 0;
+        long peak = 0, atEnd = 0, childPeak = 0;
         int status = 0;
         bool exited = false;
         while (true) {
@@ -343,7 +344,7 @@ void BM_DefaultWalkMemory(benchmark::State& state)
             const long now = statusKiB(pid, "VmRSS:");
             perTab[tab] = std::max(perTab[tab], now);
             for (pid_t child : childrenOf(pid))
-                prosodyPeak = std::max(prosodyPeak, statusKiB(child, "VmHWM:"));
+                childPeak = std::max(childPeak, statusKiB(child, "VmHWM:"));
             if (ended && atEnd == 0) {
                 atEnd = now;
                 peak = statusKiB(pid, "VmHWM:");
@@ -356,7 +357,7 @@ void BM_DefaultWalkMemory(benchmark::State& state)
         }
         state.counters["peak_rss_MB"] = peak / 1024.0;
         state.counters["end_rss_MB"] = atEnd / 1024.0;
-        state.counters["prosody_peak_MB"] = prosodyPeak / 1024.0;
+        state.counters["child_peak_MB"] = childPeak / 1024.0;
         for (const auto& [name, kib] : perTab)
             state.counters["tab_" + name + "_MB"] = kib / 1024.0;
     }
