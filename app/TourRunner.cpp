@@ -264,17 +264,8 @@ bool TourRunner::runStep(const TourStep& step)
         const double now = kit::Clock::now();
         const double end = start_ + std::ceil((now - start_ + 1e-3) / kStepGrid) * kStepGrid;
         kit::RunLoop::main().advance(end - now);
-        // What the timers that fell due asked for is answered, on the clock as it stands.
-        layOutForTouch();
-        const bool answered = kit::RunLoop::main().runUntil(
-            [] {
-                return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
-                       kit::dispatch::unfinishedSerialTaskCount() == 0;
-            },
-            step.seconds);
-        kit::dispatch::drainBackground();
-        kit::RunLoop::main().runUntilIdle();
-        if (!answered) {
+        // What the timers that fell due asked for is answered, and the pictures it shows are in.
+        if (!settle(step.seconds)) {
             error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
             return false;
         }
