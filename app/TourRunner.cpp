@@ -46,11 +46,39 @@ void layOutForTouch()
         window->layoutIfNeeded();
 }
 
-// Lets the app run until it is quiet: each round lays the windows out (a view laid out asks for its
-// pictures), waits in real time until no request is in flight and no serial queue holds work, runs
-// the background pool dry, the main loop's queue and the running animations to their end (the
-// virtual clock moves there, by kAnimationSeconds at most: a pulse that repeats for ever does not
-// hold the walk); it ends when a whole round handed out no new task. A screen that keeps feeding
+bool quiet()
+{
+    return kit::net::HttpSession::unfinishedTaskCount() == 0 && kit::dispatch::unfinishedSerialTaskCount() == 0;
+}
+
+// Passes until one hands out no new task, the clock standing: the windows laid out (a view laid
+// out asks for its pictures), every request answered, no serial queue holding work, the background
+// pool run dry and the main loop's queue run. False when a wait ran into `seconds` of real time.
+bool quietInRealTime(double seconds)
+{
+    constexpr int kPasses = 20;
+    auto& loop = kit::RunLoop::main();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        layOutForTouch();
+        if (!loop.runUntil(quiet, seconds))
+            return false;
+        kit::dispatch::drainBackground();
+        loop.runUntilIdle();
+        layOutForTouch();
+        if (kit::dispatch::handedOutTaskCount() == before && quiet())
+            return true;
+    }
+    return true;
+}
+
+// Lets the app run until it is quiet. Each round first waits in real time, the clock standing,
+// until a pass hands out no new task: the windows laid out (a view laid out asks for its
+// pictures), no request in flight, no serial queue holding work, the background pool run dry and
+// the main loop's queue run. Only then do the running animations run to their end (the virtual
+// clock moves there, by kAnimationSeconds at most: a pulse that repeats for ever does not hold the
+// walk), so what arrived in real time meets the clock where the round began, however long it took.
+// The rounds end when an animation's end handed out no new task. A screen that keeps feeding
 // itself (a player's frames) ends the rounds at their limit. False when a wait ran into `seconds`
 // of real time.
 bool settle(double seconds)
@@ -59,21 +87,12 @@ bool settle(double seconds)
     constexpr double kAnimationSeconds = 2;
     auto& loop = kit::RunLoop::main();
     for (int round = 0; round < kQuietRounds; ++round) {
-        const uint64_t before = kit::dispatch::handedOutTaskCount();
-        layOutForTouch();
-        const bool answered = loop.runUntil(
-            [] {
-                return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
-                       kit::dispatch::unfinishedSerialTaskCount() == 0;
-            },
-            seconds);
-        if (!answered)
+        if (!quietInRealTime(seconds))
             return false;
-        kit::dispatch::drainBackground();
-        loop.runUntilIdle();
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
         kit::testing::settleAnimations(kAnimationSeconds);
         loop.runUntilIdle();
-        if (kit::dispatch::handedOutTaskCount() == before && kit::net::HttpSession::unfinishedTaskCount() == 0)
+        if (kit::dispatch::handedOutTaskCount() == before && quiet())
             break;
     }
     return true;
@@ -236,6 +255,8 @@ bool TourRunner::runStep(const TourStep& step)
             if (!kit::testing::findViewByText(step.text))
                 return false;
             if (kit::Clock::isVirtual()) {
+                // (what the text's coming asked for is answered first, the clock standing)
+                quietInRealTime(step.seconds);
                 const double now = kit::Clock::now();
                 const double end = start_ + std::ceil((now - start_) / kStepGrid) * kStepGrid;
                 if (end > now)
