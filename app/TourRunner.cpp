@@ -51,14 +51,14 @@ bool quiet()
     return kit::net::HttpSession::unfinishedTaskCount() == 0 && kit::dispatch::unfinishedSerialTaskCount() == 0;
 }
 
-// Passes until one hands out no new task, the clock standing: the windows laid out (a view laid
+// Passes until one hands out no new task (at most `passes`: a screen that keeps feeding itself, a
+// player's frames, ends them at their limit), the clock standing: the windows laid out (a view laid
 // out asks for its pictures), every request answered, no serial queue holding work, the background
 // pool run dry and the main loop's queue run. False when a wait ran into `seconds` of real time.
-bool quietInRealTime(double seconds)
+bool quietInRealTime(double seconds, int passes)
 {
-    constexpr int kPasses = 20;
     auto& loop = kit::RunLoop::main();
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         const uint64_t before = kit::dispatch::handedOutTaskCount();
         layOutForTouch();
         if (!loop.runUntil(quiet, seconds))
@@ -87,7 +87,7 @@ bool settle(double seconds)
     constexpr double kAnimationSeconds = 2;
     auto& loop = kit::RunLoop::main();
     for (int round = 0; round < kQuietRounds; ++round) {
-        if (!quietInRealTime(seconds))
+        if (!quietInRealTime(seconds, 3))
             return false;
         const uint64_t before = kit::dispatch::handedOutTaskCount();
         kit::testing::settleAnimations(kAnimationSeconds);
@@ -256,7 +256,7 @@ bool TourRunner::runStep(const TourStep& step)
                 return false;
             if (kit::Clock::isVirtual()) {
                 // (what the text's coming asked for is answered first, the clock standing)
-                quietInRealTime(step.seconds);
+                quietInRealTime(step.seconds, 20);
                 const double now = kit::Clock::now();
                 const double end = start_ + std::ceil((now - start_) / kStepGrid) * kStepGrid;
                 if (end > now)
