@@ -7,6 +7,7 @@
 #include <map>
 
 #include "fuzz/FuzzSupport.h"
+#include "core/ScreenRouter.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/services/LocalNotificationCenter.h"
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeFile(kit::files::join(readFolder, "local-notifications.json"), fuzz::textOf(data, size));
     kit::files::remove(kit::files::join(writeFolder, "local-notifications.json"));
 
+    static const bool registered = [] {
+        registerFeatures(); // the push rows, as the program registers them at launch
+        return true;
+    }();
+    (void)registered;
     auto center = kit::LocalNotificationCenter::create(readFolder);
     const auto scheduled = center->scheduledLocalNotifications();
     const double now = kit::Clock::now();
@@ -57,11 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::require(std::isfinite(after) && after > std::min(*next, now) - 1, "a daily one comes again");
         }
         // Its user information is what the app reads when it fires.
-        using Screen = KivAppDelegate::PushRoute::Screen;
-        const auto route = KivAppDelegate::pushRouteFor(notification.userInfo);
-        fuzz::require(route.screen == Screen::messageCenter || route.messageTab == 0, "a tab only for the messages");
-        fuzz::require(route.screen == Screen::clockIn || route.screen == Screen::liveRoom || route.id == 0,
-                      "an id only for the screens that take one");
+        const auto target = KivAppDelegate::pushRouteFor(notification.userInfo);
+        fuzz::require(target.className.empty() || ScreenRouter::shared().canMake(target.className),
+                      "it leads to a screen some feature makes, or to none");
     }
 
     // Scheduled again one by one (a later one of the same identifier replaces the earlier), they

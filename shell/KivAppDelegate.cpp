@@ -27,9 +27,10 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
-#include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/DiscoverRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
+#include "core/PushRoutes.h"
 #include "core/ScreenRouter.h"
-#include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
@@ -66,38 +67,12 @@
 #include "ui/XQNavigationController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
+#include "ui/XQViewController.h"
 #include "Util/VexorConstants.h"
 
 namespace {
 
 // isLogin() is the module function of Util/VexorConstants.h: whether a member is logged in.
-
-// A push payload value read as an unsigned integer: a number, or decimal text; absent is 0.
-uint64_t payloadInteger(const kit::Json& payload, const char* key)
-{
-    if (!payload.is_object())
-        return 0;
-    auto it = payload.find(key);
-    if (it == payload.end())
-        return 0;
-    if (it->is_number_unsigned())
-        return it->get<uint64_t>();
-    if (it->is_number_integer())
-        return static_cast<uint64_t>(it->get<int64_t>());
-    if (it->is_number_float())
-        return static_cast<uint64_t>(kit::clampedInteger<int64_t>(it->get<double>()));
-    if (it->is_string()) {
-        auto text = it->get<std::string>();
-        try {
-            return static_cast<uint64_t>(std::stoll(text));
-        } catch (...) {
-            return 0;
-        }
-    }
-    if (it->is_boolean())
-        return it->get<bool>() ? 1 : 0;
-    return 0;
-}
 
 struct TabSpec {
     const char* title;
@@ -487,7 +462,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     auto tabs = kit::create<XQTabBarViewController>();
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
-            kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
+            ScreenRouter::shared().make(XQThredsRoute{}), ScreenRouter::shared().make(XQDiscoverRoute{}),
             ScreenRouter::shared().make(XQNewsRootRoute{}), ScreenRouter::shared().make(XQMineRoute{})};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
@@ -566,8 +541,6 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
     if (i == selectedIndex_ && (i == 0 || i == 2)) {
         auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.selectedViewController());
         auto top = nav ? nav->topViewController() : nullptr;
-        if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top))
-            trends->refreshData();
         if (auto screen = std::dynamic_pointer_cast<XQRefreshableScreen>(top))
             screen->refreshData();
     }
@@ -720,66 +693,25 @@ void KivAppDelegate::processRemoteNotification(const kit::Json& payload)
         discover->requestMessage();
 }
 
-void KivAppDelegate::showMessageCenter(int page)
+PushTarget KivAppDelegate::pushRouteFor(const kit::Json& payload)
 {
-    if (auto centre = ScreenRouter::shared().make(XQMessageCenterRoute{.page = page, .fromPush = true}))
-        rootNavController()->pushViewController(centre, true);
-}
-
-KivAppDelegate::PushRoute KivAppDelegate::pushRouteFor(const kit::Json& payload)
-{
-    using Screen = PushRoute::Screen;
-    PushRoute route;
-    switch (payloadInteger(payload, "pt")) {
-    case 0:
-        route = {Screen::messageCenter, 0, 0, true};
-        break;
-    case 1: route = {Screen::messageCenter, 0, 0, false}; break;
-    case 2:
-    case 3: route = {Screen::messageCenter, 1, 0, false}; break;
-    case 8: route = {Screen::messageCenter, 2, 0, false}; break;
-    case 7: route.screen = Screen::personalForum; break;
-    case 9:
-        route.screen = Screen::clockIn;
-        route.id = static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"));
-        break;
-    case 10:
-        route.screen = Screen::liveRoom;
-        route.id = static_cast<int64_t>(payloadInteger(payload, "v"));
-        break;
-    default: break;
-    }
-    return route;
+    return PushRoutes::shared().targetFor(payload);
 }
 
 void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
 {
-    using Screen = PushRoute::Screen;
-    const auto route = pushRouteFor(payload);
+    const auto target = pushRouteFor(payload);
     auto root = rootNavController();
     root->setNavigationBarHidden(true);
-    switch (route.screen) {
-    case Screen::messageCenter:
-        if (route.official)
-            XQAnalytics::recordEvent("message", kit::Json{{"version_1", "offcialMessage"}});
-        showMessageCenter(route.messageTab);
-        break;
-    case Screen::personalForum: {
-        auto forum = XQPersonalForumViewController::initWithUserModel(KQUserManager::sharedInstance().getUserInfo());
-        forum->setIsSweepBackDisabled(true);
-        root->pushViewController(forum, true);
-        break;
-    }
-    case Screen::clockIn:
-        if (auto page = ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = route.id}))
-            root->pushViewController(page, true);
-        break;
-    case Screen::liveRoom:
-        // A push names a 32-bit room; an id out of that range names none.
-        root->pushViewController(XQLiveRoomTempViewController::initWithRoomId(
-                                     route.id >= INT32_MIN && route.id <= INT32_MAX ? static_cast<int32_t>(route.id) : 0),
-                                 true);
-        break;
-    case Screen::none: break;
-    }
+    if (target.className.empty())
+        return;
+    if (!target.event.empty())
+        XQAnalytics::recordEvent(target.event, target.eventInfo);
+    auto screen = ScreenRouter::shared().make(target.className, target.parameters);
+    if (!screen)
+        return;
+    if (target.sweepBackDisabled)
+        if (auto page = std::dynamic_pointer_cast<XQViewController>(screen))
+            page->setIsSweepBackDisabled(true);
+    root->pushViewController(screen, true);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AppDelegate.h"
+#include "core/PushRoutes.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/services/LaunchOptions.h"
@@ -118,16 +119,9 @@ public:
     void myRedDotHidden(bool hidden);
     void processRemoteNotification(const kit::Json& payload);
     void pushWithInfoDict(const kit::Json& payload);
-    // Where a push payload leads, read from the payload alone ("pt", and "XQLocalNotiId" or "v").
-    struct PushRoute {
-        enum class Screen { none, messageCenter, personalForum, clockIn, liveRoom };
-        Screen screen = Screen::none;
-        int messageTab = 0; // messageCenter: the tab it opens on
-        int64_t id = 0;     // clockIn and liveRoom: the clock-in or the room
-        bool official = false; // an official message (recorded as such)
-        bool operator==(const PushRoute&) const = default;
-    };
-    static PushRoute pushRouteFor(const kit::Json& payload);
+    // Where a push payload leads, read from the payload alone by the rows the features registered
+    // (core/PushRoutes.h).
+    static PushTarget pushRouteFor(const kit::Json& payload);
 
     // --- State ----------------------------------------------------------------------------------
     bool isRequestInit() const { return requestInit_; }
@@ -144,7 +138,6 @@ public:
 private:
     void attemptInit(int attempt);
     void finishRequestInit();
-    void showMessageCenter(int page);
     void registerTabDots(XQTabBarViewController& tabs);
 
     std::shared_ptr<kit::Window> window_;

@@ -7,6 +7,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/TextLayer.h"
 
 namespace {
@@ -137,10 +138,8 @@ void NumberJump::changeNumberBySelector()
     });
 
     double delay = std::max(0.0, static_cast<double>(point.first) - static_cast<double>(previous));
-    pending_ = kit::RunLoop::main().schedule(kit::Clock::now() + delay, [weak] {
-        if (auto self = weak.lock())
-            self->changeNumberBySelector();
-    });
+    pending_ = kit::RunLoop::main().schedule(kit::Clock::now() + delay,
+                                             kit::weakAction(weak, &NumberJump::changeNumberBySelector));
 }
 
 void NumberJump::setLayerText(std::string text)

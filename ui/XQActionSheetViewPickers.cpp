@@ -4,6 +4,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/media/CameraController.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/Application.h"
@@ -174,10 +175,7 @@ void XQTakePhotoViewController::setGuideImage(kit::ImagePtr image)
     guideImageView_->setImage(guideImage_);
     guideImageView_->setAlpha(1);
     std::weak_ptr<XQTakePhotoViewController> weak = kit::sharedFrom(this);
-    kit::dispatch::after(kGuideVisibleSeconds, [weak] {
-        if (auto self = weak.lock())
-            self->hiddenGuideImageView();
-    });
+    kit::dispatch::after(kGuideVisibleSeconds, kit::weakAction(weak, &XQTakePhotoViewController::hiddenGuideImageView));
 }
 
 void XQTakePhotoViewController::hiddenGuideImageView()
@@ -232,10 +230,7 @@ void XQTakePhotoViewController::buildPreview()
     retakeButton->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
     retakeButton->setFrame({0, 0, 100, 100});
     retakeButton->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->retake();
-        },
+        kit::weakAction(weak, &XQTakePhotoViewController::retake),
         kit::ControlEvents::touchUpInside);
     bar->addSubview(retakeButton);
     useButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -245,10 +240,7 @@ void XQTakePhotoViewController::buildPreview()
     useButton_->setFrame({bounds.size.width - 100, 0, 100, 100});
     useButton_->setEnabled(false);
     useButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->usePhoto();
-        },
+        kit::weakAction(weak, &XQTakePhotoViewController::usePhoto),
         kit::ControlEvents::touchUpInside);
     bar->addSubview(useButton_);
 }

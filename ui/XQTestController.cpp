@@ -1,5 +1,6 @@
 #include "ui/XQTestController.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
@@ -29,10 +30,7 @@ void XQTestController::viewDidLoad()
     button->setTitle(std::string("heihei"), kit::ControlState::normal);
     std::weak_ptr<XQTestController> weak = kit::sharedFrom(this);
     button->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->taped();
-        },
+        kit::weakAction(weak, &XQTestController::taped),
         kit::ControlEvents::touchUpInside);
     scrollView->addSubview(button);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kit/base/Date.h"
+#include "kit/base/WeakAction.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -50,10 +51,7 @@ void XQLoginRecommendViewController::viewDidLoad()
     nextButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     nextButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
     nextButton_->addTarget(
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->nextStep();
-        },
+        kit::weakAction(weakSelf, &XQLoginRecommendViewController::nextStep),
         kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItems(
         {kit::BarButtonItem::fixedSpace(-10), kit::BarButtonItem::makeWithCustomView(nextButton_)});
@@ -290,10 +288,7 @@ void XQLoginRecommendViewController::offerSkip()
     skipButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
     skipButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
     skipButton_->addTarget(
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->finishFlow();
-        },
+        kit::weakAction(weakSelf, &XQLoginRecommendViewController::finishFlow),
         kit::ControlEvents::touchUpInside);
     navigationItem().setLeftBarButtonItems({kit::BarButtonItem::makeWithCustomView(skipButton_)});
 }

@@ -1,6 +1,7 @@
 #include "Controller/Account/XQModifyPasswordViewController.h"
 
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -37,10 +38,7 @@ void XQModifyPasswordViewController::viewDidLoad()
 
     saveButtom_ = XQAccountForm::makeSaveButton("完成", 40);
     saveButtom_->addTarget(
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->save();
-        },
+        kit::weakAction(weakSelf, &XQModifyPasswordViewController::save),
         kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 
@@ -54,10 +52,7 @@ void XQModifyPasswordViewController::viewDidLoad()
     nPasswordText2_ = XQAccountForm::makeField("再次填写", true);
     for (const auto& field : {oldPasswordText_, nPasswordText1_, nPasswordText2_}) {
         field->addTarget(
-            [weakSelf] {
-                if (auto self = weakSelf.lock())
-                    self->passwordTextDidChange();
-            },
+            kit::weakAction(weakSelf, &XQModifyPasswordViewController::passwordTextDidChange),
             kit::ControlEvents::editingChanged);
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -117,10 +118,7 @@ void XQModifyProfileController::addSaveButton(double width)
     std::weak_ptr<XQModifyProfileController> weakSelf = kit::sharedFrom(this);
     saveButtom_ = XQAccountForm::makeSaveButton("保存", width);
     saveButtom_->addTarget(
-        [weakSelf] {
-            if (auto s = weakSelf.lock())
-                s->save();
-        },
+        kit::weakAction(weakSelf, &XQModifyProfileController::save),
         kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 }
@@ -186,10 +184,7 @@ void XQModifyUserNameController::setupEditor()
     userNameText_->setFont(kit::Font::systemFont(16));
     userNameText_->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
     userNameText_->addTarget(
-        [weakSelf] {
-            if (auto s = weakSelf.lock())
-                s->textFieldDidChange();
-        },
+        kit::weakAction(weakSelf, &XQModifyUserNameController::textFieldDidChange),
         kit::ControlEvents::editingChanged);
 }
 

@@ -24,6 +24,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Fatal.h"
+#include "kit/base/WeakAction.h"
 #include "kit/services/IMClient.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/RefreshControl.h"
@@ -65,10 +66,8 @@ void XQSingleChatViewController::viewDidLoad()
     XQTableViewController::viewDidLoad();
     setTitle(targetUser_.userName);
     std::weak_ptr<XQSingleChatViewController> weak = kit::sharedFrom(this);
-    rightNavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = weak.lock())
-            self->rightNavItemTaped();
-    });
+    rightNavItems_ = XQNavItemTool::makeWithTarget(weak,
+        kit::weakAction(weak, &XQSingleChatViewController::rightNavItemTaped));
     navigationItem().setRightBarButtonItems(rightNavItems_->registorRightItem("举报", XQTheme::lightGrayText));
 
     auto self = kit::sharedFrom(this);
@@ -88,10 +87,7 @@ void XQSingleChatViewController::viewDidLoad()
     refreshControl_ = kit::RefreshControl::create();
     refreshControl_->attachTo(table);
     refreshControl_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->loadHistoryMessages();
-        },
+        kit::weakAction(weak, &XQSingleChatViewController::loadHistoryMessages),
         kit::ControlEvents::valueChanged);
     table->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     table->setBackgroundColor(XQTheme::background);
@@ -303,10 +299,7 @@ void XQSingleChatViewController::tapBackButton()
     }
     std::weak_ptr<XQSingleChatViewController> weak = kit::sharedFrom(this);
     alertWindow_ = XQAlertWindow::makeWithTitle("尚有图片未发送成功", std::string("退出将丢失未发送的数据"), "取消", "确定", [] {},
-                                                [weak] {
-                                                    if (auto self = weak.lock())
-                                                        self->leave();
-                                                });
+                                                kit::weakAction(weak, &XQSingleChatViewController::leave));
     alertWindow_->showWindow();
 }
 
@@ -518,10 +511,7 @@ void XQSingleChatViewController::rightNavItemTaped()
     }
     replyController_->cancelEdit();
     std::weak_ptr<XQSingleChatViewController> weak = kit::sharedFrom(this);
-    kit::dispatch::after(0.5, [weak] {
-        if (auto self = weak.lock())
-            self->showActionSheet();
-    });
+    kit::dispatch::after(0.5, kit::weakAction(weak, &XQSingleChatViewController::showActionSheet));
 }
 
 void XQSingleChatViewController::showActionSheet()

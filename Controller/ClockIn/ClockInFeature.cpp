@@ -7,6 +7,7 @@
 #include "Controller/ClockIn/XQLocalNotiManager.h"
 #include "Model/Routes/ClockInRoutes.h"
 #include "Util/XQClockInReminders.h"
+#include "core/PushRoutes.h"
 #include "core/ScreenRouter.h"
 
 namespace ClockInFeature {
@@ -23,6 +24,11 @@ void registerFeature(XQClockInServices services)
         });
     router.registerRoute<XQClockInListRoute>([](const XQClockInListRoute&) -> std::shared_ptr<kit::ViewController> {
         return XQClockInListViewController::init();
+    });
+    // A clock-in reminder (kind 9) opens its clock-in ("XQLocalNotiId").
+    PushRoutes::shared().registerKind(9, [](const kit::Json& payload) {
+        return PushTarget::to(
+            XQClockInMainRoute{.clockInId = static_cast<int64_t>(PushRoutes::integer(payload, "XQLocalNotiId"))});
     });
     XQClockInReminders::install(
         [](const ATClockInModel& clockIn, kit::Date date) {

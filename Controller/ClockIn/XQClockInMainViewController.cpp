@@ -22,6 +22,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Log.h"
 #include "kit/base/Reflection.h"
@@ -210,20 +211,14 @@ void XQClockInMainViewController::setupNavBar()
         shared_from_this());
     bar->backButton()->removeAllTargets();
     bar->backButton()->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->tapBackButton();
-        },
+        kit::weakAction(weak, &XQClockInMainViewController::tapBackButton),
         kit::ControlEvents::touchUpInside);
     bar->bgView()->setAlpha(0);
     bar->backButton()->setTintColor(kit::Color::whiteColor());
     bar->addSubview(navTitleLabel_);
     bar->addSubview(moreButton_);
     moreButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->moreButtonTaped();
-        },
+        kit::weakAction(weak, &XQClockInMainViewController::moreButtonTaped),
         kit::ControlEvents::touchUpInside);
     applyNavTitle();
     layoutNavBar();
@@ -475,10 +470,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionOneHeaderView()
     std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
         shared_from_this());
     button->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->enterRankDetail();
-        },
+        kit::weakAction(weak, &XQClockInMainViewController::enterRankDetail),
         kit::ControlEvents::touchUpInside);
     auto line = kit::View::create({0, kRankTitleHeight - 0.5, width, 0.5});
     line->setBackgroundColor(XQTheme::line);
@@ -499,10 +491,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionTwoHeaderView()
     std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
         shared_from_this());
     band->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->enterRankDetail();
-        },
+        kit::weakAction(weak, &XQClockInMainViewController::enterRankDetail),
         kit::ControlEvents::touchUpInside);
     sectionTwoHeaderView_ = band;
     return band;

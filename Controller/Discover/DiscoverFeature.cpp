@@ -1,5 +1,6 @@
 #include "Controller/Discover/DiscoverFeature.h"
 
+#include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "Model/Routes/DiscoverRoutes.h"
 #include "core/ScreenRouter.h"
@@ -19,6 +20,7 @@ void registerFeature(Hooks hooks)
     discoverStoredHooks() = std::move(hooks);
     ScreenRouter::shared().registerRoute<XQDiscoverRoute>(
         [](const XQDiscoverRoute&) { return XQDiscoverViewController::init(); });
+    XQCommSearchController::installAsCommonSearch();
 }
 
 const Hooks& hooks()

@@ -22,6 +22,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -252,10 +253,7 @@ void XQDiscoverViewController::viewDidLoad()
             if (auto self = weak.lock())
                 self->requestMessage();
         });
-    navTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = weak.lock())
-            self->enterSearch();
-    });
+    navTool_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQDiscoverViewController::enterSearch));
     auto items = navTool_->registorLeftItem("");
     navTool_->leftButton()->setImage(kit::Image::named("icon_search_big"), kit::ControlState::normal);
     navigationItem().setLeftBarButtonItems(items);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Controller/Publish/XQPublishCreateForumDelegate.h"
+#include "Controller/Base/XQPublishCreateForumDelegate.h"
 #include "api/forum/ATForumModel.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/SearchBar.h"

@@ -4,7 +4,7 @@
 
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
-#include "Controller/Publish/XQPostsUploadController.h"
+#include "Tools/Compose/XQPostsUploadController.h"
 #include "Util/VexorConstants.h"
 #include "api/posts/ATPostsListFacade.h"
 #include "api/posts/ATPostsListModel.h"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Base/XQPublishTargets.h"
 #include "Model/Routes/ForumRoutes.h"
+#include "Tools/Compose/XQPostsUploadController.h"
 #include "Tools/Share/XQPublishShareView.h"
 #include "View/Forum/XQPostsListCell.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -18,7 +20,6 @@
 #include "kit/base/NotificationCenter.h"
 #include "ui/XQTableViewController.h"
 
-class XQPostsUploadController;
 
 // The list type of a posts list, sent as "type" to the posts list endpoint.
 enum class XQPostsListType : int32_t { newPosts = 0, hotPosts = 1 };
@@ -45,7 +46,9 @@ class XQPostsListViewController final : public XQTableViewController,
                                         public XQPublishShareViewDelegate,
                                         public XQPostsListCellDelegate,
                                         public XQGoodsButtonGroupViewDelegate,
-                                        public XQPostsDetailViewControllerDelegate {
+                                        public XQPostsDetailViewControllerDelegate,
+                                        public XQPostsUploadOwner,
+                                        public XQPostsPublisher {
 public:
     static constexpr double kUploadRowHeight = 70;
     // The table's bottom inset: navigation bar 64 + the pager's tabs 42 + tab bar 49.
@@ -56,8 +59,8 @@ public:
 
     std::weak_ptr<XQPostsListViewControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQPostsListViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-    const ATForumModel& forumModel() const { return forumModel_; }
-    int64_t forumId() const { return forumId_; }
+    const ATForumModel& forumModel() const override { return forumModel_; }
+    int64_t forumId() const override { return forumId_; }
     XQPostsListType postsListType() const { return postsListType_; }
     bool loadOver() const { return loadOver_; }
     const std::vector<std::shared_ptr<XQPostsUploadController>>& uploadPostsArray() const { return uploadPostsArray_; }
@@ -78,11 +81,11 @@ public:
 
     // Starts publishing a post in this topic and shows its upload row.
     void publishPosts(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content,
-                      std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray);
+                      std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray) override;
     // Called by the upload controller after success: onlyInsert puts the post at the head of the
     // posts; otherwise the upload row goes.
     void removePublish(const std::shared_ptr<XQPostsUploadController>& controller, const ATPostsModel& model,
-                       bool onlyInsert);
+                       bool onlyInsert) override;
     // Rebuilds the upload rows (section 0) only.
     void refreshPublishPostsUI();
 

@@ -2,8 +2,8 @@
 
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
+#include "Controller/Forum/ForumFeature.h"
 #include "Controller/Forum/XQPostsListViewController.h"
-#include "Controller/Publish/XQPublishPostsViewController.h"
 #include "Util/XQUtil.h"
 #include "api/forum/ATForumAttentionFacade.h"
 #include "api/forum/ATForumDelAttentionFacade.h"
@@ -368,8 +368,9 @@ void XQPostsWarpViewController::rightButtonTaped()
     if (needsLogin())
         return;
     XQAnalytics::recordEventValue("topicDetail", "publish");
-    auto publish = XQPublishPostsViewController::initWithForum(forumModel_, newList());
-    presentViewController(XQNavigationController::makeWithRoot(publish), true);
+    const auto& makeComposer = ForumFeature::hooks().makePostsComposer;
+    if (auto publish = makeComposer ? makeComposer(forumModel_, newList()) : nullptr)
+        presentViewController(XQNavigationController::makeWithRoot(publish), true);
 }
 
 // --- Header ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/KQUserManager.h"
 #include "core/KQUtilText.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -84,10 +85,7 @@ std::shared_ptr<kit::Button> XQIdentifyBaseViewController::cancelButton()
         std::weak_ptr<XQIdentifyBaseViewController> weak = std::dynamic_pointer_cast<XQIdentifyBaseViewController>(
             shared_from_this());
         cancelButton_->addTarget(
-            [weak] {
-                if (auto s = weak.lock())
-                    s->cancel();
-            },
+            kit::weakAction(weak, &XQIdentifyBaseViewController::cancel),
             kit::ControlEvents::touchUpInside);
     }
     return cancelButton_;
@@ -103,10 +101,7 @@ std::shared_ptr<kit::Button> XQIdentifyBaseViewController::publishButton()
         std::weak_ptr<XQIdentifyBaseViewController> weak = std::dynamic_pointer_cast<XQIdentifyBaseViewController>(
             shared_from_this());
         publishButton_->addTarget(
-            [weak] {
-                if (auto s = weak.lock())
-                    s->publish();
-            },
+            kit::weakAction(weak, &XQIdentifyBaseViewController::publish),
             kit::ControlEvents::touchUpInside);
     }
     return publishButton_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
@@ -171,10 +172,7 @@ std::shared_ptr<kit::Button> XQIdentifyDetailViewController::operateButton()
         operateButton_->setTitle(std::string("我要鉴定"), kit::ControlState::normal);
         std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
         operateButton_->addTarget(
-            [weak] {
-                if (auto self = weak.lock())
-                    self->operateButtonTaped();
-            },
+            kit::weakAction(weak, &XQIdentifyDetailViewController::operateButtonTaped),
             kit::ControlEvents::touchUpInside);
     }
     return operateButton_;
@@ -289,10 +287,7 @@ void XQIdentifyDetailViewController::setupNavigationBar()
     auto avatarButton = kit::Button::buttonWithType(kit::Button::Type::custom);
     avatarButton->setFrame({0, 0, 44, 44});
     avatarButton->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->avatarTaped();
-        },
+        kit::weakAction(weak, &XQIdentifyDetailViewController::avatarTaped),
         kit::ControlEvents::touchUpInside);
     avatarBox->addSubview(avatarButton);
 
@@ -498,10 +493,7 @@ void XQIdentifyDetailViewController::showHintOverlay()
     shade->setAlpha(0.45);
     window->addSubview(shade);
     std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
-    auto hide = [weak] {
-        if (auto self = weak.lock())
-            self->hideHintOverlay();
-    };
+    auto hide = kit::weakAction(weak, &XQIdentifyDetailViewController::hideHintOverlay);
     auto backdrop = kit::Button::buttonWithType(kit::Button::Type::custom);
     backdrop->setFrame(bounds);
     backdrop->addTarget(hide, kit::ControlEvents::touchUpInside);

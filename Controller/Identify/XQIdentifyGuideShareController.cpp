@@ -4,6 +4,7 @@
 #include "Tools/Share/XQShareViewController.h"
 #include "api/identify/ATIdentifyGuideFacade.h"
 #include "core/XQAnalytics.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -84,10 +85,7 @@ void XQIdentifyGuideShareController::build()
         {270 - 15 - closeSize.width, title->frame().midY() - closeSize.height / 2, closeSize.width, closeSize.height});
     close->setAccessibilityIdentifier("share_close");
     close->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->dismiss();
-        },
+        kit::weakAction(weak, &XQIdentifyGuideShareController::dismiss),
         kit::ControlEvents::touchUpInside);
     containerView_->addSubview(close);
 

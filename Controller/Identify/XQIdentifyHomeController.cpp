@@ -19,6 +19,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BlurView.h"
@@ -147,10 +148,7 @@ std::shared_ptr<XQIdentifyEnterButton> XQIdentifyHomeController::requestIndentBu
         requestIndentButton_->titleLabel()->setFont(kit::Font::boldSystemFont(16));
         std::weak_ptr<XQIdentifyHomeController> weak = self();
         requestIndentButton_->addTarget(
-            [weak] {
-                if (auto s = weak.lock())
-                    s->showIdentifyPage();
-            },
+            kit::weakAction(weak, &XQIdentifyHomeController::showIdentifyPage),
             kit::ControlEvents::touchUpInside);
     }
     return requestIndentButton_;
@@ -231,10 +229,7 @@ std::shared_ptr<kit::Button> XQIdentifyHomeController::navIndentButton()
     navIndentButton_->setFrame({width - 10 - 80, XQNavgationBar::barHeight / 2 + 10 - 22, 80, 44});
     std::weak_ptr<XQIdentifyHomeController> weak = self();
     navIndentButton_->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->showIdentifyPage();
-        },
+        kit::weakAction(weak, &XQIdentifyHomeController::showIdentifyPage),
         kit::ControlEvents::touchUpInside);
     return navIndentButton_;
 }

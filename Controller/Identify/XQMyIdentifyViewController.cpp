@@ -11,6 +11,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -88,10 +89,7 @@ void XQMyIdentifyCell::setupViews()
     remindButton_->titleLabel()->setFont(kit::Font::systemFont(12));
     std::weak_ptr<XQMyIdentifyCell> weak = kit::sharedFrom(this);
     remindButton_->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->remindIdentifier();
-        },
+        kit::weakAction(weak, &XQMyIdentifyCell::remindIdentifier),
         kit::ControlEvents::touchUpInside);
     remindLabel_ = kit::Label::create();
     remindLabel_->setFont(kit::Font::systemFont(12));
@@ -325,10 +323,7 @@ std::shared_ptr<kit::View> XQMyIdentifyViewController::emptyView()
     std::weak_ptr<XQMyIdentifyViewController> weak = std::dynamic_pointer_cast<XQMyIdentifyViewController>(
         shared_from_this());
     seeButton_->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->seeButtonTaped();
-        },
+        kit::weakAction(weak, &XQMyIdentifyViewController::seeButtonTaped),
         kit::ControlEvents::touchUpInside);
     empty->addSubview(seeButton_);
     return empty;

@@ -15,6 +15,7 @@
 #include "core/XQTagImageModel.h"
 #include "core/XQTheme.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Path.h"
 #include "kit/net/ImageLoader.h"
@@ -99,10 +100,7 @@ std::shared_ptr<kit::Button> XQRequestIdentifyViewController::goodsButton()
     std::weak_ptr<XQRequestIdentifyViewController> weak = std::dynamic_pointer_cast<XQRequestIdentifyViewController>(
         shared_from_this());
     goodsButton_->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->titeButtonTaped();
-        },
+        kit::weakAction(weak, &XQRequestIdentifyViewController::titeButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     auto icon = [](const char* name) {
@@ -204,10 +202,7 @@ std::shared_ptr<kit::View> XQRequestIdentifyViewController::bottomView()
     std::weak_ptr<XQRequestIdentifyViewController> weak = std::dynamic_pointer_cast<XQRequestIdentifyViewController>(
         shared_from_this());
     guide->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->identifyNoviceMustSee();
-        },
+        kit::weakAction(weak, &XQRequestIdentifyViewController::identifyNoviceMustSee),
         kit::ControlEvents::touchUpInside);
     bottomView_->addSubview(guide);
     return bottomView_;

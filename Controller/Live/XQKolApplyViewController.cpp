@@ -12,6 +12,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -117,10 +118,7 @@ void XQKolApplyViewController::viewDidLoad()
     tap->cancelsTouchesInView = false;
     view()->addGestureRecognizer(tap);
 
-    navTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = weak.lock())
-            self->commitTaped();
-    });
+    navTool_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQKolApplyViewController::commitTaped));
     navigationItem().setRightBarButtonItems(navTool_->registorLeftItem("提交", XQTheme::theme));
 
     kit::Size screen = kScreenSize();

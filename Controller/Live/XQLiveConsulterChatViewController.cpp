@@ -21,6 +21,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
@@ -128,10 +129,7 @@ void XQLiveConsulterChatViewController::viewDidLoad()
     root->addSubview(fakeReplyView_);
     std::weak_ptr<XQLiveConsulterChatViewController> weak = self;
     fakeReplyView_->addTarget(
-        [weak] {
-            if (auto chat = weak.lock())
-                chat->inputTaped();
-        },
+        kit::weakAction(weak, &XQLiveConsulterChatViewController::inputTaped),
         kit::ControlEvents::touchUpInside);
     fakeReplyView_->setContent("");
     kit::makeConstraints(fakeReplyView_, [&](kit::ConstraintMaker& make) {

@@ -20,6 +20,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -125,10 +126,7 @@ void XQLiveGroupChatViewController::setupFakeReplyView()
     fakeReplyView_ = XQLiveFakeReplyView::initWithRightOffset(kFakeReplyRightOffset, kPlaceholder);
     std::weak_ptr<XQLiveGroupChatViewController> weak = kit::sharedFrom(this);
     fakeReplyView_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->inputTaped();
-        },
+        kit::weakAction(weak, &XQLiveGroupChatViewController::inputTaped),
         kit::ControlEvents::touchUpInside);
     fakeReplyView_->setContent("");
     view()->addSubview(fakeReplyView_);
@@ -162,10 +160,7 @@ void XQLiveGroupChatViewController::setupNewMsgReminder()
     auto reminder = newMsgReminder();
     std::weak_ptr<XQLiveGroupChatViewController> weak = kit::sharedFrom(this);
     reminder->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->newMessageTaped();
-        },
+        kit::weakAction(weak, &XQLiveGroupChatViewController::newMessageTaped),
         kit::ControlEvents::touchUpInside);
     view()->addSubview(reminder);
     kit::makeConstraints(reminder, [&](kit::ConstraintMaker& make) {

@@ -14,6 +14,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/Log.h"
 #include "kit/base/Timer.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Application.h"
@@ -262,7 +263,7 @@ void XQLiveHeaderController::setupConsultingViews(const std::shared_ptr<kit::Vie
     consultMoveButton_->setImage(kit::Image::named("232_consult_move_left"), kit::ControlState::normal);
     consultMoveButton_->setImage(kit::Image::named("232_consult_move_right"), kit::ControlState::selected);
     consultMoveButton_->setHidden(true);
-    consultMoveButton_->addTarget([weak] { if (auto h = weak.lock()) h->consultingHideTaped(); },
+    consultMoveButton_->addTarget(kit::weakAction(weak, &XQLiveHeaderController::consultingHideTaped),
                                   kit::ControlEvents::touchUpInside);
     root->addSubview(consultMoveButton_);
     kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*consultMoveButton_, false);
@@ -281,7 +282,7 @@ void XQLiveHeaderController::setupConsultingViews(const std::shared_ptr<kit::Vie
     consultNewMsgView_->setTitleColor(kit::Color::fromWhite(1), kit::ControlState::normal);
     consultNewMsgView_->titleLabel()->setFont(XQTheme::fontRegular(13));
     consultNewMsgView_->setTitleEdgeInsets({0, -5, 0, 0});
-    consultNewMsgView_->addTarget([weak] { if (auto h = weak.lock()) h->newMsgBubbleTaped(); },
+    consultNewMsgView_->addTarget(kit::weakAction(weak, &XQLiveHeaderController::newMsgBubbleTaped),
                                   kit::ControlEvents::touchUpInside);
     root->addSubview(consultNewMsgView_);
     kit::makeConstraints(consultNewMsgView_, [&](kit::ConstraintMaker& make) {

@@ -8,6 +8,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQServerUrl.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "ui/XQTemplatePage.h"
@@ -64,10 +65,8 @@ void XQLiveReportDetailViewController::viewDidLoad()
     view()->addSubview(web);
 
     std::weak_ptr<XQLiveReportDetailViewController> weak = kit::sharedFrom(this);
-    navTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = weak.lock())
-            self->shareTaped();
-    });
+    navTool_ = XQNavItemTool::makeWithTarget(weak,
+                                             kit::weakAction(weak, &XQLiveReportDetailViewController::shareTaped));
     navigationItem().setRightBarButtonItems(navTool_->registorLeftItem("分享", XQTheme::theme));
     setupPageEvents();
 }

@@ -22,6 +22,7 @@
 #include "kit/base/Date.h"
 #include "kit/base/Log.h"
 #include "kit/base/Timer.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Application.h"
@@ -154,10 +155,8 @@ void XQLiveRoomMainController::viewDidLoad()
     }));
     // The member's session ended (a logout, an expired login): the room closes with what was opened
     // from it, and the loading screen beneath it goes too.
-    tokens_.push_back(KQUserManager::observeSessionEnd([weak] {
-        if (auto room = weak.lock())
-            room->leaveStackAfterSessionEnd();
-    }));
+    tokens_.push_back(KQUserManager::observeSessionEnd(
+        kit::weakAction(weak, &XQLiveRoomMainController::leaveStackAfterSessionEnd)));
     tokens_.push_back(center.addObserver(kit::kDeviceOrientationDidChangeNotification, [](const kit::Notification&) {
         kit::log::debug("orientation " + std::to_string(currentDeviceOrientation()));
     }));

@@ -6,6 +6,7 @@
 #include "Util/IM/XQIMManager.h"
 #include "api/room/ATRoomDetailFacade.h"
 #include "core/KQUtilToast.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -48,7 +49,8 @@ void XQLiveRoomTempViewController::viewDidLoad()
     std::weak_ptr<XQLiveRoomTempViewController> weak =
         std::static_pointer_cast<XQLiveRoomTempViewController>(shared_from_this());
     closeButton_->setImage(kit::Image::named("23_close"), kit::ControlState::normal);
-    closeButton_->addTarget([weak] { if (auto s = weak.lock()) s->closeTaped(); }, kit::ControlEvents::touchUpInside);
+    closeButton_->addTarget(kit::weakAction(weak, &XQLiveRoomTempViewController::closeTaped),
+                            kit::ControlEvents::touchUpInside);
     root->addSubview(closeButton_);
     kit::makeConstraints(closeButton_, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{40, 40});

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/base/Json.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Application.h"
@@ -310,10 +311,7 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     calendar->setBackgroundImage(kit::Image::named("22_sellCalendar_enter"), kit::ControlState::normal);
     calendar->setFrame({10, 10, w, h});
     calendar->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->enterSellCalendar();
-        },
+        kit::weakAction(weak, &XQGuestViewController::enterSellCalendar),
         kit::ControlEvents::touchUpInside);
     auto count = kit::create<kit::Label>();
     count->setText(std::to_string(sellModel_->count));
@@ -329,10 +327,7 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     identify->setBackgroundImage(kit::Image::named("22_identify_enter"), kit::ControlState::normal);
     identify->setFrame({screenWidth - 10 - w, 10, w, h});
     identify->addTarget(
-        [weak] {
-            if (auto s = weak.lock())
-                s->enterIndent();
-        },
+        kit::weakAction(weak, &XQGuestViewController::enterIndent),
         kit::ControlEvents::touchUpInside);
     header->addSubview(identify);
     return header;

@@ -2,6 +2,7 @@
 
 #include "kit/base/BundledResource.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/Player.h"
@@ -232,10 +233,7 @@ void XQQuickLoginViewController::showMarvelousAnimation()
                         s2->maskView()->removeFromSuperview();
                     }
                 });
-            kit::dispatch::after(kVideoDelay, [weak] {
-                if (auto s2 = weak.lock())
-                    s2->startVideo();
-            });
+            kit::dispatch::after(kVideoDelay, kit::weakAction(weak, &XQQuickLoginViewController::startVideo));
         });
 }
 

@@ -9,6 +9,8 @@
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Controller/Me/XQSettingViewController.h"
 #include "Model/Routes/MeRoutes.h"
+#include "core/KQUserManager.h"
+#include "core/PushRoutes.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/ClassRegistry.h"
 
@@ -48,6 +50,15 @@ void registerFeature(Hooks hooks)
         if (parameters.is_object() && parameters.contains("userId") && parameters["userId"].is_number_integer())
             user.userId = parameters["userId"].get<int32_t>();
         return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
+    });
+    // A push of kind 7 opens the logged-in member's topics, not to be swiped back.
+    PushRoutes::shared().registerKind(7, [](const kit::Json&) {
+        const ATUsersModel user = KQUserManager::sharedInstance().getUserInfo();
+        PushTarget target;
+        target.className = "XQPersonalForumViewController";
+        target.parameters = kit::Json{{"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}};
+        target.sweepBackDisabled = true;
+        return target;
     });
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Controller/Me/XQMemberTrendsContainer.h"
+#include "Controller/Base/XQMemberTrendsContainer.h"
 
 namespace kit {
 class Image;

@@ -6,6 +6,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -40,10 +41,7 @@ void XQAboutViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     setTitle("关于");
     std::weak_ptr<XQAboutViewController> weak = kit::sharedFrom(this);
-    auto onShare = [weak] {
-        if (auto self = weak.lock())
-            self->share();
-    };
+    auto onShare = kit::weakAction(weak, &XQAboutViewController::share);
     shareRightButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     shareRightButton_->setFrame({0, 0, 44, 44});
     shareRightButton_->setImage(kit::Image::namedIfExists("icon_share"), kit::ControlState::normal);

@@ -9,6 +9,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/ui/BlurView.h"
@@ -99,10 +100,7 @@ void XQClearCacheView::build()
     cancelButton_->setFrame({width - 15 - 30, 15, 30, 30});
     std::weak_ptr<XQClearCacheView> weak = weak_from_this();
     cancelButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->hide();
-        },
+        kit::weakAction(weak, &XQClearCacheView::hide),
         kit::ControlEvents::allTouchEvents);
     clearCacheView_->addSubview(cancelButton_);
     setDoneCalculateSize(false, false);
@@ -152,10 +150,7 @@ void XQClearCacheView::showWithCacheSize(const std::string& cacheSize, bool calc
     cacheSize_ = cacheSize;
     setDoneCalculateSize(calculateFinished, false);
     std::weak_ptr<XQClearCacheView> weak = weak_from_this();
-    sessionEnd_ = KQUserManager::observeSessionEnd([weak] {
-        if (auto self = weak.lock())
-            self->hide();
-    });
+    sessionEnd_ = KQUserManager::observeSessionEnd(kit::weakAction(weak, &XQClearCacheView::hide));
     kit::ViewAnimation::animateWithDuration(
         0.25,
         [weak] {

@@ -4,6 +4,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -57,10 +58,7 @@ void XQHelpViewController::viewDidLoad()
     saveButtom_->setTitle("发送", kit::ControlState::normal);
     std::weak_ptr<XQHelpViewController> weak = kit::sharedFrom(this);
     saveButtom_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->save();
-        },
+        kit::weakAction(weak, &XQHelpViewController::save),
         kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
     setSendEnabled(false);

@@ -6,6 +6,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -82,10 +83,7 @@ void XQInviteCodeViewController::viewDidLoad()
     detailButton_->setHidden(true);
     std::weak_ptr<XQInviteCodeViewController> weak = kit::sharedFrom(this);
     detailButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->detailButtonTaped();
-        },
+        kit::weakAction(weak, &XQInviteCodeViewController::detailButtonTaped),
         kit::ControlEvents::touchUpInside);
     view()->setBackgroundColor(kit::Color::whiteColor());
     for (const std::shared_ptr<kit::View>& v :

@@ -21,6 +21,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Json.h"
+#include "kit/base/WeakAction.h"
 #include "kit/services/IMClient.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -183,10 +184,7 @@ void XQMyPageViewController::viewDidLoad()
         more->setFrame({0, 0, 44, 44});
         std::weak_ptr<XQMyPageViewController> weak = kit::sharedFrom(this);
         more->addTarget(
-            [weak] {
-                if (auto self = weak.lock())
-                    self->showActionSheet();
-            },
+            kit::weakAction(weak, &XQMyPageViewController::showActionSheet),
             kit::ControlEvents::touchUpInside);
         navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(more));
     }
@@ -514,10 +512,7 @@ void XQMyPageViewController::didSelectItemAtIndexPath(kit::CollectionView&, cons
     std::weak_ptr<XQMyPageViewController> weak = kit::sharedFrom(this);
     XQMemberTrendsContainer::Opener opener{
         .requestNextPage =
-            [weak] {
-                if (auto self = weak.lock())
-                    self->requestNextPage();
-            },
+            kit::weakAction(weak, &XQMyPageViewController::requestNextPage),
         .deleteTrend =
             [weak](int64_t type, int64_t trendId) {
                 if (auto self = weak.lock())

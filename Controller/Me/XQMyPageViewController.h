@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Controller/Me/XQMemberTrendsContainer.h"
+#include "Controller/Base/XQMemberTrendsContainer.h"
 #include "api/client/ATPageModel.h"
 #include "api/users/ATMyTotalModel.h"
 #include "api/users/ATUsersModel.h"

@@ -7,6 +7,7 @@
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -70,10 +71,7 @@ void XQUpdateAPPController::viewDidLoad()
     updateButton_->setClipsToBounds(true);
     std::weak_ptr<XQUpdateAPPController> weak = kit::sharedFrom(this);
     updateButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->gotoAPPStore();
-        },
+        kit::weakAction(weak, &XQUpdateAPPController::gotoAPPStore),
         kit::ControlEvents::touchUpInside);
     ATClientUpdateVersionWordFacade().updateVersionWordCompletion(
         [weak](std::shared_ptr<ATClientUpdateVersionWordResult> result, std::optional<kit::Error>, kit::LazyJson) {

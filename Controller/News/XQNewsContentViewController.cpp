@@ -19,6 +19,7 @@
 #include "kit/base/ClassRegistration.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
@@ -116,10 +117,8 @@ std::shared_ptr<kit::Button> XQNewsContentViewController::replyLayer()
         replyLayer_ = kit::Button::buttonWithType(kit::Button::Type::system);
         replyLayer_->setFrame({0, 0, articleScreenWidth() - 44, kArticleComposerHeight});
         std::weak_ptr<XQNewsContentViewController> weak = kit::sharedFrom(this);
-        replyLayer_->addTarget([weak] {
-            if (auto self = weak.lock())
-                self->enterReplyAndShowkeyboard();
-        }, kit::ControlEvents::touchUpInside);
+        replyLayer_->addTarget(kit::weakAction(weak, &XQNewsContentViewController::enterReplyAndShowkeyboard),
+                               kit::ControlEvents::touchUpInside);
     }
     return replyLayer_;
 }

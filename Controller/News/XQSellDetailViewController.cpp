@@ -13,6 +13,7 @@
 #include "kit/base/Date.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/EventStore.h"
 #include "kit/ui/BarButtonItem.h"
@@ -99,10 +100,8 @@ void XQSellDetailViewController::setupNavigationBar()
     shareButton_->setFrame({0, 0, 44, 44});
     shareButton_->setTintColor(kit::Color::fromRGB255(187, 187, 200));
     std::weak_ptr<XQSellDetailViewController> weak = kit::sharedFrom(this);
-    shareButton_->addTarget([weak] {
-        if (auto self = weak.lock())
-            self->enterShare();
-    }, kit::ControlEvents::touchUpInside);
+    shareButton_->addTarget(kit::weakAction(weak, &XQSellDetailViewController::enterShare),
+                            kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItems(
         {kit::BarButtonItem::fixedSpace(-15), kit::BarButtonItem::makeWithCustomView(shareButton_)});
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 
 struct ATTrendAddResult;
 

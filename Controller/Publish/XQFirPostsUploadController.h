@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 
 struct ATForumAddResult;
 

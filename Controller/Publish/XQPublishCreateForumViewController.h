@@ -5,7 +5,7 @@
 
 #include "Controller/Publish/XQFirPostsUploadController.h"
 #include "Controller/Publish/XQPublishBaseViewController.h"
-#include "Controller/Publish/XQPublishCreateForumDelegate.h"
+#include "Controller/Base/XQPublishCreateForumDelegate.h"
 
 class XQCreateForumStepView;
 

@@ -1,6 +1,6 @@
 #include "Controller/Publish/XQPublishPostsViewController.h"
 
-#include "Controller/Forum/XQPostsListViewController.h"
+#include "Controller/Base/XQPublishTargets.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/ui/AlertView.h"
@@ -38,7 +38,7 @@ void XQPublishPostsViewController::readyForPublish(const std::vector<std::shared
         return;
     }
     // Without its list the post could not be published: the screen stays open and keeps the input.
-    auto list = std::dynamic_pointer_cast<XQPostsListViewController>(postsListController_.lock());
+    auto list = std::dynamic_pointer_cast<XQPostsPublisher>(postsListController_.lock());
     if (!list) {
         refuse("发布失败，请重新进入话题");
         return;

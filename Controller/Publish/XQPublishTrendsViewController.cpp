@@ -1,7 +1,6 @@
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 
 #include "Controller/Publish/XQPublishViewController.h"
-#include "Controller/Trends/XQThredsViewController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
 #include "core/KQUtilJson.h"
 #include "core/XQAnalytics.h"

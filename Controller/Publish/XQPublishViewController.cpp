@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "Controller/Forum/XQPostsListViewController.h"
 #include "Tools/Compose/XQAtContainerView.h"
-#include "Controller/Trends/XQThredsViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "core/ScreenRouter.h"
@@ -29,9 +27,9 @@ namespace {
 
 constexpr double kLegacyGoodsButtonHeight = 60; // one row of the goods group
 
-std::function<std::shared_ptr<XQThredsViewController>()>& trendsHomeProvider()
+std::function<std::shared_ptr<XQTrendsPublisher>()>& trendsHomeProvider()
 {
-    static std::function<std::shared_ptr<XQThredsViewController>()> provider;
+    static std::function<std::shared_ptr<XQTrendsPublisher>()> provider;
     return provider;
 }
 
@@ -48,12 +46,12 @@ std::shared_ptr<kit::Button> legacyBarButton(const char* title, const kit::Color
 
 } // namespace
 
-void XQPublishViewController::setTrendsHomeProvider(std::function<std::shared_ptr<XQThredsViewController>()> provider)
+void XQPublishViewController::setTrendsHomeProvider(std::function<std::shared_ptr<XQTrendsPublisher>()> provider)
 {
     trendsHomeProvider() = std::move(provider);
 }
 
-std::shared_ptr<XQThredsViewController> XQPublishViewController::currentTrendsHome()
+std::shared_ptr<XQTrendsPublisher> XQPublishViewController::currentTrendsHome()
 {
     return trendsHomeProvider() ? trendsHomeProvider()() : nullptr;
 }
@@ -424,7 +422,7 @@ void XQPublishViewController::publishTrendsWith(const std::vector<std::shared_pt
 // --- The topic composer ------------------------------------------------------------------------------------
 
 std::shared_ptr<XQPublishTopicViewController> XQPublishTopicViewController::initWithForum(
-    const ATForumModel& forum, const std::shared_ptr<XQPostsListViewController>& topController)
+    const ATForumModel& forum, const std::shared_ptr<XQPostsPublisher>& topController)
 {
     return kit::create<XQPublishTopicViewController>(forum, topController);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Base/XQPublishTargets.h"
 #include "Tools/LinkGoods/XQLinkGoodsDelegate.h"
 #include "Tools/Pictures/XQImagesViewerController.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
@@ -24,8 +25,6 @@ class Label;
 class ScrollView;
 } // namespace kit
 class XQAtContainerView;
-class XQPostsListViewController;
-class XQThredsViewController;
 
 // The older trend composer: up to 6 tagged pictures in a grid, a text of up to 500 characters,
 // mentioned members and linked goods, handed to the trends home to publish. Shown as the root of a
@@ -45,9 +44,9 @@ public:
     static std::shared_ptr<XQPublishViewController> initWithTagImageArray(
         std::vector<std::shared_ptr<XQTagImageModel>> tagImages);
     // How the composers reach the trends home (the shell installs it).
-    static void setTrendsHomeProvider(std::function<std::shared_ptr<XQThredsViewController>()> provider);
+    static void setTrendsHomeProvider(std::function<std::shared_ptr<XQTrendsPublisher>()> provider);
     // The trends home of the running application, none before the shell installed the provider.
-    static std::shared_ptr<XQThredsViewController> currentTrendsHome();
+    static std::shared_ptr<XQTrendsPublisher> currentTrendsHome();
 
     void setFirstGoods(const ATGoodsModel& goods) { firstGoods_ = goods; }
     void setPlaceholder(const std::string& text);
@@ -132,13 +131,13 @@ private:
 class XQPublishTopicViewController final : public XQPublishViewController {
 public:
     static std::shared_ptr<XQPublishTopicViewController> initWithForum(
-        const ATForumModel& forum, const std::shared_ptr<XQPostsListViewController>& topController);
+        const ATForumModel& forum, const std::shared_ptr<XQPostsPublisher>& topController);
 
     void tapBackButton() override;
 
 protected:
     friend class kit::Creation;
-    XQPublishTopicViewController(ATForumModel forum, std::weak_ptr<XQPostsListViewController> list)
+    XQPublishTopicViewController(ATForumModel forum, std::weak_ptr<XQPostsPublisher> list)
         : XQPublishViewController({}), attendedForum_(std::move(forum)), postsListController_(std::move(list))
     {}
     void viewDidLoad() override;
@@ -148,5 +147,5 @@ protected:
 
 private:
     ATForumModel attendedForum_;
-    std::weak_ptr<XQPostsListViewController> postsListController_;
+    std::weak_ptr<XQPostsPublisher> postsListController_;
 };

@@ -7,18 +7,20 @@
 
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Trends/XQVidePreviewViewController.h"
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 #include "Controller/Trends/XQVideoTempViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQVideoProgressView.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Timer.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/AssetExportSession.h"
 #include "kit/media/MediaAsset.h"
@@ -47,13 +49,13 @@ std::shared_ptr<XQMicroVideoViewController> XQMicroVideoViewController::init()
 
 void XQMicroVideoViewController::registerScreens()
 {
-    auto recorder = [](const kit::Json&) { return std::static_pointer_cast<kit::ViewController>(init()); };
-    ScreenRouter::shared().registerScreen("XQMicroVideoViewController", recorder);
+    ScreenRouter::shared().registerRoute<XQMicroVideoRoute>([](const XQMicroVideoRoute&) { return init(); });
     // The publish entry's earlier name for the recorder.
-    ScreenRouter::shared().registerScreen("XQVideoRecordViewController", recorder);
-    ScreenRouter::shared().registerScreen("XQVideoTempViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQVideoTempViewController::init());
+    ScreenRouter::shared().registerScreen("XQVideoRecordViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(init());
     });
+    ScreenRouter::shared().registerRoute<XQVideoTempRoute>(
+        [](const XQVideoTempRoute&) { return XQVideoTempViewController::init(); });
 }
 
 XQMicroVideoViewController::XQMicroVideoViewController() = default;
@@ -125,16 +127,10 @@ void XQMicroVideoViewController::viewDidLoad()
     kit::Size side = record ? record->size() : kit::Size{70, 70};
     button_->setFrame({(width - side.width) / 2, top + 15 + 17 + 40, side.width, side.height});
     button_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->touchDown();
-        },
+        kit::weakAction(weak, &XQMicroVideoViewController::touchDown),
         kit::ControlEvents::touchDown);
     button_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->touchUp();
-        },
+        kit::weakAction(weak, &XQMicroVideoViewController::touchUp),
         kit::ControlEvents::touchUpInside | kit::ControlEvents::touchUpOutside);
     view()->addSubview(button_);
 
@@ -146,32 +142,20 @@ void XQMicroVideoViewController::viewDidLoad()
     resetButton_->setFrame(
         {(width - resetSize.width) / 2, button_->frame().maxY() + 20, resetSize.width, resetSize.height});
     resetButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->deleteSection();
-        },
+        kit::weakAction(weak, &XQMicroVideoViewController::deleteSection),
         kit::ControlEvents::touchUpInside);
     view()->addSubview(resetButton_);
 
-    leftItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = weak.lock())
-            self->close();
-    });
+    leftItems_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQMicroVideoViewController::close));
     navigationItem().setLeftBarButtonItems(leftItems_->registorLeftItem("取消", XQTheme::grayText));
-    rightItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = weak.lock())
-            self->save();
-    });
+    rightItems_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQMicroVideoViewController::save));
     navigationItem().setRightBarButtonItems(rightItems_->registorRightItems("", "完成", XQTheme::theme));
     auto done = rightItems_->rightButton();
     done->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
     done->setEnabled(false);
     auto draft = rightItems_->rightExtendsButton();
     draft->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->showSave();
-        },
+        kit::weakAction(weak, &XQMicroVideoViewController::showSave),
         kit::ControlEvents::touchUpInside);
     draft->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
     draft->setEnabled(false);
@@ -364,10 +348,7 @@ void XQMicroVideoViewController::deleteSection()
 {
     if (pendingPauses_ > 0) {
         std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
-        whenSegmentsClosed([weak] {
-            if (auto self = weak.lock())
-                self->deleteSection();
-        });
+        whenSegmentsClosed(kit::weakAction(weak, &XQMicroVideoViewController::deleteSection));
         return;
     }
     XQAnalytics::recordEventVersion2Value("record", "delete");
@@ -390,10 +371,7 @@ void XQMicroVideoViewController::save()
         return;
     if (pendingPauses_ > 0) {
         std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
-        whenSegmentsClosed([weak] {
-            if (auto self = weak.lock())
-                self->save();
-        });
+        whenSegmentsClosed(kit::weakAction(weak, &XQMicroVideoViewController::save));
         return;
     }
     busy_ = true;
@@ -440,10 +418,7 @@ void XQMicroVideoViewController::saveTempVideo()
         return;
     if (pendingPauses_ > 0) {
         std::weak_ptr<XQMicroVideoViewController> weak = kit::sharedFrom(this);
-        whenSegmentsClosed([weak] {
-            if (auto self = weak.lock())
-                self->saveTempVideo();
-        });
+        whenSegmentsClosed(kit::weakAction(weak, &XQMicroVideoViewController::saveTempVideo));
         return;
     }
     XQAnalytics::recordEventVersion2Value("record", "save");
@@ -547,14 +522,8 @@ std::shared_ptr<kit::Window> XQMicroVideoViewController::alertWindow()
         choice->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
         card->addSubview(choice);
     };
-    makeButton("放弃", 0, [weak] {
-        if (auto self = weak.lock())
-            self->cancelTaped();
-    });
-    makeButton("继续拍摄", cardWidth / 2, [weak] {
-        if (auto self = weak.lock())
-            self->hideWindow();
-    });
+    makeButton("放弃", 0, kit::weakAction(weak, &XQMicroVideoViewController::cancelTaped));
+    makeButton("继续拍摄", cardWidth / 2, kit::weakAction(weak, &XQMicroVideoViewController::hideWindow));
     return alertWindow_;
 }
 

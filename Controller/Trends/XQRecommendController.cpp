@@ -9,6 +9,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/net/Error.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -41,10 +42,8 @@ void XQRecommendController::viewDidLoad()
     navigationItem().setLeftBarButtonItems({});
     navigationItem().setHidesBackButton(true);
     std::weak_ptr<XQRecommendController> weak = kit::sharedFrom(this);
-    auto done = kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::done, [weak] {
-        if (auto self = weak.lock())
-            self->confirmButtonTaped();
-    });
+    auto done = kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::done,
+                                                  kit::weakAction(weak, &XQRecommendController::confirmButtonTaped));
     done->setTintColor(XQTheme::theme);
     navigationItem().setRightBarButtonItem(done);
     registerPageationMethodClass<ATUsersRecommendUserFacade, ATUsersRecommendUserResult>(kit::Json::object());

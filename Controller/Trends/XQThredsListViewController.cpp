@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Controller/Publish/XQTrendsEnterWindow.h"
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQTrendsUpdateTip.h"
 #include "Util/VexorConstants.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Controller/Forum/XQForumMainViewController.h"
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQCameraAnimationView.h"

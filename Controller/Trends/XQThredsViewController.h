@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/XQUploadController.h"
+#include "Controller/Base/XQPublishTargets.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "Tools/Share/XQPublishShareView.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "View/News/VCTitleScrollView.h"
 #include "View/Publish/XQPublishCell.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/ScrollView.h"
+#include "ui/XQRefreshableScreen.h"
 #include "ui/XQViewController.h"
 
 namespace kit {
@@ -34,7 +36,9 @@ class XQThredsViewController final : public XQViewController,
                                      public kit::ScrollViewDelegate,
                                      public VCTitleScrollViewDelegate,
                                      public XQPublishShareViewDelegate,
-                                     public XQUploadControllerOwner {
+                                     public XQUploadControllerOwner,
+                                     public XQRefreshableScreen,
+                                     public XQTrendsPublisher {
 public:
     static std::shared_ptr<XQThredsViewController> init();
     ~XQThredsViewController() override;
@@ -57,13 +61,14 @@ public:
 
     // --- Operations called from outside -------------------------------------------------------------
     void publishTrends(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles,
-                       std::string content, std::vector<ATGoodsModel> goodsArray, std::vector<std::string> atUsers);
+                       std::string content, std::vector<ATGoodsModel> goodsArray,
+                       std::vector<std::string> atUsers) override;
     void publishVideo(std::string videoPath, std::string content, std::vector<ATGoodsModel> goodsArray,
-                      std::vector<std::string> atUsers);
+                      std::vector<std::string> atUsers) override;
     void removePublishController(const std::shared_ptr<XQUploadController>& controller, const ATTrendModel& trend,
                                  bool onlyInsert) override;
     void showFirstRegistGuide();
-    void refreshData();
+    void refreshData() override;
     void changeToHot() override;
     void titleDidSelected(int64_t index) override;
     void startCameraAnimation();

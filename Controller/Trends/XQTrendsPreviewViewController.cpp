@@ -2,7 +2,7 @@
 
 #include "Controller/Base/XQNavItemTool.h"
 #include "Tools/LinkGoods/XQLinkGoodsController.h"
-#include "Controller/Publish/XQPublishTrendsViewController.h"
+#include "Controller/Trends/TrendsFeature.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "Util/XQUtil.h"
@@ -132,8 +132,10 @@ void XQTrendsPreviewViewController::nextStep()
     std::optional<ATGoodsModel> firstGoods;
     if (hasBrand && hasTitle)
         firstGoods = *goods;
-    auto composer = XQPublishTrendsViewController::initWithModelArray(imageArray_, firstGoods);
-    if (auto navigation = navigationController())
+    auto composer = TrendsFeature::hooks().makeTrendComposer
+                        ? TrendsFeature::hooks().makeTrendComposer(imageArray_, firstGoods)
+                        : nullptr;
+    if (auto navigation = navigationController(); navigation && composer)
         navigation->pushViewController(composer, true);
 }
 

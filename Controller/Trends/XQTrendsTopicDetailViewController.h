@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "Tools/Share/XQPublishShareView.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "View/Publish/XQPublishCell.h"

@@ -4,7 +4,7 @@
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "Util/XQUtil.h"
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
@@ -12,6 +12,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/ClassRegistration.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/AssetExportSession.h"
 #include "kit/media/FilterSwipeView.h"
@@ -105,10 +106,8 @@ const std::vector<std::shared_ptr<kit::BarButtonItem>>& XQVidePreviewViewControl
 {
     if (leftBarItems_.empty()) {
         std::weak_ptr<XQVidePreviewViewController> weak = kit::sharedFrom(this);
-        leftTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto self = weak.lock())
-                self->tapBackButton();
-        });
+        leftTool_ = XQNavItemTool::makeWithTarget(weak,
+                                                  kit::weakAction(weak, &XQVidePreviewViewController::tapBackButton));
         leftBarItems_ = leftTool_->registorLeftItem("重拍", kit::Color::whiteColor());
     }
     return leftBarItems_;
@@ -124,10 +123,7 @@ const std::vector<std::shared_ptr<kit::BarButtonItem>>& XQVidePreviewViewControl
 {
     if (rightBarItmes_.empty()) {
         std::weak_ptr<XQVidePreviewViewController> weak = kit::sharedFrom(this);
-        rightTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto self = weak.lock())
-                self->nextStep();
-        });
+        rightTool_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQVidePreviewViewController::nextStep));
         rightBarItmes_ = rightTool_->registorRightItems("", "下一步", XQTheme::theme);
         auto next = rightTool_->rightButton();
         kit::Rect frame = next->frame();
@@ -135,10 +131,7 @@ const std::vector<std::shared_ptr<kit::BarButtonItem>>& XQVidePreviewViewControl
         auto save = rightTool_->rightExtendsButton();
         save->setImage(kit::Image::named("24_videosave"), kit::ControlState::normal);
         save->addTarget(
-            [weak] {
-                if (auto self = weak.lock())
-                    self->showSave();
-            },
+            kit::weakAction(weak, &XQVidePreviewViewController::showSave),
             kit::ControlEvents::touchUpInside);
         save->setHidden(enterFromTempVideo_);
     }

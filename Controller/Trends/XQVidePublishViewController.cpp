@@ -5,8 +5,9 @@
 
 #include "Controller/Base/XQNavItemTool.h"
 #include "Tools/Compose/XQAtContainerView.h"
-#include "Controller/Publish/XQPublishViewController.h"
-#include "Controller/Trends/XQThredsViewController.h"
+#include "Controller/Trends/TrendsFeature.h"
+#include "Controller/Base/XQPublishTargets.h"
+#include "Controller/Base/XQPublishTargets.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQVideoPlayerView.h"
 #include "core/XQAnalytics.h"
@@ -227,7 +228,7 @@ void XQVidePublishViewController::publish()
         kit::AlertView::makeWithTitle(std::string(), std::string("内容不能超过500字"), {}, std::string("确定"))->show();
         return;
     }
-    auto home = XQPublishViewController::currentTrendsHome();
+    auto home = TrendsFeature::currentTrendsHome();
     if (!home)
         return; // nowhere to publish: the member keeps everything entered
     home->publishVideo(contentUrl_, content, goodsGroupView_->goodsModelArray(), atContainerView()->atUserIds());

@@ -6,7 +6,7 @@
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQVidePreviewViewController.h"
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQUtil.h"
 #include "core/AppDelegate.h"
@@ -15,6 +15,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/media/Recorder.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -108,10 +109,8 @@ std::shared_ptr<XQNavItemTool> XQVideoTempViewController::rightnavItems()
 {
     if (!rightnavItems_) {
         std::weak_ptr<XQVideoTempViewController> weak = kit::sharedFrom(this);
-        rightnavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto self = weak.lock())
-                self->editVideo();
-        });
+        rightnavItems_ = XQNavItemTool::makeWithTarget(weak,
+                                                       kit::weakAction(weak, &XQVideoTempViewController::editVideo));
     }
     return rightnavItems_;
 }
@@ -120,10 +119,7 @@ std::shared_ptr<XQNavItemTool> XQVideoTempViewController::navItems()
 {
     if (!navItems_) {
         std::weak_ptr<XQVideoTempViewController> weak = kit::sharedFrom(this);
-        navItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto self = weak.lock())
-                self->close();
-        });
+        navItems_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQVideoTempViewController::close));
     }
     return navItems_;
 }

@@ -5,6 +5,7 @@
 #include "core/KQUtilText.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
@@ -297,10 +298,7 @@ void XQLinkGoodsController::setupInputViews()
     confirmButton_->setTitleEdgeInsets({0, -7, 0, 0});
     confirmButton_->setSelected(false);
     confirmButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->confirmButtonTaped();
-        },
+        kit::weakAction(weak, &XQLinkGoodsController::confirmButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     brandAlreadyLabel_ = kit::Label::create();
@@ -316,10 +314,7 @@ void XQLinkGoodsController::setupInputViews()
     inputPriceField_->setKeyboardType(kit::KeyboardType::numberPad);
     inputPriceField_->setDelegate(weak);
     priceChangeTarget_ = inputPriceField_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->priceInputChanged();
-        },
+        kit::weakAction(weak, &XQLinkGoodsController::priceInputChanged),
         kit::ControlEvents::editingChanged);
 
     inputPriceLeftView_ = kit::ImageView::createWithImage(kit::Image::named("227_price_light_icon"));

@@ -7,6 +7,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
@@ -104,18 +105,12 @@ void XQImagesViewerController::viewDidLoad()
         selectedButton_->setImage(kit::Image::named("icon_unselected"), kit::ControlState::normal);
         selectedButton_->setImage(kit::Image::named("icon_selected"), kit::ControlState::selected);
         selectedButton_->addTarget(
-            [weak] {
-                if (auto viewer = weak.lock())
-                    viewer->selectedButtonTaped();
-            },
+            kit::weakAction(weak, &XQImagesViewerController::selectedButtonTaped),
             kit::ControlEvents::touchUpInside);
     } else {
         selectedButton_->setImage(kit::Image::named("icon_rubbish"), kit::ControlState::normal);
         selectedButton_->addTarget(
-            [weak] {
-                if (auto viewer = weak.lock())
-                    viewer->deleteImage();
-            },
+            kit::weakAction(weak, &XQImagesViewerController::deleteImage),
             kit::ControlEvents::touchUpInside);
     }
     navigationItem().setRightBarButtonItems(
@@ -127,10 +122,7 @@ void XQImagesViewerController::viewDidLoad()
     doneButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     doneButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
     doneButton_->addTarget(
-        [weak] {
-            if (auto viewer = weak.lock())
-                viewer->finishButtonTaped();
-        },
+        kit::weakAction(weak, &XQImagesViewerController::finishButtonTaped),
         kit::ControlEvents::touchUpInside);
     doneButton_->increaseNum(uint64_t(ZPKConsole::mainConsole().numOfSelectedElements()));
 
@@ -298,10 +290,7 @@ void XQImagesViewerController::finishButtonTaped()
     }
     selectedButtonTaped();
     std::weak_ptr<XQImagesViewerControllerDelegate> owner = delegate;
-    kit::dispatch::after(kFinishDelay, [owner] {
-        if (auto target = owner.lock())
-            target->finishButtonTaped();
-    });
+    kit::dispatch::after(kFinishDelay, kit::weakAction(owner, &XQImagesViewerControllerDelegate::finishButtonTaped));
 }
 
 void XQImagesViewerController::deleteImage()

@@ -11,6 +11,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -116,10 +117,7 @@ std::shared_ptr<kit::View> XQPhotoEditorBottomController::bottomBarView()
     double middleX = (screenWidth - kToolTabWidth) / 2;
     stickersButton_->setFrame({middleX, 0, kToolTabWidth, kToolTabHeight});
     stickersButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->stickersButtonTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorBottomController::stickersButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     filterButton_ = genToolButton("滤镜");
@@ -128,10 +126,7 @@ std::shared_ptr<kit::View> XQPhotoEditorBottomController::bottomBarView()
     filterButton_->setFrame({middleX - 10 - kToolTabWidth, 0, kToolTabWidth, kToolTabHeight});
     filterButton_->setSelected(true);
     filterButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->filterItemTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorBottomController::filterItemTaped),
         kit::ControlEvents::touchUpInside);
 
     tagButton_ = genToolButton("标签");
@@ -139,10 +134,7 @@ std::shared_ptr<kit::View> XQPhotoEditorBottomController::bottomBarView()
     tagButton_->setImage(kit::Image::named("16_tag_sel"), kit::ControlState::selected);
     tagButton_->setFrame({middleX + kToolTabWidth + 10, 0, kToolTabWidth, kToolTabHeight});
     tagButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->tagItemTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorBottomController::tagItemTaped),
         kit::ControlEvents::touchUpInside);
 
     bottomBarView_->addSubview(filterButton_);
@@ -218,10 +210,7 @@ std::shared_ptr<kit::View> XQPhotoEditorBottomController::addTagView()
     std::weak_ptr<XQPhotoEditorBottomController> weak = std::static_pointer_cast<XQPhotoEditorBottomController>(
         shared_from_this());
     addTagButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->addTagButtonTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorBottomController::addTagButtonTaped),
         kit::ControlEvents::touchUpInside);
     addTagView_->addSubview(addTagButton_);
     return addTagView_;

@@ -7,6 +7,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -72,10 +73,7 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topContainerView()
     closeButton_->setImage(kit::Image::named("trends_camera_close"), kit::ControlState::normal);
     closeButton_->setFrame({0, topImageOriginY + 20.0, topLeftMargin, minHeight});
     closeButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->closeButtonTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorTopController::closeButtonTaped),
         kit::ControlEvents::touchUpInside);
     topContainerView_->addSubview(closeButton_);
 
@@ -87,10 +85,7 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topContainerView()
     nextButton_->setFrame({screenWidth - 15 - nextSize.width, topViewHeight / 2.0 + 10 - nextSize.height / 2,
                            nextSize.width, nextSize.height});
     nextButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->nextButtonTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorTopController::nextButtonTaped),
         kit::ControlEvents::touchUpInside);
     topContainerView_->addSubview(nextButton_);
 
@@ -105,10 +100,7 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topContainerView()
     addImageButton_->setFrame({slotX(int64_t(count)), topImageOriginY, miniWidth, minHeight});
     addImageButton_->setHidden(count > 5);
     addImageButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->addImageButtonTaped();
-        },
+        kit::weakAction(weak, &XQPhotoEditorTopController::addImageButtonTaped),
         kit::ControlEvents::touchUpInside);
     topScrollView_->addSubview(addImageButton_);
 

@@ -13,6 +13,7 @@
 #include "core/XQAnalytics.h"
 #include "kit/base/Log.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/WeakAction.h"
 #include "kit/net/UploadManager.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -90,10 +91,7 @@ std::shared_ptr<kit::Button> XQPhotoSelecteController::useButton()
         useButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
         std::weak_ptr<XQPhotoSelecteController> weak = kit::sharedFrom(this);
         useButton_->addTarget(
-            [weak] {
-                if (auto self = weak.lock())
-                    self->useButtonTaped();
-            },
+            kit::weakAction(weak, &XQPhotoSelecteController::useButtonTaped),
             kit::ControlEvents::touchUpInside);
     }
     return useButton_;
@@ -107,10 +105,7 @@ std::shared_ptr<kit::Button> XQPhotoSelecteController::cancelButton()
         cancelButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
         std::weak_ptr<XQPhotoSelecteController> weak = kit::sharedFrom(this);
         cancelButton_->addTarget(
-            [weak] {
-                if (auto self = weak.lock())
-                    self->cancelButtonTaped();
-            },
+            kit::weakAction(weak, &XQPhotoSelecteController::cancelButtonTaped),
             kit::ControlEvents::touchUpInside);
     }
     return cancelButton_;

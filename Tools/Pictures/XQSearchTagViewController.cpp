@@ -4,6 +4,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -70,10 +71,7 @@ void XQSearchTagViewController::viewDidLoad()
     searchTextField_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
     std::weak_ptr<XQSearchTagViewController> weak = self;
     searchTextField_->addTarget(
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->textDidChange();
-        },
+        kit::weakAction(weak, &XQSearchTagViewController::textDidChange),
         kit::ControlEvents::editingChanged);
     root->addSubview(searchTextField_);
 
@@ -92,10 +90,7 @@ void XQSearchTagViewController::viewDidLoad()
     cancelButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     cancelButton_->setFrame({1.5 * kSearchMargin + fieldWidth, kSearchTop, kSearchButtonWidth, kSearchHeight});
     cancelButton_->addTarget(
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->cancelButtonTaped();
-        },
+        kit::weakAction(weak, &XQSearchTagViewController::cancelButtonTaped),
         kit::ControlEvents::touchUpInside);
     root->addSubview(cancelButton_);
 }

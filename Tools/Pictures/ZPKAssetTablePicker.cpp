@@ -13,6 +13,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
@@ -94,16 +95,12 @@ void ZPKAssetTablePicker::viewDidLoad()
 
     std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
     auto back = kit::BarButtonItem::makeWithImage(kit::Image::named("iocn_back")->tinted(kit::Color::whiteColor()),
-                                                  kit::BarButtonItem::Style::plain, [weak] {
-                                                      if (auto self = weak.lock())
-                                                          self->tapBackButton();
-                                                  });
+                                                  kit::BarButtonItem::Style::plain,
+kit::weakAction(weak, &ZPKAssetTablePicker::tapBackButton));
     navigationItem().setLeftBarButtonItem(back);
     navigationItem().setRightBarButtonItem(
-        kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain, [weak] {
-            if (auto self = weak.lock())
-                self->cancel();
-        }));
+        kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain,
+                                          kit::weakAction(weak, &ZPKAssetTablePicker::cancel)));
     navigationItem().setTitle("加载中...");
 
     tableView()->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
@@ -117,10 +114,7 @@ void ZPKAssetTablePicker::viewDidLoad()
     previewButton_->setTitleColor(kZpkPreviewDisabledText, kit::ControlState::disabled);
     previewButton_->setEnabled(false);
     previewButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->previewButtonTaped();
-        },
+        kit::weakAction(weak, &ZPKAssetTablePicker::previewButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     doneButton_ = XQDoneButton::buttonWithType(kit::Button::Type::custom);
@@ -131,10 +125,7 @@ void ZPKAssetTablePicker::viewDidLoad()
     doneButton_->setEnabled(false);
     doneButton_->setEnlargeEdgeWithTop(0, 20, 0, 20);
     doneButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->finishButtonTaped();
-        },
+        kit::weakAction(weak, &ZPKAssetTablePicker::finishButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     XQCamera::sharedInstance().resetCamera();

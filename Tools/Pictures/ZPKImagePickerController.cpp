@@ -11,6 +11,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
@@ -440,10 +441,8 @@ void ZPKAlbumPickerController::viewDidLoad()
     std::weak_ptr<ZPKAlbumPickerController> weak = std::static_pointer_cast<ZPKAlbumPickerController>(
         shared_from_this());
     navigationItem().setRightBarButtonItem(
-        kit::BarButtonItem::makeWithBarButtonSystemItem(kit::BarButtonItem::SystemItem::cancel, [weak] {
-            if (auto self = weak.lock())
-                self->closeSelf();
-        }));
+        kit::BarButtonItem::makeWithBarButtonSystemItem(kit::BarButtonItem::SystemItem::cancel,
+                                                        kit::weakAction(weak, &ZPKAlbumPickerController::closeSelf)));
 
     library = kit::AssetsLibrary::create();
     if (auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(parent.lock()))
@@ -481,10 +480,8 @@ void ZPKAlbumPickerController::addGroup(const kit::AssetsGroupPtr& group)
     }
     std::weak_ptr<ZPKAlbumPickerController> weak = std::static_pointer_cast<ZPKAlbumPickerController>(
         shared_from_this());
-    kit::dispatch::after(kAlbumReloadDelay, [weak] {
-        if (auto self = weak.lock())
-            self->reloadTableViewWithAssetsGroup();
-    });
+    kit::dispatch::after(kAlbumReloadDelay,
+                         kit::weakAction(weak, &ZPKAlbumPickerController::reloadTableViewWithAssetsGroup));
 }
 
 void ZPKAlbumPickerController::enumerationFailed(const kit::Error& error)

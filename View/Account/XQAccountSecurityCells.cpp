@@ -1,5 +1,6 @@
 #include "View/Account/XQAccountSecurityCells.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -95,10 +96,7 @@ void XQAccountSecuritySociaCell::fillModel(const std::string& imageName, const s
     if (rightButton_->allControlEvents() == 0) {
         std::weak_ptr<XQAccountSecuritySociaCell> weakSelf = kit::sharedFrom(this);
         rightButton_->addTarget(
-            [weakSelf] {
-                if (auto self = weakSelf.lock())
-                    self->rightButtonTaped();
-            },
+            kit::weakAction(weakSelf, &XQAccountSecuritySociaCell::rightButtonTaped),
             kit::ControlEvents::touchUpInside);
     }
     setNeedsLayout();

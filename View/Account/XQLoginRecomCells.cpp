@@ -1,5 +1,6 @@
 #include "View/Account/XQLoginRecomCells.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -40,10 +41,7 @@ void XQLoginRecomCellBase::setup()
     contentView()->addSubview(selectButton_);
     std::weak_ptr<XQLoginRecomCellBase> weakSelf = kit::sharedFrom(this);
     selectButton_->addTarget(
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->selectTaped();
-        },
+        kit::weakAction(weakSelf, &XQLoginRecomCellBase::selectTaped),
         kit::ControlEvents::touchUpInside);
     selectTaped();
 }

@@ -1,6 +1,7 @@
 #include "View/Base/XQLessStyleView.h"
 
 #include "kit/base/Text.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -68,16 +69,10 @@ void XQLessStyleView::setup()
     favButton_->setImage(kit::Image::namedIfExists("231_fav_un"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::namedIfExists("231_fav"), kit::ControlState::selected);
     replyButton_->addTarget(
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->replyButtonTaped();
-        },
+        kit::weakAction(weakSelf, &XQLessStyleView::replyButtonTaped),
         kit::ControlEvents::touchUpInside);
     favButton_->addTarget(
-        [weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->favButtonTaped();
-        },
+        kit::weakAction(weakSelf, &XQLessStyleView::favButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     titleLabel_->setFont(XQTheme::fontRegular(15));

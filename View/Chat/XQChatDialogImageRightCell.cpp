@@ -1,6 +1,7 @@
 #include "View/Chat/XQChatDialogImageRightCell.h"
 
 #include "Util/IM/XQChatMessageModel.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CircularProgressView.h"
@@ -53,10 +54,7 @@ void XQChatDialogImageRightCell::setup()
     contentView()->addSubview(errorButton_);
     std::weak_ptr<XQChatDialogImageRightCell> weak = kit::sharedFrom(this);
     errorButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->resendMessage();
-        },
+        kit::weakAction(weak, &XQChatDialogImageRightCell::resendMessage),
         kit::ControlEvents::touchUpInside);
     auto& center = kit::NotificationCenter::defaultCenter();
     auto observe = [&](const char* name, void (XQChatDialogImageRightCell::*handler)(const kit::Notification&)) {

@@ -3,6 +3,7 @@
 #include "Util/IM/XQChatConversListModel.h"
 #include "Util/XQUtil.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -107,10 +108,7 @@ void XQChatDialogTextRightCell::setup()
     contentView()->addSubview(errorButton_);
     std::weak_ptr<XQChatDialogTextRightCell> weak = kit::sharedFrom(this);
     errorButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->resendMessage();
-        },
+        kit::weakAction(weak, &XQChatDialogTextRightCell::resendMessage),
         kit::ControlEvents::touchUpInside);
     failedToken_ = kit::NotificationCenter::defaultCenter().addObserver(
         chatReplyFailedNotificationName, [weak](const kit::Notification& notification) {

@@ -3,6 +3,7 @@
 #include "Util/VexorConstants.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/Label.h"
@@ -31,10 +32,7 @@ void XQClockInAlertPickerView::setup()
     std::weak_ptr<XQClockInAlertPickerView> weak = std::static_pointer_cast<XQClockInAlertPickerView>(
         shared_from_this());
     switcher_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->switchChanged();
-        },
+        kit::weakAction(weak, &XQClockInAlertPickerView::switchChanged),
         kit::ControlEvents::valueChanged);
     addSubview(row_);
     for (const std::shared_ptr<kit::View>& view :
@@ -48,10 +46,7 @@ void XQClockInAlertPickerView::setup()
     label_->setFont(XQTheme::fontRegular(18));
     datePicker_->setDatePickerMode(kit::DatePickerMode::time);
     datePicker_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->datePickerChanged();
-        },
+        kit::weakAction(weak, &XQClockInAlertPickerView::datePickerChanged),
         kit::ControlEvents::valueChanged);
     setNeedsLayout();
 }

@@ -8,6 +8,7 @@
 #include "core/KQUtilLayout.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/NotificationCenter.h"
@@ -163,10 +164,7 @@ void XQClockInMainPageHeaderView::setupViews()
     std::weak_ptr<XQClockInMainPageHeaderView> weak = std::static_pointer_cast<XQClockInMainPageHeaderView>(
         shared_from_this());
     confirmButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->confirmTaped();
-        },
+        kit::weakAction(weak, &XQClockInMainPageHeaderView::confirmTaped),
         kit::ControlEvents::touchUpInside);
     confirmButton_->setImage(kit::Image::named("226_clockIn_click_hand"), kit::ControlState::normal);
     confirmButton_->setImageEdgeInsets({7, 0, 0, 0});

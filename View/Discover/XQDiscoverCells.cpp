@@ -6,6 +6,7 @@
 #include "Util/VexorConstants.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -319,10 +320,7 @@ void XQClockInPieceCell::setup()
     deleteButton_ = button;
     std::weak_ptr<XQClockInPieceCell> weak = kit::sharedFrom(this);
     deleteButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->deleteButtonTaped();
-        },
+        kit::weakAction(weak, &XQClockInPieceCell::deleteButtonTaped),
         kit::ControlEvents::touchUpInside);
     contentView()->addSubview(iconImageView_);
     contentView()->addSubview(titleLabel_);

@@ -2,6 +2,7 @@
 
 #include "View/Live/XQInteractionView.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
@@ -94,10 +95,7 @@ void XQInteractionPoolView::updateWithModelArray(const std::vector<std::shared_p
     const double width = static_cast<double>(count) * (kEntryWidth + kEntryGap);
     pollScrollContentView_->setFrame({0, 0, width, kInteractionPoolHeight});
     pollScrollView_->setContentSize({width, kInteractionPoolHeight});
-    kit::ViewAnimation::animateWithDuration(0.25, [weak] {
-        if (auto strip = weak.lock())
-            strip->layoutIfNeeded();
-    });
+    kit::ViewAnimation::animateWithDuration(0.25, kit::weakAction(weak, &XQInteractionPoolView::layoutIfNeeded));
 }
 
 void XQInteractionPoolView::interViewTaped(kit::GestureRecognizer& recognizer)

@@ -9,6 +9,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Button.h"
@@ -104,8 +105,9 @@ void XQLiveHeaderInfoView::setupSubviews()
     userRingImageview_ = genRingImageView(kInfoAskerSide);
 
     shareButton_->setImage(kit::Image::named("23_share"), kit::ControlState::normal);
-    shareButton_->addTarget([weak] { if (auto v = weak.lock()) v->shareTaped(); }, kit::ControlEvents::touchUpInside);
-    reminderButton()->addTarget([weak] { if (auto v = weak.lock()) v->remindTaped(); },
+    shareButton_->addTarget(kit::weakAction(weak, &XQLiveHeaderInfoView::shareTaped),
+                            kit::ControlEvents::touchUpInside);
+    reminderButton()->addTarget(kit::weakAction(weak, &XQLiveHeaderInfoView::remindTaped),
                                 kit::ControlEvents::touchUpInside);
     resolveLabel_->setIconNamed("23_done");
     resolveLabel_->label()->setFont(XQTheme::fontRegular(11));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -78,11 +79,11 @@ void XQLiveReplyPanel::setupUI()
     timeLabel_->setTextColor(kit::Color::fromWhite(1));
     timeLabel_->setFont(XQTheme::fontRegular(12));
 
-    playButton_->addTarget([weak] { if (auto p = weak.lock()) p->playButtonTaped(); },
+    playButton_->addTarget(kit::weakAction(weak, &XQLiveReplyPanel::playButtonTaped),
                            kit::ControlEvents::touchUpInside);
-    sliderView_->addTarget([weak] { if (auto p = weak.lock()) p->sliderTouchUp(); },
+    sliderView_->addTarget(kit::weakAction(weak, &XQLiveReplyPanel::sliderTouchUp),
                            kit::ControlEvents::touchUpInside | kit::ControlEvents::touchUpOutside);
-    fullScreenButton_->addTarget([weak] { if (auto p = weak.lock()) p->fullScreenTaped(); },
+    fullScreenButton_->addTarget(kit::weakAction(weak, &XQLiveReplyPanel::fullScreenTaped),
                                  kit::ControlEvents::touchUpInside);
 
     kit::makeConstraints(playButton_, [&](kit::ConstraintMaker& make) {

@@ -6,6 +6,7 @@
 #include "View/News/XQNewsLook.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -24,10 +25,7 @@ void XQNewsBaseCell::setup()
 
     std::weak_ptr<XQNewsBaseCell> weak = kit::sharedFrom(this);
     logoButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
-    logoButton_->addTarget([weak] {
-        if (auto self = weak.lock())
-            self->goodsDetail();
-    }, kit::ControlEvents::touchUpInside);
+    logoButton_->addTarget(kit::weakAction(weak, &XQNewsBaseCell::goodsDetail), kit::ControlEvents::touchUpInside);
     logoButton_->setHidden(true);
     logoImageView_ = genImageView();
     logoImageView_->setHidden(true);

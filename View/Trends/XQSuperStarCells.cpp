@@ -5,6 +5,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -323,10 +324,7 @@ void XQRecommendCell::setup()
             }));
     }
     checkbox_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->checkboxTaped();
-        },
+        kit::weakAction(weak, &XQRecommendCell::checkboxTaped),
         kit::ControlEvents::touchUpInside);
 }
 

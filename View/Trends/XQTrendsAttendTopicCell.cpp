@@ -17,6 +17,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Json.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -194,10 +195,7 @@ void XQTrendsAttendTopicCell::buildViews()
     replyBoxButton_->setClipsToBounds(true);
     replyBoxButton_->setBackgroundColor(XQTheme::background);
     replyBoxButton_->addTarget(
-        [weak] {
-            if (auto cell = weak.lock())
-                cell->replyTaped();
-        },
+        kit::weakAction(weak, &XQTrendsAttendTopicCell::replyTaped),
         kit::ControlEvents::touchUpInside);
 
     lineView_ = kit::View::create();

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"

@@ -12,7 +12,7 @@
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 #include "Tools/LinkGoods/XQLinkGoodsViewController.h"
-#include "Controller/Login/XQLoginScreens.h"
+#include "Controller/Login/LoginFeature.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
@@ -93,7 +93,7 @@ protected:
     {
         TrendsTest::SetUp();
         // The number binding opens the login feature's form.
-        registerLoginScreens();
+        LoginFeature::registerFeature();
         ScreenRouter::shared().registerScreen(
             "XQPublishCreateForumViewController", [this](const kit::Json& parameters) {
                 publish_ = kit::create<PublishStandIn>(parameters.value("forumTitle", ""));

@@ -13,7 +13,7 @@
 #include "Controller/Discover/XQSearchContainerController.h"
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
-#include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Forum/ForumFeature.h"
 #include "Controller/Forum/XQSearchTopicViewController.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "kit/testing/Screenshot.h"
@@ -201,7 +201,7 @@ TEST_F(ForumSearchTest, TextPassedWhileASearchRunsIsSearchedAfterItAndNothingIsC
 TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
 {
     sandbox(10001);
-    registerForumScreens();
+    ForumFeature::registerFeature({});
     auto screen = std::dynamic_pointer_cast<XQSearchTopicViewController>(
         ScreenRouter::shared().make("XQSearchTopicViewController"));
     ASSERT_TRUE(screen);

@@ -18,7 +18,7 @@
 
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
-#include "Controller/Publish/XQPostsUploadController.h"
+#include "Tools/Compose/XQPostsUploadController.h"
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Forum/XQPostsListCell.h"

@@ -17,9 +17,9 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Tools/Pictures/ZPKImagePickerController.h"
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 #include "Controller/Trends/XQVideoTempViewController.h"
 #include "core/AppDelegate.h"
 #include "kit/base/Clock.h"
@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         PublishTest::SetUp();
+        registerFeatures(); // as the program does at launch: the video button opens its screens by their routes
         AppDelegate::setShared(std::make_shared<kiv_test::NavigationHostDelegate>(nav_));
         kit::CameraController::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
         kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);

@@ -9,7 +9,7 @@
 
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Tools/Compose/XQAtContainerView.h"
-#include "Controller/Publish/XQPostsUploadController.h"
+#include "Tools/Compose/XQPostsUploadController.h"
 #include "Tools/LinkGoods/XQLinkGoodsController.h"
 #include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "core/ScreenRouter.h"

@@ -7,7 +7,7 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/UploadManager.h"

@@ -12,7 +12,7 @@
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQClockInUploadController.h"
 #include "Controller/Publish/XQFirPostsUploadController.h"
-#include "Controller/Publish/XQPostsUploadController.h"
+#include "Tools/Compose/XQPostsUploadController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "View/Publish/XQPublishCell.h"

@@ -12,7 +12,7 @@
 
 #include "Tools/LinkGoods/XQLinkGoodsController.h"
 #include "Tools/LinkGoods/XQLinkGoodsViewController.h"
-#include "Controller/Publish/XQPublishViewController.h"
+#include "Controller/Trends/TrendsFeature.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQVidePublishViewController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -35,7 +35,9 @@ class VideoPublishTest : public PublishTest {
 protected:
     void TearDown() override
     {
-        XQPublishViewController::setTrendsHomeProvider(nullptr);
+        auto hooks = TrendsFeature::hooks();
+        hooks.trendsHome = nullptr; // the next test starts without this one's trends home
+        TrendsFeature::registerFeature(std::move(hooks));
         PublishTest::TearDown();
     }
 
@@ -117,7 +119,9 @@ TEST_F(VideoPublishTest, ARealFileLoopsAndIsHandedToTheTrendsHomeWithTheGoodsAnd
     trendsHome_ = XQThredsViewController::init();
     push(trendsHome_);
     auto home = trendsHome_;
-    XQPublishViewController::setTrendsHomeProvider([home] { return home; });
+    auto hooks = TrendsFeature::hooks();
+    hooks.trendsHome = [home] { return home; };
+    TrendsFeature::registerFeature(std::move(hooks));
     tokens_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
         "kNotificationPublishTaped", [this](const kit::Notification&) { ++notices_["kNotificationPublishTaped"]; }));
     const std::string path = sampleVideo();

@@ -11,7 +11,7 @@
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQVidePreviewViewController.h"
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 #include "Controller/Trends/XQVideoTempViewController.h"
 #include "View/Trends/XQVideoProgressView.h"
 #include "core/KQUtilToast.h"

@@ -15,8 +15,8 @@
 #include "Controller/Me/XQMyPageViewController.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Publish/XQTrendsEnterWindow.h"
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQRecommendController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"

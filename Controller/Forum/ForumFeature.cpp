@@ -1,14 +1,34 @@
-#include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Forum/ForumFeature.h"
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumHotListController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQPostsDetailViewController.h"
+#include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Forum/XQSearchTopicViewController.h"
 #include "kit/base/ClassRegistry.h"
 #include "core/ScreenRouter.h"
 
-void registerForumScreens()
+namespace ForumFeature {
+
+namespace {
+Hooks& installed()
 {
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace
+
+const Hooks& hooks()
+{
+    return installed();
+}
+
+} // namespace ForumFeature
+
+void ForumFeature::registerFeature(Hooks hooks)
+{
+    installed() = std::move(hooks);
     auto& router = ScreenRouter::shared();
     router.registerScreen("XQForumPreCreateViewController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQForumPreCreateViewController::init());
@@ -34,4 +54,7 @@ void registerForumScreens()
     router.registerScreen("XQForumHotListController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQForumHotListController::init());
     });
+    XQPostsDetailViewController::registerScreens();
+    // The page of one topic, by record ("model") or by id ("forumId").
+    XQPostsWarpViewController::registerScreens();
 }

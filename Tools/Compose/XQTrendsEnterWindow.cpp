@@ -1,4 +1,4 @@
-#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Tools/Compose/XQTrendsEnterWindow.h"
 
 #include <sys/stat.h>
 
@@ -8,13 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "Model/Routes/TrendsRoutes.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
-#include "Controller/Trends/XQMicroVideoViewController.h"
-#include "Controller/Trends/XQVideoDrafts.h"
-#include "Controller/Trends/XQVideoTempViewController.h"
+#include "Util/XQVideoDrafts.h"
 #include "Util/VexorConstants.h"
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilHud.h"
+#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Clock.h"
@@ -310,15 +310,13 @@ void XQTrendsEnterWindow::videoTaped()
 {
     XQAnalytics::recordEventVersion2Value(analyticsMyHome ? "myHome" : (analyticsHot ? "hotPage" : "trendsHome"),
                                           "video");
-    std::shared_ptr<kit::ViewController> destination;
-    if (KQUtil::isEmptyAtPath(XQVideoDrafts::folder()))
-        destination = XQMicroVideoViewController::init();
-    else
-        destination = XQVideoTempViewController::init();
+    // No drafts: the recorder; else the drafts grid.
+    auto destination = KQUtil::isEmptyAtPath(XQVideoDrafts::folder()) ? ScreenRouter::shared().make(XQMicroVideoRoute{})
+                                                                       : ScreenRouter::shared().make(XQVideoTempRoute{});
     hideWindow([] {});
     if (!cameraAuthStatus())
         return;
-    if (auto root = rootNavController())
+    if (auto root = rootNavController(); root && destination)
         KQUtil::presentControlelr(destination, root);
 }
 

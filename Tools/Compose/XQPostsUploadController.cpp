@@ -1,6 +1,5 @@
-#include "Controller/Publish/XQPostsUploadController.h"
+#include "Tools/Compose/XQPostsUploadController.h"
 
-#include "Controller/Forum/XQPostsListViewController.h"
 #include "Tools/Share/XQShareViewController.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/posts/ATPostsAddFacade.h"
@@ -21,7 +20,7 @@ std::vector<std::shared_ptr<XQPostsUploadController>>& runningPostsUploads()
 
 std::shared_ptr<XQPostsUploadController> XQPostsUploadController::initWithTagImages(
     std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content, std::vector<std::string> atUsers,
-    std::vector<ATGoodsModel> goodsArray, const std::shared_ptr<XQPostsListViewController>& topController)
+    std::vector<ATGoodsModel> goodsArray, const std::shared_ptr<XQPostsUploadOwner>& topController)
 {
     auto controller = std::shared_ptr<XQPostsUploadController>(new XQPostsUploadController());
     controller->postsListController_ = topController;

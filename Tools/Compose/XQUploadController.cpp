@@ -1,4 +1,4 @@
-#include "Controller/Publish/XQUploadController.h"
+#include "Tools/Compose/XQUploadController.h"
 
 #include "Tools/Compose/XQSequentialUploader.h"
 #include "Tools/Share/XQShareViewController.h"

@@ -1,4 +1,4 @@
-#include "Controller/Login/XQLoginScreens.h"
+#include "Controller/Login/LoginFeature.h"
 
 #include "Controller/Login/XQFinishRegViewController.h"
 #include "Controller/Login/XQLoginViewController.h"
@@ -16,7 +16,7 @@ template <class Screen> ScreenRouter::Factory plainScreen()
 
 } // namespace
 
-void registerLoginScreens()
+void LoginFeature::registerFeature()
 {
     auto& router = ScreenRouter::shared();
     router.registerScreen("XQLoginViewController", plainScreen<XQLoginViewController>());

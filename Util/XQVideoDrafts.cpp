@@ -1,4 +1,4 @@
-#include "Controller/Trends/XQVideoDrafts.h"
+#include "Util/XQVideoDrafts.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The member page's trend detail container: the trends feature's swipe container over the page's
 // trends, its delegate calls handed back to the page.
-#include "shell/XQMemberTrendsContainer.h"
+#include "Controller/Trends/TrendsFeature.h"
 
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 
@@ -62,7 +62,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<XQMemberTrendsContainer> makeMemberTrendsContainer(const std::vector<ATTrendModel>& trends, int64_t row,
+std::shared_ptr<XQMemberTrendsContainer> TrendsFeature::makeMemberTrendsContainer(const std::vector<ATTrendModel>& trends, int64_t row,
                                                                    XQMemberTrendsContainer::Opener opener)
 {
     auto container = std::make_shared<MemberTrendsContainer>(trends, row, std::move(opener));

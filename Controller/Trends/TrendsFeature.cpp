@@ -1,0 +1,72 @@
+#include "Controller/Trends/TrendsFeature.h"
+
+#include "Controller/Trends/XQMicroVideoViewController.h"
+#include "Controller/Trends/XQTagImageListViewController.h"
+#include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
+#include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "Controller/Trends/XQTrendsPreviewViewController.h"
+#include "Controller/Trends/XQTrendsTopicDetailViewController.h"
+#include "Controller/Trends/XQVidePublishViewController.h"
+#include "Model/Routes/TrendsRoutes.h"
+#include "Tools/Pictures/XQPhotoEditorViewController.h"
+#include "core/KQUtilJson.h"
+#include "core/ScreenRouter.h"
+#include "kit/base/ClassRegistry.h"
+
+namespace TrendsFeature {
+
+namespace {
+Hooks& installed()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace
+
+const Hooks& hooks()
+{
+    return installed();
+}
+
+std::shared_ptr<XQTrendsPublisher> currentTrendsHome()
+{
+    return installed().trendsHome ? installed().trendsHome() : nullptr;
+}
+
+void registerFeature(Hooks hooks)
+{
+    installed() = std::move(hooks);
+    ScreenRouter::shared().registerRoute<XQThredsRoute>([](const XQThredsRoute&) { return XQThredsViewController::init(); });
+    installTrendShareService();
+    XQTrendsDetailViewController::registerScreens();
+    XQTrendsTopicDetailViewController::registerScreens();
+    XQTagImageListViewController::registerScreens();
+    XQMicroVideoViewController::registerScreens();
+    // A member's trends list ("type" 2: the logged-in member's own, titled by "title").
+    ScreenRouter::shared().registerScreen("XQThredsListViewController", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(XQThredsListViewController::initWithType(
+            KQUtil::getIntElementForKey("type", parameters), KQUtil::getIntElementForKey("unionId", parameters),
+            kit::json::text(parameters, "title")));
+    });
+    // Pictures edited outside a composer are previewed as a new trend.
+    XQPhotoEditorViewController::setPreviewMaker([](std::vector<std::shared_ptr<XQTagImageModel>> records) {
+        return std::static_pointer_cast<kit::ViewController>(XQTrendsPreviewViewController::initWithTagImageArray(std::move(records)));
+    });
+    // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
+    ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {
+        std::string file = parameters.is_object() && parameters.contains("fileUrl") && parameters["fileUrl"].is_string()
+                               ? parameters["fileUrl"].get<std::string>()
+                               : std::string();
+        auto publish = XQVidePublishViewController::initWithFileUrl(file);
+        if (parameters.is_object() && parameters.contains("firstGoods") && parameters["firstGoods"].is_object()) {
+            ATGoodsModel goods;
+            kit::classInfoOf<ATGoodsModel>()->unarchive(&goods, parameters["firstGoods"]);
+            publish->setFirstGoods(goods);
+        }
+        return std::static_pointer_cast<kit::ViewController>(publish);
+    });
+}
+
+} // namespace TrendsFeature
