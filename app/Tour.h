@@ -23,8 +23,9 @@
 //                                queued or running in the background, running animations ended
 //                                (what a screen shows once its pictures are in); fails when a wait
 //                                runs past SECONDS (60) of real time
-//   Headless, a waitfor that saw its text and a settle then run on to the next 10 s since the
-//   tour's start, so a wait that took longer or shorter in real time moves no later time.
+//   Headless, in a tour with a clock step, a waitfor that saw its text and a settle then run on to
+//   the next 10 s since the tour's start, so a wait that took longer or shorter in real time
+//   moves no later time.
 //   fault KIND[:PATH] [SECONDS]  the embedded sandbox answers PATH (every path without one) with the
 //                                fault KIND (kiv-sandbox --fault), after SECONDS; "fault none" ends it
 //   memorywarning                the app receives a memory warning (its caches empty), as when the

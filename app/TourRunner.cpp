@@ -22,8 +22,8 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// A waitfor that saw its text, and a settle, end on the next whole multiple of this since the
-// tour's start (on the virtual clock): how long the text took in real time (a login's answer, a
+// In a tour on a fixed clock (its first step `clock`), a waitfor that saw its text and a settle
+// end on the next whole multiple of this since the tour's start (on the virtual clock): how long the text took in real time (a login's answer, a
 // chat room joined) or how many rounds the app took to be quiet does not move the times of what
 // comes after (a chat line said every few seconds, a time shown).
 constexpr double kStepGrid = 10;
@@ -132,6 +132,8 @@ bool TourRunner::run(const std::vector<TourStep>& steps)
     if (!kit::isFirstFrameDrawn())
         kit::firstFrameDrawn();
     start_ = kit::Clock::now();
+    // Only a tour on a fixed clock wants its times on the grid (its pictures repeat).
+    onGrid_ = kit::Clock::isVirtual() && tourClockStart(steps).has_value();
     for (const auto& step : steps) {
         if (!runStep(step)) {
             error_ = "line " + std::to_string(step.line) + ": " + error_;
@@ -254,7 +256,7 @@ bool TourRunner::runStep(const TourStep& step)
         auto seen = [&] {
             if (!kit::testing::findViewByText(step.text))
                 return false;
-            if (kit::Clock::isVirtual()) {
+            if (onGrid_) {
                 // (what the text's coming asked for is answered first, the clock standing)
                 quietInRealTime(step.seconds, 20);
                 const double now = kit::Clock::now();
@@ -280,7 +282,7 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
             return false;
         }
-        if (!kit::Clock::isVirtual())
+        if (!onGrid_)
             return true;
         const double now = kit::Clock::now();
         const double end = start_ + std::ceil((now - start_ + 1e-3) / kStepGrid) * kStepGrid;
