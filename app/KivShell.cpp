@@ -217,6 +217,8 @@ TourRunner::FaultSwitch faultSwitchFor(sandbox::Server* server)
     if (!server)
         return {};
     return [server](const std::string& text, double delay, std::string& error) {
+        if (sandbox::isImOrStreamFault(text))
+            return server->applyImOrStreamFault(text, error);
         auto spec = sandbox::parseFaultSpec(text, delay, error);
         if (!spec)
             return false;

@@ -213,6 +213,25 @@ void ImService::seed()
         kit::files::writeAtomically(marker, "1");
 }
 
+void ImService::killServer()
+{
+    if (answers_ && server_.isRunning() && server_.options().server == "prosody") {
+        auto state = server_.control(kit::Json{{"op", "answered"}});
+        if (state.value("ok", false))
+            nextAnswer_ = state.value("next", int64_t{1});
+    }
+    server_.killForTesting();
+}
+
+bool ImService::startServerAgain()
+{
+    if (!server_.start())
+        return false;
+    if (answers_ && server_.options().server == "prosody")
+        setAnswers(true);
+    return true;
+}
+
 bool ImService::setAnswers(bool on)
 {
     kit::Json peers = kit::Json::object();
@@ -228,7 +247,9 @@ bool ImService::setAnswers(bool on)
             if (text.is_string())
                 texts.push_back(text);
     }
-    return server_.control(kit::Json{{"op", "answers"}, {"peers", peers}, {"texts", texts}, {"min", 1.0}, {"max", 2.0}})
+    return server_
+        .control(kit::Json{{"op", "answers"}, {"peers", peers}, {"texts", texts}, {"min", 1.0}, {"max", 2.0},
+                           {"next", nextAnswer_.load()}})
         .value("ok", false);
 }
 

@@ -33,6 +33,11 @@ public:
     // Whether the sample peers of data/im.json answer a member's private text, 1-2 s later, with
     // the next of its "answers" (sent as the peer, as /_im/send does). Prosody only.
     bool setAnswers(bool on);
+    // Kills the server at once, as a crash does (a fault), and starts it again: its data is on
+    // disk; what its modules only hold in memory (the sample peers' answers, and which answer
+    // comes next) is told again.
+    void killServer();
+    bool startServerAgain();
     // Ends a live room's broadcast on the IM side: category 9 from the service account.
     bool endLive(const std::string& conversationId);
     // The member record ({"userId","userName","icon"}) of a member id; an empty member when unknown.
@@ -53,6 +58,7 @@ private:
     bool audience_ = false;
     bool deliveries_ = false;
     bool answers_ = false;
+    std::atomic<int64_t> nextAnswer_{1}; // the sample peers' next answer, kept across a kill
     std::thread audienceThread_;
     std::thread bansThread_; // lifts the bans whose time is over (ImServer::keepBans), every second
     std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <netdb.h>
@@ -105,6 +106,11 @@ struct Server::Impl {
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
     std::optional<Fault> globalFault;
+    // The stream and IM faults (applyImOrStreamFault), under `mutex`.
+    bool streamStall = false;
+    std::string stallRoom;                         // empty: every room
+    std::map<std::string, Reply> frozenPlaylists;  // path: the playlist as the stall found it
+    bool imDownByFault = false;
     std::deque<RequestRecord> log;
     std::deque<size_t> logSizes; // bytes of each kept record
     size_t logBytes = 0;
@@ -143,6 +149,20 @@ struct Server::Impl {
         if (it != faults.end())
             return it->second;
         return globalFault.value_or(Fault{});
+    }
+
+    // Under a stall, a live room's playlist stays as the first request after the stall began
+    // found it: players reload it and find nothing new.
+    void holdPlaylist(const std::string& path, Reply& reply)
+    {
+        std::lock_guard lock(mutex);
+        if (!streamStall || path.rfind("/live/", 0) != 0 || !path.ends_with(".m3u8") || reply.httpStatus != 200)
+            return;
+        if (!stallRoom.empty() && path.rfind("/live/" + stallRoom + "/", 0) != 0)
+            return;
+        auto [it, fresh] = frozenPlaylists.try_emplace(path, reply);
+        if (!fresh)
+            reply = it->second;
     }
 
     // Closes the listening socket not handed over yet: connections waiting for the server are
@@ -587,9 +607,102 @@ void Server::applyFault(const FaultSpec& spec)
 
 void Server::clearFaults()
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->faults.clear();
-    impl_->globalFault.reset();
+    bool imDown = false;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->faults.clear();
+        impl_->globalFault.reset();
+        impl_->streamStall = false;
+        impl_->stallRoom.clear();
+        impl_->frozenPlaylists.clear();
+        imDown = std::exchange(impl_->imDownByFault, false);
+    }
+    if (imDown && im_ && !im_->startServerAgain())
+        std::fprintf(stderr, "sandbox: the IM server did not start again: %s\n", im_->server().error().c_str());
+}
+
+bool Server::applyImOrStreamFault(const std::string& text, std::string& error)
+{
+    std::string kind = text;
+    std::string argument;
+    if (auto colon = text.find(':'); colon != std::string::npos) {
+        kind = text.substr(0, colon);
+        argument = text.substr(colon + 1);
+        if (argument.empty() || argument.size() > 20 ||
+            !std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            error = "a fault's member or room is a number: " + text;
+            return false;
+        }
+        if (kind == "im-down" || kind == "im-up" || kind == "im-restart") {
+            error = "\"" + kind + "\" names nobody";
+            return false;
+        }
+    }
+    if (kind == "stall") {
+        std::lock_guard lock(impl_->mutex);
+        impl_->streamStall = true;
+        impl_->stallRoom = argument;
+        impl_->frozenPlaylists.clear();
+        return true;
+    }
+    if (!isImOrStreamFault(kind)) {
+        error = "unknown fault \"" + kind + "\" (one of " + imFaultKindNames() + ")";
+        return false;
+    }
+    if (!im_) {
+        error = "the sandbox runs no IM service";
+        return false;
+    }
+    ImServer& server = im_->server();
+    if (kind == "im-down") {
+        im_->killServer();
+        std::lock_guard lock(impl_->mutex);
+        impl_->imDownByFault = true;
+        return true;
+    }
+    if (kind == "im-up" || kind == "im-restart") {
+        if (kind == "im-restart")
+            im_->killServer();
+        {
+            std::lock_guard lock(impl_->mutex);
+            impl_->imDownByFault = false;
+        }
+        if (!im_->startServerAgain()) {
+            error = server.error();
+            return false;
+        }
+        return true;
+    }
+    // im-drop and im-token: the named member, or every member logged in now.
+    std::set<std::string> members;
+    const auto sessions = store_->sessions();
+    for (const auto& [token, member] : sessions) {
+        if (argument.empty() || std::to_string(member) == argument)
+            members.insert(std::to_string(member));
+    }
+    if (!argument.empty())
+        members.insert(argument);
+    if (kind == "im-token") {
+        for (const auto& [token, member] : sessions) {
+            if (members.count(std::to_string(member)))
+                store_->endSession(token);
+        }
+    }
+    for (const auto& member : members)
+        server.drop(member);
+    return true;
+}
+
+bool isImOrStreamFault(const std::string& text)
+{
+    std::string kind = text.substr(0, text.find(':'));
+    return kind == "im-down" || kind == "im-up" || kind == "im-restart" || kind == "im-drop" || kind == "im-token" ||
+           kind == "stall";
+}
+
+const char* imFaultKindNames()
+{
+    return "im-down, im-up, im-restart, im-drop[:MEMBER], im-token[:MEMBER], stall[:ROOM]";
 }
 
 std::vector<RequestRecord> Server::requests() const
@@ -745,6 +858,7 @@ void Server::serve(Context& context, http::Response& response)
     if (fault.gate && !fault.gate->pass([impl = impl_.get()] { return impl->isStopping(); }))
         return;
     Reply reply = dispatch(context);
+    impl_->holdPlaylist(context.path, reply);
     applyByteRange(context, reply);
     record(context, reply);
     answer(fault, reply, response);

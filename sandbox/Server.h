@@ -92,6 +92,21 @@ std::optional<FaultSpec> parseFaultSpec(const std::string& text, double delay, s
 // The kinds parseFaultSpec reads, for usage texts.
 const char* faultKindNames();
 
+// The IM server's and the live streams' faults, as a person or a tour writes them:
+//   im-down          the IM server killed at once, as a crash does; it stays down until im-up
+//   im-up            the IM server started again, on its port with its data
+//   im-restart       killed, then started again at once: every connection goes, the data stays
+//   im-drop[:ID]     the member's connections dropped, as a lost network does (default: every
+//                    member logged in)
+//   im-token[:ID]    the member's login tokens end while connected (default: every member logged
+//                    in): requests with them get status 700, the IM server refuses them, and
+//                    the member's connections drop
+//   stall[:ROOM]     the live streams stop: a room's playlist no longer moves on (new segments are
+//                    not listed), until the fault ends (`none`)
+// `none` also ends these (a downed IM server starts again).
+bool isImOrStreamFault(const std::string& text);
+const char* imFaultKindNames();
+
 // What the sandbox received (and answered) for one request.
 struct RequestRecord {
     std::string method;
@@ -198,6 +213,9 @@ public:
     // A fault read by parseFaultSpec: for its path, or for every path when it names none.
     void applyFault(const FaultSpec& spec);
     void clearFaults();
+    // One of the IM or stream faults above (isImOrStreamFault); false with the reason in `error`.
+    // The IM ones act at once and block until done (a restart waits for the server to accept).
+    bool applyImOrStreamFault(const std::string& text, std::string& error);
 
     // The requests recorded, each when it was answered: two in flight together may stand in
     // either order.

@@ -241,6 +241,12 @@ std::optional<int64_t> Store::userForToken(const std::string& loginToken) const
     return it->second;
 }
 
+std::map<std::string, int64_t> Store::sessions() const
+{
+    std::lock_guard lock(mutex_);
+    return sessions_;
+}
+
 void Store::endSession(const std::string& loginToken)
 {
     std::optional<int64_t> ended;

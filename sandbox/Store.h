@@ -48,6 +48,8 @@ public:
     // The member of a live token, or nullopt.
     std::optional<int64_t> userForToken(const std::string& loginToken) const;
     void endSession(const std::string& loginToken);
+    // The live tokens and their members.
+    std::map<std::string, int64_t> sessions() const;
     // Told of every session that starts (live) or ends, outside the store's lock (the IM service
     // keeps its login table by it). Set before the store serves.
     using SessionObserver = std::function<void(int64_t userId, const std::string& loginToken, bool live)>;

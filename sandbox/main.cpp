@@ -32,14 +32,17 @@ int usage()
                  "                   [--im-port N] [--im-server prosody|ejabberd] [--no-im] [--no-audience] [--no-answers]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
-                 "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
+                 "           or an IM or stream fault, applied once the server runs:\n"
+                 "           %s\n"
+                 "  --delay  seconds before each faulted answer starts (slow: 12 by default);\n"
+                 "           with im-restart, im-drop or im-token: done again every SECONDS\n"
                  "  --today  the day the release calendar lies around (the real date by default)\n"
                  "  --trends trends generated for the follow feed (40 by default, at most %d)\n"
                  "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n"
                  "  --im-port  the IM server's client port (5222 by default); --no-im leaves it off\n"
                  "  --no-audience  no seeded audience lines in the live rooms\n"
                  "  --no-answers   the sample chats' peers do not answer texts\n",
-                 sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
+                 sandbox::faultKindNames(), sandbox::imFaultKindNames(), sandbox::kMaxGeneratedTrends);
     return 2;
 }
 
@@ -150,8 +153,13 @@ int main(int argc, char** argv)
             return usage();
     }
     std::vector<sandbox::FaultSpec> faultSpecs;
+    std::vector<std::string> imFaults;
     for (const auto& text : faults) {
         std::string error;
+        if (sandbox::isImOrStreamFault(text)) {
+            imFaults.push_back(text);
+            continue;
+        }
         auto spec = sandbox::parseFaultSpec(text, delay, error);
         if (!spec) {
             std::fprintf(stderr, "kiv-sandbox: %s\n", error.c_str());
@@ -159,7 +167,7 @@ int main(int argc, char** argv)
         }
         faultSpecs.push_back(*spec);
     }
-    if (faultSpecs.empty() && delay >= 0) {
+    if (faults.empty() && delay >= 0) {
         std::fprintf(stderr, "kiv-sandbox: --delay goes with --fault\n");
         return usage();
     }
@@ -193,8 +201,26 @@ int main(int argc, char** argv)
     for (const auto& text : faults)
         std::printf("kiv-sandbox: fault %s\n", text.c_str());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    auto applyImFaults = [&](bool repeatingOnly) {
+        for (const auto& text : imFaults) {
+            const std::string kind = text.substr(0, text.find(':'));
+            if (repeatingOnly && kind != "im-restart" && kind != "im-drop" && kind != "im-token")
+                continue;
+            std::string error;
+            if (!server.applyImOrStreamFault(text, error))
+                std::fprintf(stderr, "kiv-sandbox: fault %s: %s\n", text.c_str(), error.c_str());
+        }
+    };
+    applyImFaults(false);
+    // IM faults that happen again and again: every --delay seconds until the stop.
+    const bool repeat = delay > 0 && !imFaults.empty();
+    timespec every{static_cast<time_t>(delay), static_cast<long>((delay - static_cast<double>(static_cast<time_t>(delay))) * 1e9)};
+    while (repeat && sigtimedwait(&stopSignals, nullptr, &every) < 0)
+        applyImFaults(true);
+    if (!repeat) {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    }
     server.stop();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
+#include "Controller/Discover/XQSearchContainerController.h"
 #include "Model/Routes/DiscoverRoutes.h"
 #include "core/ScreenRouter.h"
 
@@ -20,6 +21,9 @@ void registerFeature(Hooks hooks)
     discoverStoredHooks() = std::move(hooks);
     ScreenRouter::shared().registerRoute<XQDiscoverRoute>(
         [](const XQDiscoverRoute&) { return XQDiscoverViewController::init(); });
+    // The results pane of a search page another feature hosts (the topic search).
+    ScreenRouter::shared().registerRoute<XQSearchResultsRoute>(
+        [](const XQSearchResultsRoute&) { return XQSearchContainerController::init(); });
     XQCommSearchController::installAsCommonSearch();
 }
 

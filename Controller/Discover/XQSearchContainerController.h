@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Controller/Discover/XQCommSearchResultController.h"
+#include "Model/Routes/DiscoverRoutes.h"
 #include "View/News/VCTitleScrollView.h"
 #include "ui/XQMutliViewController.h"
 #include "ui/XQViewController.h"
@@ -15,33 +16,26 @@ namespace kit {
 class TapGestureRecognizer;
 }
 
-// Hears a tap on the container while its lists are hidden.
-class XQSearchContainerControllerDelegate {
-public:
-    virtual ~XQSearchContainerControllerDelegate() = default;
-    virtual void emptyViewTaped() = 0;
-};
-
 // The common search's results in four tabs, "用户", "物品", "话题", "资讯": a title bar over a paged
 // container of one result list per tab, changed by a title tap or a swipe. It keeps the text and
 // whether it was typed or submitted, and each change of text or tab asks the list on show for it.
 // The lists open pages on `topViewController`'s navigation controller, so it is set first.
 class XQSearchContainerController final : public XQViewController,
                                           public VCTitleScrollViewDelegate,
-                                          public XQMutliViewControllerDelegate {
+                                          public XQMutliViewControllerDelegate,
+                                          public XQSearchResultsPane {
 public:
     static std::shared_ptr<XQSearchContainerController> init();
 
     std::weak_ptr<XQSearchContainerControllerDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQSearchContainerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<XQSearchContainerControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
     std::shared_ptr<kit::ViewController> topViewController() const { return topViewController_.lock(); }
-    void setTopViewController(const std::shared_ptr<kit::ViewController>& top) { topViewController_ = top; }
+    void setTopViewController(const std::shared_ptr<kit::ViewController>& top) override { topViewController_ = top; }
     const std::optional<std::string>& searchText() const { return searchText_; }
     XQCommSearchType searchType() const { return searchType_; }
     XQSearchTextType searchTextType() const { return searchTextType_; }
     int64_t defaultTabIndex() const { return defaultTabIndex_; }
-    // Scrolls to the tab (animated) and makes it the one on show; requests nothing.
-    void setDefaultTabIndex(int64_t index);
+    void setDefaultTabIndex(int64_t index) override;
     bool contentHidden() const { return contentHidden_; }
     void setContentHidden(bool hidden);
 
@@ -52,9 +46,8 @@ public:
 
     // Shows a tab at once and asks its list again for the current text.
     void updateTabIndex(int64_t index);
-    // A typed text (recommendations) / a submitted one (full results), for the tab on show.
-    void updateSearchText(const std::string& text);
-    void searchText(const std::string& text);
+    void updateSearchText(const std::string& text) override;
+    void searchText(const std::string& text) override;
     // Every list takes the kind; an empty list shows its empty view only for a submitted search.
     void updateListsTextType(XQSearchTextType type);
     void emptyTap();

@@ -2,6 +2,7 @@
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumHotListController.h"
+#include "Controller/Forum/XQForumMainViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
@@ -46,11 +47,14 @@ void ForumFeature::registerFeature(Hooks hooks)
         if (parameters.is_object() && parameters.contains("defaultTabIndex") &&
             parameters["defaultTabIndex"].is_number_integer()) {
             int64_t tab = parameters["defaultTabIndex"].get<int64_t>();
-            if (tab >= 0 && tab <= 3)
-                screen->searchResultController()->setDefaultTabIndex(tab);
+            if (auto results = screen->searchResults(); results && tab >= 0 && tab <= 3)
+                results->setDefaultTabIndex(tab);
         }
         return std::static_pointer_cast<kit::ViewController>(screen);
     });
+    // The topics page of the trends home.
+    router.registerRoute<XQForumTopicsPageRoute>(
+        [](const XQForumTopicsPageRoute&) { return XQForumMainViewController::init(); });
     router.registerScreen("XQForumHotListController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQForumHotListController::init());
     });

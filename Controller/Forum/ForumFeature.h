@@ -2,8 +2,8 @@
 
 // The topics feature's front door, called once at start-up: the screens lower layers and other
 // features open by name: the conditions screen, the create-topic screen (parameter
-// "navgationBarStyle", optional), the hot topics list, the topic search, a post's detail and the
-// page of one topic (by record "model" or by id "forumId").
+// "navgationBarStyle", optional), the hot topics list, the topics page of the trends home, the topic
+// search, a post's detail and the page of one topic (by record "model" or by id "forumId").
 #include <functional>
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 
+#include "kit/base/WeakAction.h"
+#include "kit/base/Create.h"
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
@@ -93,12 +95,9 @@ std::shared_ptr<kit::Button> XQForumCreatePostsViewController::commitButton()
         commitButton_->titleLabel()->setFont(kit::Font::systemFont(16));
         commitButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
         commitButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
-        std::weak_ptr<kit::ViewController> weak = weak_from_this();
+        std::weak_ptr<XQForumCreatePostsViewController> weakSelf = kit::sharedFrom(this);
         commitButton_->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<XQForumCreatePostsViewController>(weak.lock()))
-                    self->createPosts();
-            },
+            kit::weakAction(weakSelf, &XQForumCreatePostsViewController::createPosts),
             kit::ControlEvents::touchUpInside);
     }
     return commitButton_;
@@ -424,12 +423,9 @@ std::shared_ptr<kit::View> XQForumCreatePostsViewController::createSuccessView()
     back->layer().setBorderColor(XQTheme::theme);
     back->layer().setCornerRadius(4);
     back->setClipsToBounds(true);
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQForumCreatePostsViewController> weakSelf = kit::sharedFrom(this);
     back->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQForumCreatePostsViewController>(weak.lock()))
-                self->tapBackButton();
-        },
+        kit::weakAction(weakSelf, &XQForumCreatePostsViewController::tapBackButton),
         kit::ControlEvents::touchUpInside);
     success->addSubview(back);
     kit::makeConstraints(back, [&](kit::ConstraintMaker& make) {

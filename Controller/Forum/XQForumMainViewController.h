@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Model/Routes/ForumRoutes.h"
 #include "ui/XQViewController.h"
 
 class XQForumListViewController;
@@ -10,18 +11,18 @@ class XQForumListViewController;
 // 64 points below the page's top. The home sets itself as `topViewController` before the page's
 // view loads (the list takes it when it is made), and switches the list's scroll-to-top answer and
 // `isInMainScreen` as its current page changes.
-class XQForumMainViewController final : public XQViewController {
+class XQForumMainViewController final : public XQViewController, public XQForumTopicsPage {
 public:
     static std::shared_ptr<XQForumMainViewController> init();
 
     std::shared_ptr<kit::ViewController> topViewController() const { return topViewController_.lock(); }
-    void setTopViewController(const std::shared_ptr<kit::ViewController>& top) { topViewController_ = top; }
-    bool isInMainScreen() const { return isInMainScreen_; }
+    void setTopViewController(const std::shared_ptr<kit::ViewController>& top) override { topViewController_ = top; }
+    bool isInMainScreen() const override { return isInMainScreen_; }
     // Stores the flag; nothing in the page reads it.
-    void setIsInMainScreen(bool value) { isInMainScreen_ = value; }
-    bool scrollToTop() const { return scrollToTop_; }
+    void setIsInMainScreen(bool value) override { isInMainScreen_ = value; }
+    bool scrollToTop() const override { return scrollToTop_; }
     // Stores the flag and passes it to the list's table.
-    void setScrollToTop(bool value);
+    void setScrollToTop(bool value) override;
 
     // The list the page shows, made on first use.
     std::shared_ptr<XQForumListViewController> newestController();

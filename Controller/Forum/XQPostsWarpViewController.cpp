@@ -14,6 +14,8 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
+#include "kit/base/Create.h"
 #include "kit/base/ClassRegistration.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/BarButtonItem.h"
@@ -166,12 +168,9 @@ std::shared_ptr<kit::Button> XQPostsWarpViewController::followButton()
         followButton_->setImage(kit::Image::named("22_forum_unfollow"), kit::ControlState::normal);
         followButton_->setImage(kit::Image::named("22_forum_follow"), kit::ControlState::selected);
         followButton_->setHidden(true);
-        std::weak_ptr<kit::ViewController> weak = weak_from_this();
+        std::weak_ptr<XQPostsWarpViewController> weakSelf = kit::sharedFrom(this);
         followButton_->addTarget(
-            [weak] {
-                if (auto page = std::dynamic_pointer_cast<XQPostsWarpViewController>(weak.lock()))
-                    page->followCurrentForum();
-            },
+            kit::weakAction(weakSelf, &XQPostsWarpViewController::followCurrentForum),
             kit::ControlEvents::touchUpInside);
     }
     return followButton_;
@@ -190,12 +189,10 @@ void XQPostsWarpViewController::viewDidLoad()
     root->addSubview(pager->view());
 
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQPostsWarpViewController> weakSelf = kit::sharedFrom(this);
     titleView_ = XQPostsTitleView::initWithTitle(forumModel_.title);
     titleView_->addTarget(
-        [weak] {
-            if (auto page = std::dynamic_pointer_cast<XQPostsWarpViewController>(weak.lock()))
-                page->titleViewTaped();
-        },
+        kit::weakAction(weakSelf, &XQPostsWarpViewController::titleViewTaped),
         kit::ControlEvents::touchUpInside | kit::ControlEvents::touchUpOutside);
     navigationItem().setTitleView(titleView_);
     navigationItem().setRightBarButtonItems(
@@ -294,12 +291,9 @@ void XQPostsWarpViewController::setupReplyButton()
     auto button = kit::create<kit::Button>(
         kit::Rect{0, view()->bounds().size.height - kWriteBarHeight, width, kWriteBarHeight});
     button->setBackgroundColor(kTopicWriteBarColor);
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQPostsWarpViewController> weakSelf = kit::sharedFrom(this);
     button->addTarget(
-        [weak] {
-            if (auto page = std::dynamic_pointer_cast<XQPostsWarpViewController>(weak.lock()))
-                page->rightButtonTaped();
-        },
+        kit::weakAction(weakSelf, &XQPostsWarpViewController::rightButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     auto topLine = kit::View::create();

@@ -1,5 +1,6 @@
 #include "Controller/Forum/XQSearchTopicViewController.h"
 
+#include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/TextField.h"
@@ -19,16 +20,24 @@ std::shared_ptr<kit::SearchBar> XQSearchTopicViewController::searchBar()
     return searchBar_;
 }
 
-std::shared_ptr<XQSearchContainerController> XQSearchTopicViewController::searchResultController()
+std::shared_ptr<kit::ViewController> XQSearchTopicViewController::searchResultController()
 {
     if (!searchResultController_) {
-        searchResultController_ = XQSearchContainerController::init();
-        searchResultController_->setTopViewController(shared_from_this());
-        searchResultController_->setDefaultTabIndex(2);
-        searchResultController_->setDelegate(
-            std::dynamic_pointer_cast<XQSearchContainerControllerDelegate>(shared_from_this()));
+        searchResultController_ = ScreenRouter::shared().make(XQSearchResultsRoute{});
+        if (!searchResultController_)
+            searchResultController_ = ScreenRouter::shared().makeOrStandIn(XQSearchResultsRoute::className);
+        if (auto results = searchResults()) {
+            results->setTopViewController(shared_from_this());
+            results->setDefaultTabIndex(2);
+            results->setDelegate(std::dynamic_pointer_cast<XQSearchContainerControllerDelegate>(shared_from_this()));
+        }
     }
     return searchResultController_;
+}
+
+std::shared_ptr<XQSearchResultsPane> XQSearchTopicViewController::searchResults()
+{
+    return std::dynamic_pointer_cast<XQSearchResultsPane>(searchResultController());
 }
 
 void XQSearchTopicViewController::viewDidLoad()
@@ -78,12 +87,13 @@ void XQSearchTopicViewController::textDidChange(kit::SearchBar& bar, const std::
 {
     if (auto field = bar.searchField(); field && field->markedTextRange())
         return; // an input-method composition is under way: its commit sends the text
-    searchResultController()->updateSearchText(searchText);
+    if (auto results = searchResults())
+        results->updateSearchText(searchText);
 }
 
 void XQSearchTopicViewController::searchBarSearchButtonClicked(kit::SearchBar& bar)
 {
-    if (!bar.text().empty())
-        searchResultController()->searchText(bar.text());
+    if (auto results = searchResults(); results && !bar.text().empty())
+        results->searchText(bar.text());
     bar.resignFirstResponder();
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Controller/Discover/XQSearchContainerController.h"
+#include "Model/Routes/DiscoverRoutes.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/SearchBar.h"
 #include "ui/XQViewController.h"
@@ -21,7 +21,11 @@ public:
     static std::shared_ptr<XQSearchTopicViewController> init();
 
     std::shared_ptr<kit::SearchBar> searchBar();
-    std::shared_ptr<XQSearchContainerController> searchResultController();
+    // The common search's results under the bar (made by their route; a titled stand-in when no
+    // feature registered them).
+    std::shared_ptr<kit::ViewController> searchResultController();
+    // The same results as the page drives them; null for a stand-in.
+    std::shared_ptr<XQSearchResultsPane> searchResults();
 
     void emptyViewTaped() override {}
     void textDidChange(kit::SearchBar& bar, const std::string& searchText) override;
@@ -38,6 +42,6 @@ private:
     void customSearchBar(const std::shared_ptr<kit::SearchBar>& bar);
 
     std::shared_ptr<kit::SearchBar> searchBar_;
-    std::shared_ptr<XQSearchContainerController> searchResultController_;
+    std::shared_ptr<kit::ViewController> searchResultController_;
     kit::ObserverToken contentTapObserver_;
 };

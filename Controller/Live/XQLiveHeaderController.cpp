@@ -12,11 +12,13 @@
 #include "core/KQUtilText.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/Json.h"
 #include "kit/base/Log.h"
 #include "kit/base/Timer.h"
 #include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/net/Error.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -61,6 +63,8 @@ XQLiveHeaderController::~XQLiveHeaderController()
 {
     if (timer_)
         timer_->invalidate();
+    if (replayTimer_)
+        replayTimer_->invalidate();
     if (player_)
         player_->shutdown();
     kit::log::debug("XQLiveHeaderController被释放");
@@ -325,6 +329,16 @@ void XQLiveHeaderController::setupPlayer()
                 if (header && player && n.object.get() == player.get() && header->player_ == player)
                     header->didPlay();
             });
+        finishToken_ = kit::NotificationCenter::defaultCenter().addObserver(
+            kit::kMediaPlayerPlaybackDidFinishNotification, [weak, weakPlayer](const kit::Notification& n) {
+                auto header = weak.lock();
+                auto player = weakPlayer.lock();
+                // A stream that stopped coming (the player's time-out), not one refused or missing.
+                if (header && player && n.object.get() == player.get() && header->player_ == player &&
+                    kit::json::integer(n.userInfo, "reason") == 1 &&
+                    kit::json::integer(n.userInfo, "code") == kit::net::kURLErrorTimedOut)
+                    header->streamFailed();
+            });
     }
     root->addSubview(playerView_);
     root->addSubview(liveReadyImageView_);
@@ -359,6 +373,21 @@ void XQLiveHeaderController::reloadPlayer()
     liveReadyImageView_->setHidden(false);
     setupPlayer();
     view()->sendSubviewToBack(playerView_);
+}
+
+void XQLiveHeaderController::streamFailed()
+{
+    kit::log::info("live stream failed; it is opened again in a moment");
+    liveReadyImageView_->setHidden(false);
+    if (replayTimer_)
+        replayTimer_->invalidate();
+    std::weak_ptr<XQLiveHeaderController> weak = std::static_pointer_cast<XQLiveHeaderController>(shared_from_this());
+    replayTimer_ = kit::Timer::scheduled(kReplaySeconds, false, [weak](kit::Timer&) {
+        if (auto header = weak.lock()) {
+            header->replayTimer_.reset();
+            header->reloadPlayer();
+        }
+    });
 }
 
 void XQLiveHeaderController::didPlay()

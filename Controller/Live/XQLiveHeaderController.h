@@ -111,6 +111,10 @@ public:
     void barrageButtonTaped();
     void tapSelf();
     void didPlay();
+    // The stream stopped coming (the player timed out on it): the waiting picture again, and the
+    // stream opened anew a moment later, until it plays or the room goes.
+    void streamFailed();
+    static constexpr double kReplaySeconds = 3;
 
     // The views and state, for the room and tests.
     const std::string& identifier() const { return identifier_; }
@@ -186,6 +190,8 @@ private:
     std::shared_ptr<kit::LayoutConstraint> barrageRightCons_;
     std::vector<kit::ObserverToken> tokens_;
     kit::ObserverToken firstFrameToken_;
+    kit::ObserverToken finishToken_;
+    std::shared_ptr<kit::Timer> replayTimer_; // opens the stream again after it failed
     XQLiveRoomMode roomMode_ = XQLiveRoomMode::audience;
     int64_t consultNewMsgCount_ = 0;
     int64_t countdown_ = 5;

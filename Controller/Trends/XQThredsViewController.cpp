@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Controller/Forum/XQForumMainViewController.h"
 #include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQCameraAnimationView.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
+#include "kit/base/Create.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/BarButtonItem.h"
@@ -117,14 +119,23 @@ std::shared_ptr<XQTrendsHotCategoryViewController> XQThredsViewController::hotCa
     return hotCategoryController_;
 }
 
-std::shared_ptr<XQForumMainViewController> XQThredsViewController::topicListController()
+std::shared_ptr<kit::ViewController> XQThredsViewController::topicListController()
 {
     if (topicListController_)
         return topicListController_;
-    topicListController_ = XQForumMainViewController::init();
-    topicListController_->setNavgationBarStyle(XQBarStyle::untouched);
-    topicListController_->setTopViewController(shared_from_this());
+    topicListController_ = ScreenRouter::shared().make(XQForumTopicsPageRoute{});
+    if (!topicListController_)
+        topicListController_ = ScreenRouter::shared().makeOrStandIn(XQForumTopicsPageRoute::className);
+    if (auto page = std::dynamic_pointer_cast<XQViewController>(topicListController_))
+        page->setNavgationBarStyle(XQBarStyle::untouched);
+    if (auto page = topicsPage())
+        page->setTopViewController(shared_from_this());
     return topicListController_;
+}
+
+std::shared_ptr<XQForumTopicsPage> XQThredsViewController::topicsPage()
+{
+    return std::dynamic_pointer_cast<XQForumTopicsPage>(topicListController());
 }
 
 std::shared_ptr<kit::BarButtonItem> XQThredsViewController::cameraButtonItem()
@@ -135,12 +146,9 @@ std::shared_ptr<kit::BarButtonItem> XQThredsViewController::cameraButtonItem()
     cameraButton_->setFrame({0, 0, 44, 30});
     cameraAnimationView_ = XQCameraAnimationView::initWithFrame({11, 4, 22, 22});
     cameraButton_->addSubview(cameraAnimationView_);
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQThredsViewController> weakSelf = kit::sharedFrom(this);
     cameraButton_->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
-                self->cameraTaped();
-        },
+        kit::weakAction(weakSelf, &XQThredsViewController::cameraTaped),
         kit::ControlEvents::touchUpInside);
     cameraButtonItem_ = kit::BarButtonItem::makeWithCustomView(cameraButton_);
     return cameraButtonItem_;
@@ -156,12 +164,9 @@ std::shared_ptr<kit::BarButtonItem> XQThredsViewController::createTopicItem()
     button->titleLabel()->setFont(kit::Font::systemFont(14));
     button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     button->setTitleEdgeInsets({0, 0, -3, 0});
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQThredsViewController> weakSelf = kit::sharedFrom(this);
     button->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
-                self->createTopicTaped();
-        },
+        kit::weakAction(weakSelf, &XQThredsViewController::createTopicTaped),
         kit::ControlEvents::touchUpInside);
     createTopicItem_ = kit::BarButtonItem::makeWithCustomView(button);
     return createTopicItem_;
@@ -193,11 +198,9 @@ void XQThredsViewController::viewDidLoad()
     search->setFrame({0, 0, 30, 60});
     search->setImage(kit::Image::named("icon_search_big"), kit::ControlState::normal);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQThredsViewController> weakSelf = kit::sharedFrom(this);
     search->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
-                self->enterSearch();
-        },
+        kit::weakAction(weakSelf, &XQThredsViewController::enterSearch),
         kit::ControlEvents::touchUpInside);
     navigationItem().setLeftBarButtonItem(kit::BarButtonItem::makeWithCustomView(search));
     navigationItem().setRightBarButtonItems({spacerItem(), cameraButtonItem()});
@@ -230,7 +233,8 @@ void XQThredsViewController::viewDidLoad()
     auto topics = topicListController();
     topics->view()->setFrame({2 * screen.width, 0, screen.width, screen.height});
     pager->addSubview(topics->view());
-    topics->setScrollToTop(false);
+    if (auto page = topicsPage())
+        page->setScrollToTop(false);
     refreshPublishTrendsUI();
 
     auto& centre = kit::NotificationCenter::defaultCenter();
@@ -300,10 +304,13 @@ void XQThredsViewController::titleDidSelected(int64_t index)
         mainScrollView()->setContentOffset({width * static_cast<double>(index), 0}, true);
         followListController()->tableView()->setScrollsToTop(index == 0);
         hotCategoryController()->tableView()->setScrollsToTop(index == 1);
-        topicListController()->setScrollToTop(index == 2);
+        auto topics = topicsPage();
+        if (topics)
+            topics->setScrollToTop(index == 2);
         followListController()->setIsInMainScreen(index == 0);
         hotCategoryController()->setIsInMainScreen(index == 1);
-        topicListController()->setIsInMainScreen(index == 2);
+        if (topics)
+            topics->setIsInMainScreen(index == 2);
     }
     changeRightItem(index < 2);
     selectedIndex_ = index;
@@ -538,15 +545,12 @@ void XQThredsViewController::showFirstRegistGuide()
     auto picture = kit::ImageView::createWithImage(kit::Image::named("231_guide"));
     picture->setFrame({50, 45, 170, 170});
     box->addSubview(picture);
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    std::weak_ptr<XQThredsViewController> weakSelf = kit::sharedFrom(this);
     auto close = kit::Button::buttonWithType(kit::Button::Type::custom);
     close->setFrame({230, 0, 40, 40});
     close->setImage(kit::Image::named("icon_close"), kit::ControlState::normal);
     close->addTarget(
-        [weak] {
-            if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
-                s->closeGuideTaped();
-        },
+        kit::weakAction(weakSelf, &XQThredsViewController::closeGuideTaped),
         kit::ControlEvents::touchUpInside);
     box->addSubview(close);
     auto label = fittedLabel("球星贴纸赞不赞", kit::Font::boldSystemFont(18), XQTheme::black);
@@ -559,10 +563,7 @@ void XQThredsViewController::showFirstRegistGuide()
     tryButton->titleLabel()->setFont(kit::Font::boldSystemFont(17));
     tryButton->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     tryButton->addTarget(
-        [weak] {
-            if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
-                s->tryCameraTaped();
-        },
+        kit::weakAction(weakSelf, &XQThredsViewController::tryCameraTaped),
         kit::ControlEvents::touchUpInside);
     box->addSubview(tryButton);
     auto line = kit::View::create({0, 340 - 47, 270, 0.5});

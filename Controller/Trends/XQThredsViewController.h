@@ -22,7 +22,7 @@ class Button;
 class Window;
 } // namespace kit
 class XQCameraAnimationView;
-class XQForumMainViewController;
+class XQForumTopicsPage;
 class XQTrendsEnterWindow;
 class XQTrendsHotCategoryViewController;
 
@@ -47,7 +47,10 @@ public:
     std::shared_ptr<kit::ScrollView> mainScrollView();
     std::shared_ptr<XQThredsListViewController> followListController();
     std::shared_ptr<XQTrendsHotCategoryViewController> hotCategoryController();
-    std::shared_ptr<XQForumMainViewController> topicListController();
+    // The topics page (made by its route; a titled stand-in when no feature registered it).
+    std::shared_ptr<kit::ViewController> topicListController();
+    // The same page as the home drives it; null for a stand-in.
+    std::shared_ptr<XQForumTopicsPage> topicsPage();
     const std::vector<std::shared_ptr<XQUploadController>>& uploadTrendsArray() const { return uploadTrendsArray_; }
     std::shared_ptr<kit::BarButtonItem> cameraButtonItem();
     std::shared_ptr<kit::BarButtonItem> createTopicItem();
@@ -112,7 +115,7 @@ private:
     std::shared_ptr<kit::ScrollView> mainScrollView_;
     std::shared_ptr<XQThredsListViewController> followListController_;
     std::shared_ptr<XQTrendsHotCategoryViewController> hotCategoryController_;
-    std::shared_ptr<XQForumMainViewController> topicListController_;
+    std::shared_ptr<kit::ViewController> topicListController_;
     std::vector<std::shared_ptr<XQUploadController>> uploadTrendsArray_;
     std::shared_ptr<kit::BarButtonItem> cameraButtonItem_;
     std::shared_ptr<kit::BarButtonItem> createTopicItem_;

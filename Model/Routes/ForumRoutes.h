@@ -7,6 +7,10 @@
 
 struct ATPostsModel;
 
+namespace kit {
+class ViewController;
+}
+
 // The forum screens other features open (core/ScreenRouter.h), with what their openers hand in.
 
 // What the post page tells its opener (the posts list, a member's topic list).
@@ -34,4 +38,23 @@ struct XQForumTopicRoute {
         v("model", model);
         v("forumId", forumId);
     }
+};
+
+// The topics page a home hosts as one of its pages ("XQForumMainViewController").
+struct XQForumTopicsPageRoute {
+    static constexpr const char* className = "XQForumMainViewController";
+    template <class V> void fields(V&) {}
+};
+
+// What the hosting home sets on the topics page it made by name: the screen whose navigation
+// controller the page's list opens screens on (set before the page's view loads), and whether the
+// page is the one on show.
+class XQForumTopicsPage {
+public:
+    virtual ~XQForumTopicsPage() = default;
+    virtual void setTopViewController(const std::shared_ptr<kit::ViewController>& top) = 0;
+    virtual bool isInMainScreen() const = 0;
+    virtual void setIsInMainScreen(bool value) = 0;
+    virtual bool scrollToTop() const = 0;
+    virtual void setScrollToTop(bool value) = 0;
 };

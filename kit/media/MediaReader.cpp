@@ -126,6 +126,53 @@ bool ReadControl::shouldInterrupt()
     return false;
 }
 
+// --- What a stream's playlists may open -------------------------------------------------------------
+
+// Every address FFmpeg opens for a network source (the address itself, then a playlist's variants,
+// renditions, keys and segments) goes through here. A master playlist is read only as the address
+// itself: one met below it (a variant, or a segment, that is a master again) is refused. FFmpeg's
+// HLS reader would open such a segment with a nested HLS reader, which cannot open anything of its
+// own and then reads from variants it never set up (a crash inside av_read_frame).
+namespace {
+
+struct OpenGuard {
+    int (*open)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+    int opened = 0;
+};
+
+bool holdsMasterPlaylist(std::string_view bytes)
+{
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kBom.size()) == kBom)
+        bytes.remove_prefix(kBom.size());
+    return bytes.substr(0, 7) == "#EXTM3U" && bytes.find("#EXT-X-STREAM-INF") != std::string_view::npos;
+}
+
+int guardedOpen(AVFormatContext* format, AVIOContext** pb, const char* url, int flags, AVDictionary** options)
+{
+    auto* guard = static_cast<OpenGuard*>(format->opaque);
+    int result = guard->open(format, pb, url, flags, options);
+    if (result < 0 || !(flags & AVIO_FLAG_READ) || guard->opened++ == 0)
+        return result;
+    // What the first read brings (one read from the start of the buffer), then back to its start:
+    // the seek stays inside the buffer, so nothing is asked of the server twice.
+    unsigned char head[4096];
+    int got = avio_read_partial(*pb, head, sizeof head);
+    if (got > 0 && avio_seek(*pb, 0, SEEK_SET) != 0)
+        got = AVERROR(EIO);
+    if (got >= 0 && !holdsMasterPlaylist({reinterpret_cast<const char*>(head), size_t(got)}))
+        return result;
+    av_log(format, AV_LOG_ERROR, "refused: %s is a master playlist inside a playlist\n", url);
+    if (format->io_close2)
+        format->io_close2(format, *pb);
+    else
+        avio_closep(pb);
+    *pb = nullptr;
+    return AVERROR_INVALIDDATA;
+}
+
+} // namespace
+
 // --- One opened file --------------------------------------------------------------------------------
 
 struct MediaReader::Segment {
@@ -147,6 +194,7 @@ struct MediaReader::Segment {
     bool audioDrained = false;
     AVCodecContext* pending = nullptr; // a decoder that may hold more frames after the last packet
     int badPacketsInRow = 0;
+    OpenGuard guard; // a network source's opens (format->opaque)
 
     ~Segment()
     {
@@ -270,6 +318,9 @@ bool MediaReader::openSegment(size_t index, Error* error)
         av_dict_set(&dict, "protocol_whitelist", network ? "http,https,tcp,tls,hls,crypto" : "file", 0);
         av_dict_set(&dict, "format_whitelist", network ? kNetworkFormats : kFileFormats, 0);
         if (network) {
+            segment->guard.open = segment->format->io_open;
+            segment->format->opaque = &segment->guard;
+            segment->format->io_open = guardedOpen;
             // Live streams start sooner with a shorter probe; files carry their own index.
             av_dict_set(&dict, "analyzeduration", "2000000", 0);
             av_dict_set(&dict, "reconnect", "0", 0);

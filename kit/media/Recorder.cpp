@@ -163,6 +163,7 @@ void Recorder::startRunning()
     if (running_)
         return;
     running_ = true;
+    sceneStart_ = Clock::monotonic();
     microphone_ = media::AudioInput::open();
     const char* video = std::getenv("KIV_CAMERA_VIDEO");
     if (video && *video && !cameraVideo_) {
@@ -259,7 +260,8 @@ void Recorder::tick()
 {
     if (!running_)
         return;
-    ImagePtr frame = cameraFrame(Clock::monotonic());
+    // The scene moves with the camera's own time, the same from each start on.
+    ImagePtr frame = cameraFrame(Clock::monotonic() - sceneStart_);
     if (auto view = preview_.lock())
         view->layer().setContents(frame);
     if (recording_ && segment_ && frame) {

@@ -144,6 +144,7 @@ private:
 
     struct Segment;
     bool running_ = false;
+    double sceneStart_ = 0; // kit::Clock seconds: the stand-in camera's scene counts from its start
     bool recording_ = false;
     std::weak_ptr<View> preview_;
     std::shared_ptr<RecordSession> session_;

@@ -110,9 +110,15 @@ function ops.answers(request)
 	end
 	answering.peers = peers;
 	answering.texts = type(request.texts) == "table" and request.texts or {};
+	answering.next = math.max(1, math.floor(tonumber(request.next) or answering.next));
 	answering.min = tonumber(request.min) or 1;
 	answering.max = math.max(answering.min, tonumber(request.max) or 2);
 	return { ok = true };
+end
+
+-- Which answer comes next (kept by the sandbox across a restart of the server).
+function ops.answered(request)
+	return { ok = true, next = answering.next };
 end
 
 local function answer_text()

@@ -19,6 +19,12 @@ namespace {
 
 class CommonSearchTest : public discover_test::DiscoverTest {
 protected:
+    // The common search's results under a topic search page (made by their route).
+    static std::shared_ptr<XQSearchContainerController> resultsOf(const std::shared_ptr<XQSearchTopicViewController>& page)
+    {
+        return std::dynamic_pointer_cast<XQSearchContainerController>(page->searchResultController());
+    }
+
     // Runs until the list has no request out and `path` has been asked at least `count` times.
     bool settledAfter(const std::shared_ptr<XQCommSearchResultController>& list, const std::string& path, size_t count)
     {
@@ -88,7 +94,7 @@ TEST_F(CommonSearchTest, TheDiscoverSearchStartsOnUsersAndOpensTheirPages)
     launch();
     auto screen = openDiscoverSearch();
     ASSERT_TRUE(screen);
-    auto results = screen->searchResultController();
+    auto results = resultsOf(screen);
     EXPECT_EQ(results->searchType(), XQCommSearchType::Users);
     auto users = results->listAt(XQCommSearchType::Users);
     size_t before = sandbox_->requestLog("/search/index").size();
@@ -134,7 +140,7 @@ TEST_F(CommonSearchTest, TabsFollowTapsAndSwipesAndAskForTheTextOfTheirKind)
     launch();
     auto screen = openDiscoverSearch();
     ASSERT_TRUE(screen);
-    auto results = screen->searchResultController();
+    auto results = resultsOf(screen);
     // No text yet: a tab change asks nothing.
     ASSERT_TRUE(tapTab(results, 2));
     settle();
@@ -184,7 +190,7 @@ TEST_F(CommonSearchTest, SubmittedSearchesWithoutResultsShowTheirEmptyViews)
     launch();
     auto screen = openDiscoverSearch();
     ASSERT_TRUE(screen);
-    auto results = screen->searchResultController();
+    auto results = resultsOf(screen);
     ASSERT_TRUE(kit::testing::typeText("没有这个词"));
     ASSERT_TRUE(kit::testing::pressReturn());
     struct Case {
@@ -221,7 +227,7 @@ TEST_F(CommonSearchTest, SubmittedSearchesWithoutResultsShowTheirEmptyViews)
         settle();
         page->searchBar()->setText("没有这个词");
         page->searchBarSearchButtonClicked(*page->searchBar());
-        auto list = page->searchResultController()->listAt(XQCommSearchType::Topic);
+        auto list = resultsOf(page)->listAt(XQCommSearchType::Topic);
         ASSERT_TRUE(waitFor([&] {
             runUntilIdle();
             return list->currentPage() > 1 && !list->isRequestFirstPage();
@@ -307,7 +313,7 @@ TEST_F(CommonSearchTest, GoodsRowsOpenTheirPagesAndARefusedSearchKeepsTheRows)
     launch();
     auto screen = openDiscoverSearch();
     ASSERT_TRUE(screen);
-    auto results = screen->searchResultController();
+    auto results = resultsOf(screen);
     ASSERT_TRUE(tapTab(results, 1));
     settle();
     auto goods = results->listAt(XQCommSearchType::Goods);
@@ -359,14 +365,14 @@ TEST_F(CommonSearchTest, Screenshots)
     kiv_test::forEachScreenWidth([&](double width) {
         // Pushed over a page, as the discover tab pushes it: its back arrow shows.
         auto page = XQSearchTopicViewController::init();
-        page->searchResultController()->setDefaultTabIndex(0);
+        resultsOf(page)->setDefaultTabIndex(0);
         auto host = kiv_test::HostWindow::open();
         host.nav->pushViewController(page, false);
         settle();
         ASSERT_TRUE(kiv_test::backItemView(host.nav));
         page->searchBar()->setText("鞋");
         page->searchBarSearchButtonClicked(*page->searchBar());
-        auto list = page->searchResultController()->listAt(XQCommSearchType::Users);
+        auto list = resultsOf(page)->listAt(XQCommSearchType::Users);
         ASSERT_TRUE(waitFor([&] {
             runUntilIdle();
             return list->currentPage() > 1 && !list->isRequestFirstPage();

@@ -62,13 +62,19 @@ protected:
         TrendsTest::releaseScreens();
     }
 
+    // The home's topics page, made by its route.
+    std::shared_ptr<XQForumMainViewController> topicsPage()
+    {
+        return std::dynamic_pointer_cast<XQForumMainViewController>(home_->topicListController());
+    }
+
     // The trends home on the host stack with the topics page's first page loaded.
     std::shared_ptr<XQForumListViewController> showTopics()
     {
         sandbox(10001);
         home_ = XQThredsViewController::init();
         push(home_);
-        auto list = home_->topicListController()->newestController();
+        auto list = topicsPage()->newestController();
         EXPECT_TRUE(list->isRequestFirstPage()); // asked when its view loaded
         home_->titleDidSelected(2);
         EXPECT_TRUE(waitForPage(*list));
@@ -119,7 +125,7 @@ protected:
 TEST_F(ForumListTest, TopicsPageShowsCarouselHotPairsAndNewestPagedToTheEnd)
 {
     auto list = showTopics();
-    auto page = home_->topicListController();
+    auto page = topicsPage();
     auto& table = *list->tableView();
     EXPECT_DOUBLE_EQ(list->view()->frame().origin.y, 64);
     EXPECT_EQ(list->title(), "话题");
@@ -203,7 +209,7 @@ TEST_F(ForumListTest, TheListAsksWhenItsViewLoadsAndShowsItsRecordUntilTheAnswer
     sandbox_->server().setFault("/forum/list", held);
     home_ = XQThredsViewController::init();
     push(home_);
-    auto page = home_->topicListController();
+    auto page = topicsPage();
     auto list = page->newestController();
     ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
     EXPECT_FALSE(page->isInMainScreen());
@@ -226,7 +232,7 @@ TEST_F(ForumListTest, OnlyTheCurrentPagesTableAnswersScrollToTop)
     showTopics();
     auto follow = home_->followListController()->tableView();
     auto hot = home_->hotCategoryController()->tableView();
-    auto topics = home_->topicListController()->newestController()->tableView();
+    auto topics = topicsPage()->newestController()->tableView();
     for (int64_t index : {2, 0, 1, 2}) {
         SCOPED_TRACE(index);
         home_->titleDidSelected(index);
@@ -234,7 +240,7 @@ TEST_F(ForumListTest, OnlyTheCurrentPagesTableAnswersScrollToTop)
         std::vector<bool> on = {follow->scrollsToTop(), hot->scrollsToTop(), topics->scrollsToTop()};
         EXPECT_EQ(std::count(on.begin(), on.end(), true), 1);
         EXPECT_TRUE(on[static_cast<size_t>(index)]);
-        EXPECT_EQ(home_->topicListController()->isInMainScreen(), index == 2);
+        EXPECT_EQ(topicsPage()->isInMainScreen(), index == 2);
     }
 }
 
@@ -388,7 +394,7 @@ TEST_F(ForumListTest, Screenshots)
         openHostWindow();
         home_ = XQThredsViewController::init();
         push(home_);
-        auto list = home_->topicListController()->newestController();
+        auto list = topicsPage()->newestController();
         ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(home_->titleScrollView(), "话题")));
         settle(); // the pager's scroll animation ends with the others
         ASSERT_TRUE(waitForPage(*list));

@@ -44,6 +44,12 @@ using trends_test::TrendsTest;
 
 class ForumSearchTest : public TrendsTest {
 protected:
+    // The common search's results under a topic search page (made by their route).
+    static std::shared_ptr<XQSearchContainerController> resultsOf(const std::shared_ptr<XQSearchTopicViewController>& page)
+    {
+        return std::dynamic_pointer_cast<XQSearchContainerController>(page->searchResultController());
+    }
+
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
@@ -207,7 +213,7 @@ TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
     ASSERT_TRUE(screen);
     push(screen);
     EXPECT_TRUE(screen->searchBar()->isFirstResponder());
-    auto results = screen->searchResultController();
+    auto results = resultsOf(screen);
     EXPECT_EQ(results->searchType(), XQCommSearchType::Topic);
     EXPECT_EQ(results->topViewController(), screen);
     auto topics = results->listAt(XQCommSearchType::Topic);
@@ -334,7 +340,7 @@ TEST_F(ForumSearchTest, Screenshots)
         push(screen);
         screen->searchBar()->setText("球鞋");
         screen->searchBarSearchButtonClicked(*screen->searchBar());
-        auto results = screen->searchResultController()->listAt(XQCommSearchType::Topic);
+        auto results = resultsOf(screen)->listAt(XQCommSearchType::Topic);
         ASSERT_TRUE(waitFor([&] { return results->currentPage() >= 1 && !results->isRequestFirstPage(); }));
         ASSERT_TRUE(letPicturesArrive(window_));
         std::string path = std::string(FORUM_SHOTS_DIR) + "/topic-search-" + std::to_string(static_cast<int>(w)) +

@@ -2,6 +2,11 @@
 // consulting window's toggle and new-answer bubble, the asker's countdown and close confirmation,
 // the gift banner's combos and fade, and the full-screen buttons.
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -290,6 +295,64 @@ TEST_F(LiveHeaderTest, FullScreenSwapsTheTopButtonsAndFeedsTheBarrage)
     EXPECT_TRUE(header_->barrageSwitchButton()->isHidden());
     deliver(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent("不飞", member(10002)));
     EXPECT_TRUE(flyingTexts(*header_->barrageView()).empty()) << "portrait lines stay in the chat";
+}
+
+} // namespace
+} // namespace live_test
+
+namespace live_test {
+namespace {
+
+// A stream that stalls under the header (its server takes the connection and never sends: the
+// player's wait runs out) shows the waiting picture again, and the stream is opened anew a
+// moment later; another player's failure opens nothing.
+TEST_F(LiveHeaderTest, AStalledStreamShowsTheWaitingPictureAndIsOpenedAgain)
+{
+    // Connections complete in the listening socket's queue and are never answered.
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    auto room = std::make_shared<ATRoomModel>(*room_);
+    room->stream.playUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/live/index.m3u8";
+    auto header = XQLiveHeaderController::initWithModel(room);
+    host_.root->view()->addSubview(header->view());
+    header->view()->setFrame({0, 0, kScreenSize().width, liveVideoHeight()});
+    settle();
+    auto first = header->player();
+    ASSERT_TRUE(first);
+    kit::NotificationCenter::defaultCenter().post(kit::kMediaPlayerFirstVideoFrameRenderedNotification, first);
+    ASSERT_TRUE(header->liveReadyImageView()->isHidden());
+
+    int finished = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::kMediaPlayerPlaybackDidFinishNotification, [&](const kit::Notification&) { ++finished; }, first.get());
+    auto other = kit::MediaPlayer::create("http://127.0.0.1:9/other.m3u8");
+    kit::NotificationCenter::defaultCenter().post(kit::kMediaPlayerPlaybackDidFinishNotification, other,
+                                                  kit::Json{{"reason", 1}});
+    EXPECT_TRUE(header->liveReadyImageView()->isHidden());
+
+    advance(kit::MediaPlayerOptions{}.stallTimeout + 1);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return finished > 0; }, 60));
+    settle();
+    EXPECT_FALSE(header->liveReadyImageView()->isHidden());
+    EXPECT_EQ(header->player(), first) << "not at once";
+    advance(XQLiveHeaderController::kReplaySeconds);
+    settle();
+    ASSERT_TRUE(header->player());
+    EXPECT_NE(header->player(), first);
+    EXPECT_FALSE(header->liveReadyImageView()->isHidden());
+
+    other->shutdown();
+    header->view()->removeFromSuperview();
+    header.reset();
+    settle();
+    ::close(silent);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "kit/testing/Finder.h"
 #include "kit/ui/Previewing.h"
 #include "kit/ui/Screen.h"
+#include "shell/KivAppDelegate.h"
 
 namespace trends_test {
 
@@ -24,6 +25,12 @@ using kiv_test::tapView;
 // builders of trends and the pictures they carry.
 class TrendsTest : public account_test::AccountTest {
 protected:
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        registerFeatures(); // as the program does at launch: the home's pages come by their routes
+    }
+
     void TearDown() override
     {
         kit::Previewing::resetForTesting();

@@ -27,7 +27,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Screen.h"
-#include "Controller/Forum/XQForumMainViewController.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/UploadManager.h"
 #include "kit/ui/Button.h"
@@ -293,10 +293,10 @@ TEST_F(ScreensTest, PageSelectionRecordsItsEventAndSwapsTheRightButton)
         EXPECT_DOUBLE_EQ(home->spacerItem()->width(), c.spacer);
         EXPECT_EQ(home->followListController()->tableView()->scrollsToTop(), c.index == 0);
         EXPECT_EQ(home->hotCategoryController()->tableView()->scrollsToTop(), c.index == 1);
-        EXPECT_EQ(home->topicListController()->scrollToTop(), c.index == 2);
+        EXPECT_EQ(home->topicsPage()->scrollToTop(), c.index == 2);
         EXPECT_EQ(home->followListController()->isInMainScreen(), c.index == 0);
         EXPECT_EQ(home->hotCategoryController()->isInMainScreen(), c.index == 1);
-        EXPECT_EQ(home->topicListController()->isInMainScreen(), c.index == 2);
+        EXPECT_EQ(home->topicsPage()->isInMainScreen(), c.index == 2);
     }
 
     // The buttons: the camera opens the entry window (told whether it comes from the hot page),

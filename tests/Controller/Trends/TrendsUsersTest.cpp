@@ -962,6 +962,7 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
     auto feed = home->followListController();
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
     settle();
+    ScreenRouter::shared().resetForTesting(); // the clock-in screens not built: the stand-in first
 
     struct Case {
         bool registered;

@@ -351,3 +351,66 @@ TEST_F(LiveStreamTest, ReleasedMidReadStopsAtOnce)
 }
 
 } // namespace
+
+// A playlist is read as a playlist only where one belongs: a master playlist's variants that are
+// master playlists again, or a segment that holds a master playlist, are refused before FFmpeg's
+// stream reader opens them as media (it opened them with a nested reader and read from variants
+// it never set up). The same master over proper variants reads.
+TEST_F(LiveStreamTest, MasterPlaylistsBelowAPlaylistAreRefused)
+{
+    media_test::MovieSpec spec;
+    spec.seconds = 1;
+    spec.container = "mpegts";
+    std::string segment = media_test::writeMovie("nested-segment.ts", spec);
+    std::string folder = files::join(files::temporaryFolder(), "nested-playlists");
+    files::remove(folder);
+    ASSERT_TRUE(files::makeFolders(folder));
+    ASSERT_TRUE(files::writeAtomically(folder + "/seg.ts", files::read(segment).value_or("")));
+    auto media = [](const std::string& uri) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.0,\n" + uri +
+               "\n#EXT-X-ENDLIST\n";
+    };
+    auto master = [](const std::string& variant) {
+        return "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=64x64\n" + variant + "\n";
+    };
+    ASSERT_TRUE(files::writeAtomically(folder + "/media.m3u8", media("seg.ts")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/master.m3u8", master("media.m3u8")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/self.m3u8", master("self.m3u8")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/nested.m3u8", master("master.m3u8")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/master-segment.ts", master("media.m3u8")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/segment-is-master.m3u8", media("master-segment.ts")));
+    FolderServer server(folder);
+
+    struct Case {
+        std::string name;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"master.m3u8", true},
+        {"media.m3u8", true},
+        {"self.m3u8", false},
+        {"nested.m3u8", false},
+        {"segment-is-master.m3u8", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        media::MediaReader::Options options;
+        options.serverAddressesOnly = true;
+        options.videoThreads = 1;
+        Error error;
+        auto reader = media::MediaReader::open(server.url(c.name), options, &error);
+        bool video = false;
+        if (reader) {
+            AVFrame* frame = av_frame_alloc();
+            for (int i = 0; i < 8 && !video; ++i) {
+                auto result = reader->read(frame, &error);
+                if (result == media::ReadResult::end || result == media::ReadResult::error)
+                    break;
+                video = result == media::ReadResult::video;
+            }
+            av_frame_free(&frame);
+        }
+        EXPECT_EQ(video, c.reads) << error.localizedDescription();
+    }
+    files::remove(folder);
+}

@@ -351,3 +351,46 @@ TEST(LiveReplay, AnswersByteRanges)
         EXPECT_EQ(answer->status, 404) << path;
     }
 }
+
+// The stream fault: under `stall` a room's playlist stays as the first read after the stall found
+// it while the stream itself moves on; once the fault ends the playlist moves on again. The IM
+// faults are refused without an IM service, and their member or room must be a number.
+TEST(LiveStall, APlaylistStaysUntilTheFaultEnds)
+{
+    sandbox::InProcess sandbox;
+    auto& server = sandbox.server();
+    httplib::Client client(sandbox.baseUrl());
+    auto get = [&] {
+        auto answer = client.Get("/live/9001/index.m3u8");
+        return answer && answer->status == 200 ? answer->body : std::string();
+    };
+    ASSERT_FALSE(get().empty());
+    std::string error;
+    ASSERT_TRUE(server.applyImOrStreamFault("stall", error)) << error;
+    const std::string held = get();
+    ASSERT_FALSE(held.empty());
+    auto moved = [&] {
+        auto now = server.liveStreams().playlist(9001);
+        return now && segmentNames(*now) != segmentNames(held);
+    };
+    ASSERT_TRUE(waitFor(moved, 120)) << "the stream itself goes on";
+    EXPECT_EQ(get(), held);
+    server.clearFaults();
+    EXPECT_NE(segmentNames(get()), segmentNames(held));
+
+    struct Case {
+        const char* text;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"stall:9001", true}, {"stall:", false},   {"stall:/live", false},   {"im-drop:10001", false},
+        {"im-drop:ab", false}, {"im-down:10001", false}, {"im-token", false}, {"im-sideways", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        error.clear();
+        EXPECT_EQ(server.applyImOrStreamFault(c.text, error), c.applies);
+        EXPECT_EQ(error.empty(), c.applies) << error;
+    }
+    server.clearFaults();
+}
