@@ -124,8 +124,6 @@ std::shared_ptr<kit::ViewController> XQThredsViewController::topicListController
     if (topicListController_)
         return topicListController_;
     topicListController_ = ScreenRouter::shared().make(XQForumTopicsPageRoute{});
-    if (!topicListController_)
-        topicListController_ = ScreenRouter::shared().makeOrStandIn(XQForumTopicsPageRoute::className);
     if (auto page = std::dynamic_pointer_cast<XQViewController>(topicListController_))
         page->setNavgationBarStyle(XQBarStyle::untouched);
     if (auto page = topicsPage())
