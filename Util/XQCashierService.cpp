@@ -259,9 +259,12 @@ bool XQCashierService::sendReceipt(const kit::PaymentTransaction& transaction, R
             if (node.empty())
                 return;
             const auto answer = result ? std::optional<ATPayReceiptResult>(*result) : std::nullopt;
-            for (const auto& told : node.mapped())
+            bool first = true;
+            for (const auto& told : node.mapped()) {
                 if (told)
-                    told(answer, true);
+                    told(answer, first);
+                first = false;
+            }
         });
     return true;
 }
@@ -269,21 +272,21 @@ bool XQCashierService::sendReceipt(const kit::PaymentTransaction& transaction, R
 void XQCashierService::receiptRoad(const kit::PaymentTransaction& transaction)
 {
     std::weak_ptr<XQCashierService> weak = weak_from_this();
-    const bool sent = sendReceipt(transaction, [weak, transaction](const std::optional<ATPayReceiptResult>& result, bool) {
+    const bool sent = sendReceipt(transaction, [weak, transaction](const std::optional<ATPayReceiptResult>& result, bool first) {
         if (auto self = weak.lock())
-            self->receiptVerified(transaction, result);
+            self->receiptVerified(transaction, result, first);
     });
     if (sent)
         rechargeWindow()->hideWindow();
 }
 
 void XQCashierService::receiptVerified(const kit::PaymentTransaction& transaction,
-                                       const std::optional<ATPayReceiptResult>& result)
+                                       const std::optional<ATPayReceiptResult>& result, bool first)
 {
     if (!result)
         return; // a transport failure: the transaction stays and its receipt goes again later
     if (result->status != 200) {
-        if (!result->msg.empty())
+        if (first && !result->msg.empty())
             KQUtil::showText(result->msg, keyWindowView());
         return;
     }

@@ -75,8 +75,9 @@ public:
     // transaction; while a request for that transaction is out (from either road) no second one
     // goes and the completion is told that request's answer. The completion runs on the main
     // thread with the answer, or none on a transport failure. False when there is no receipt to
-    // send (nothing will be told).
-    using ReceiptCompletion = std::function<void(const std::optional<ATPayReceiptResult>& result, bool sent)>;
+    // send (nothing will be told). `first` is true for the first completion told of an answer:
+    // only that one shows a refusal's message, so the member reads it once.
+    using ReceiptCompletion = std::function<void(const std::optional<ATPayReceiptResult>& result, bool first)>;
     static bool sendReceipt(const kit::PaymentTransaction& transaction, ReceiptCompletion completion);
     // The one-line base64 text of the receipt file; none when there is no readable receipt.
     static std::optional<std::string> receiptText();
@@ -87,7 +88,8 @@ private:
     void payWithoutAction(int64_t amount, const std::function<void(bool)>& passBlock);
     void rechargeAction();
     void receiptRoad(const kit::PaymentTransaction& transaction);
-    void receiptVerified(const kit::PaymentTransaction& transaction, const std::optional<ATPayReceiptResult>& result);
+    void receiptVerified(const kit::PaymentTransaction& transaction, const std::optional<ATPayReceiptResult>& result,
+                         bool first);
 
     std::shared_ptr<XQRechareWindow> rechargeWindow_;
     std::shared_ptr<XQAlertWindow> alertWindow_;

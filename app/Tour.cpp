@@ -168,11 +168,21 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
             step.kind = TourStep::Kind::SwipeBack;
             if (args != 0)
                 return fail("swipeback takes nothing");
-        } else if (verb == "type" || verb == "expect") {
-            step.kind = verb == "type" ? TourStep::Kind::Type : TourStep::Kind::Expect;
+        } else if (verb == "type") {
+            step.kind = TourStep::Kind::Type;
             if (args != 1 || !quoted[1])
-                return fail(verb + " takes one quoted text");
+                return fail("type takes one quoted text");
             step.text = words[1];
+        } else if (verb == "expect") {
+            step.kind = TourStep::Kind::Expect;
+            double count = 0;
+            if ((args != 1 && args != 2) || !quoted[1] ||
+                (args == 2 && (quoted[2] || !parseNumber(words[2], count) || count < 0 || count > 1000 ||
+                               count != static_cast<int>(count))))
+                return fail("expect takes one quoted text and a number of views");
+            step.text = words[1];
+            if (args == 2)
+                step.count = static_cast<int>(count);
         } else if (verb == "waitfor") {
             step.kind = TourStep::Kind::WaitFor;
             step.seconds = 10;
@@ -185,6 +195,11 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
             step.seconds = 60;
             if (args > 1 || (args == 1 && (!parseNumber(words[1], step.seconds) || step.seconds <= 0)))
                 return fail("settle takes a number of seconds");
+        } else if (verb == "quiet") {
+            step.kind = TourStep::Kind::Quiet;
+            step.seconds = 60;
+            if (args > 1 || (args == 1 && (!parseNumber(words[1], step.seconds) || step.seconds <= 0)))
+                return fail("quiet takes a number of seconds");
         } else if (verb == "fault") {
             step.kind = TourStep::Kind::Fault;
             step.seconds = -1;

@@ -17,7 +17,9 @@
 //   clear                        the text field being edited is emptied, as by backspace presses
 //                                (a field that comes filled in, the last login's number say)
 //   shot NAME                    a screenshot NAME.png in the shots folder
-//   expect "TEXT"                fails the tour unless TEXT is on screen (a toast's text included)
+//   expect "TEXT" [COUNT]        fails the tour unless TEXT is on screen (a toast's text included);
+//                                with COUNT, unless exactly COUNT views show it unhidden by an
+//                                opaque view in front (0: none; a screen under another is not seen)
 //   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
 //   settle [SECONDS]             lets the app run until it is quiet: every request answered, nothing
 //                                queued or running in the background, running animations ended
@@ -26,6 +28,9 @@
 //   Headless, in a tour with a clock step, a waitfor that saw its text and a settle then run on to
 //   the next 10 s since the tour's start, so a wait that took longer or shorter in real time
 //   moves no later time.
+//   quiet [SECONDS]              lets the app run until it is quiet (every request answered and
+//                                its answer handled, pictures shown, nothing queued in the
+//                                background); fails after SECONDS (60)
 //   fault KIND[:PATH] [SECONDS]  the embedded sandbox answers PATH (every path without one) with the
 //                                fault KIND (kiv-sandbox --fault), after SECONDS; "fault none" ends it
 //   memorywarning                the app receives a memory warning (its caches empty), as when the
@@ -46,6 +51,7 @@ struct TourStep {
         Expect,
         WaitFor,
         Settle,
+        Quiet,
         Fault,
         Relaunch,
         MemoryWarning,
@@ -58,8 +64,9 @@ struct TourStep {
     std::string text;      // the text, identifier or shot name
     double x = 0, y = 0;   // a point, or a drag's start
     double x2 = 0, y2 = 0; // a drag's end
-    double seconds = 0;    // wait and drag duration, waitfor limit, fault delay (-1: the kind's)
+    double seconds = 0;    // wait and drag duration, waitfor, settle and quiet limit, fault delay (-1: the kind's)
     double at = 0;         // a clock step's moment, seconds since 1970
+    int count = -1;        // expect: how many views show the text (-1: at least one)
     int line = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "app/TourRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "app/ScreenCompositor.h"
 #include "kit/base/Clock.h"
@@ -9,10 +11,12 @@
 #include "kit/base/Files.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextInput.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Touch.h"
@@ -121,6 +125,30 @@ void TourRunner::wait(double seconds)
         // Real time for the network and the background queues to answer.
         loop.runUntil([] { return false; }, kFrame);
     }
+}
+
+bool TourRunner::waitUntilQuiet(double seconds)
+{
+    // A picture's load hands out one task after another (the disk read, the download, its
+    // decoding, its processing, its showing): quiet is a whole round that handed out none.
+    constexpr int kRounds = 40;
+    auto& loop = kit::RunLoop::main();
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        layOutForTouch(); // a view laid out asks for its pictures
+        const bool idle = loop.runUntil(
+            [] { return kit::net::HttpSession::unfinishedTaskCount() == 0 && kit::dispatch::unfinishedSerialTaskCount() == 0; },
+            seconds);
+        if (!idle) {
+            error_ = "the app was not quiet within " + std::to_string(seconds) + " s";
+            return false;
+        }
+        kit::dispatch::drainBackground();
+        wait(kFrame);
+        if (kit::dispatch::handedOutTaskCount() == before && kit::net::HttpSession::unfinishedTaskCount() == 0)
+            return true;
+    }
+    return true; // a screen that keeps feeding itself (a player's frames)
 }
 
 bool TourRunner::run(const std::vector<TourStep>& steps)
@@ -245,12 +273,50 @@ bool TourRunner::runStep(const TourStep& step)
         shots_.push_back(path);
         return true;
     }
-    case Kind::Expect:
-        if (!kit::testing::findViewByText(step.text)) {
-            error_ = "\"" + step.text + "\" is not on screen";
+    case Kind::Expect: {
+        layOutForTouch(); // what the next frame shows
+        if (step.count < 0) {
+            if (!kit::testing::findViewByText(step.text)) {
+                error_ = "\"" + step.text + "\" is not on screen";
+                return false;
+            }
+            return true;
+        }
+        // Seen: no opaque view in front of it (a later sibling of it or of a view holding it) covers
+        // its middle; a screen kept in the window under another is not seen.
+        auto shown = kit::testing::findViewsByText(step.text);
+        std::erase_if(shown, [](const std::shared_ptr<kit::View>& view) {
+            const kit::Rect frame = view->convertRect(view->bounds(), nullptr);
+            const kit::Point middle{frame.midX(), frame.midY()};
+            for (auto held = view; auto holder = held->superview(); held = holder) {
+                const auto& subviews = holder->subviews();
+                auto it = std::find(subviews.begin(), subviews.end(), held);
+                for (it = it == subviews.end() ? it : it + 1; it != subviews.end(); ++it) {
+                    const auto& front = *it;
+                    if (front->isHidden() || front->alpha() < 1 || front->backgroundColor().alpha < 1)
+                        continue;
+                    if (front->convertRect(front->bounds(), nullptr).contains(middle))
+                        return true;
+                }
+            }
+            return false;
+        });
+        if (shown.size() != static_cast<size_t>(step.count)) {
+            error_ = "\"" + step.text + "\" is shown " + std::to_string(shown.size()) + " times, not " + std::to_string(step.count);
+            // where: the row (or the view) that shows it
+            for (const auto& view : shown) {
+                std::shared_ptr<kit::View> row = view;
+                for (auto up = view->superview(); up; up = up->superview())
+                    if (dynamic_cast<kit::TableViewCell*>(up.get())) {
+                        row = up;
+                        break;
+                    }
+                error_ += std::string(row == view ? " (a " : " (in a ") + kit::typeName(typeid(*row)) + ")";
+            }
             return false;
         }
         return true;
+    }
     case Kind::WaitFor: {
         const int frames = std::max(1, int(std::ceil(step.seconds / kFrame)));
         auto seen = [&] {
@@ -294,6 +360,7 @@ bool TourRunner::runStep(const TourStep& step)
         }
         return true;
     }
+    case Kind::Quiet: return waitUntilQuiet(step.seconds);
     case Kind::Fault:
         if (!faultSwitch_) {
             error_ = "fault needs the embedded sandbox (no --server)";

@@ -31,6 +31,7 @@ public:
 
 private:
     bool runStep(const TourStep& step);
+    bool waitUntilQuiet(double seconds);
 
     ScreenCompositor& compositor_;
     std::string shotsFolder_;

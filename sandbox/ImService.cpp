@@ -56,8 +56,7 @@ bool ImService::start()
     makeRooms();
     if (server_.options().server == "prosody") {
         seed(); // into the archives: a module of the sandbox's own server
-        if (answers_)
-            setAnswers(true);
+        setAnswers(answers_);
     }
     {
         std::lock_guard lock(mutex_);
@@ -236,8 +235,8 @@ bool ImService::setAnswers(bool on)
 {
     kit::Json peers = kit::Json::object();
     kit::Json texts = kit::Json::array();
+    auto document = store_.view("im");
     if (on) {
-        auto document = store_.view("im");
         for (const auto& chat : at(*document, "private")) {
             const int64_t peerId = chat.value("peer", int64_t{0});
             if (peerId)
@@ -246,6 +245,15 @@ bool ImService::setAnswers(bool on)
         for (const auto& text : at(*document, "answers"))
             if (text.is_string())
                 texts.push_back(text);
+    }
+    // The customer-service account answers whatever the switch, with its own texts.
+    auto init = store_.view("client_init");
+    const int64_t service = at(*init, "customerUserInfo").value("userId", int64_t{0});
+    const kit::Json& serviceTexts = at(*document, "serviceAnswers");
+    if (service > 0 && serviceTexts.is_array() && !serviceTexts.empty()) {
+        kit::Json record = memberRecord(service);
+        record["answers"] = serviceTexts;
+        peers[std::to_string(service)] = std::move(record);
     }
     return server_
         .control(kit::Json{{"op", "answers"}, {"peers", peers}, {"texts", texts}, {"min", 1.0}, {"max", 2.0},
@@ -288,13 +296,47 @@ void ImService::startChatTimeline()
         auto self = weakStep.lock();
         if (!self || !alive->load() || index >= total)
             return;
-        inOrder->async([this, alive, index] {
-            if (alive->load())
-                sayTimelineLine(index);
-        });
+        if (const double rest = timelineRest(index); rest > 0) {
+            restHosts(true);
+            kit::dispatch::after(rest, [this, alive] {
+                if (alive->load())
+                    restHosts(false);
+            });
+        } else {
+            inOrder->async([this, alive, index] {
+                if (alive->load())
+                    sayTimelineLine(index);
+            });
+        }
         kit::dispatch::after(every, [self, index] { (*self)(index + 1); });
     };
     kit::dispatch::main([step, start] { kit::dispatch::after(start, [step] { (*step)(0); }); });
+}
+
+double ImService::timelineRest(size_t index) const
+{
+    auto script = store_.view("liveChat");
+    const kit::Json& lines = at(*script, "lines");
+    if (!lines.is_array() || lines.empty())
+        return 0;
+    const kit::Json& line = lines[index % lines.size()];
+    return line.is_object() && line.contains("rest") && line["rest"].is_number() ? line["rest"].get<double>() : 0;
+}
+
+void ImService::restHosts(bool resting)
+{
+    // Every room on air when the rest begins; its end wakes whichever rooms rest (a room that
+    // went on air meanwhile was never put to rest, so it changes nothing there).
+    store_.update("room", [&](kit::Json& doc) {
+        if (!doc.is_object() || !doc["rooms"].is_array())
+            return;
+        for (auto& room : doc["rooms"]) {
+            if (resting && room.value("status", 0) == 1)
+                room["resting"] = 1;
+            else if (!resting && room.contains("resting"))
+                room["resting"] = 0;
+        }
+    });
 }
 
 void ImService::sayTimelineLine(size_t index)

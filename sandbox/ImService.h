@@ -31,7 +31,9 @@ public:
     ImServer& server() { return server_; }
 
     // Whether the sample peers of data/im.json answer a member's private text, 1-2 s later, with
-    // the next of its "answers" (sent as the peer, as /_im/send does). Prosody only.
+    // the next of its "answers" (sent as the peer, as /_im/send does). The customer-service account
+    // of the client configuration answers either way, with the next of "serviceAnswers". Prosody
+    // only.
     bool setAnswers(bool on);
     // Kills the server at once, as a crash does (a fault), and starts it again: its data is on
     // disk; what its modules only hold in memory (the sample peers' answers, and which answer
@@ -44,7 +46,9 @@ public:
     kit::Json memberRecord(int64_t userId) const;
     // Five members chat in every live room on kit::Clock, the program's clock (a tour's timeline,
     // where the seeded audience's random times are off): the script of data/liveChat.json, from
-    // its start. Needs the program's main loop; the lines go out on the background pool.
+    // its start. A step {"rest": seconds} rests the hosts of the rooms on air for that long
+    // instead (their "resting" is set: /room/solveQueue refuses questions with 1203 meanwhile).
+    // Needs the program's main loop; the lines go out on the background pool.
     void startChatTimeline();
 
 private:
@@ -52,6 +56,9 @@ private:
     void seed();
     void runAudience();
     void sayTimelineLine(size_t index);
+    // The rest of the script's step `index` in seconds; 0 for a line.
+    double timelineRest(size_t index) const;
+    void restHosts(bool resting);
 
     Store& store_;
     ImServer server_;

@@ -47,6 +47,8 @@ const std::vector<SampleSpec>& specs()
         {1125, 372, 40, 90, 160},
         // A landscape post picture at the phone's width.
         {750, 500, 160, 60, 40},
+        // A tall narrow chat picture (twice as high as wide).
+        {300, 600, 100, 170, 220},
     };
     return list;
 }

@@ -20,6 +20,7 @@ public:
     void bottomViewAnimateOffset(double) override {}
     void showRewardReminder() override {}
     void cancelApplyConsulting() override {}
+    void removeNoticeObserving() override {}
 
 protected:
     void loadView() override

@@ -65,6 +65,8 @@ public:
     virtual void showRewardReminder() = 0;
     // Closes the question input when it is open.
     virtual void cancelApplyConsulting() = 0;
+    // The room stopped: the layer takes no more of the room's gift messages.
+    virtual void removeNoticeObserving() = 0;
 
     // The gift layer of `room` from the gift feature (its typed route); none when no feature
     // provides it.

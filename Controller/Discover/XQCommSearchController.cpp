@@ -18,6 +18,8 @@
 namespace {
 
 constexpr double kSearchBarHeight = 44;
+// Room between the field's left border and its text (and placeholder), in points.
+constexpr double kSearchTextInset = 8;
 constexpr double kSearchFadeSeconds = 0.25;
 
 double commSearchWidth()
@@ -197,7 +199,9 @@ std::shared_ptr<kit::ImageView> XQCommSearchController::findHairlineImageViewUnd
 
 void XQCommSearchController::customSearchBar(kit::SearchBar& bar)
 {
-    // The field keeps a thin border; the bar draws no background of its own.
+    // The field keeps a thin border, its text set in from it; the bar draws no background of its own.
+    if (bar.searchTextHorizontalAdjustment() != kSearchTextInset)
+        bar.setSearchTextHorizontalAdjustment(kSearchTextInset);
     if (auto field = textFieldInSearchBar(bar)) {
         field->layer().setBorderWidth(0.5);
         field->layer().setBorderColor(kit::Color::fromHex(0xDDDDDD));

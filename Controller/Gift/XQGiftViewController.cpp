@@ -59,8 +59,15 @@ std::shared_ptr<XQGiftViewController> XQGiftViewController::initWithRoom(const A
 
 XQGiftViewController::~XQGiftViewController()
 {
-    if (observingGifts_)
-        XQIMManager::shareInstance().removeObserver(this, XQIMType::Gift);
+    removeNoticeObserving();
+}
+
+void XQGiftViewController::removeNoticeObserving()
+{
+    if (!observingGifts_)
+        return;
+    observingGifts_ = false;
+    XQIMManager::shareInstance().removeObserver(this, XQIMType::Gift);
 }
 
 void XQGiftViewController::viewDidLoad()
@@ -390,15 +397,21 @@ void XQGiftViewController::liveBottomInteractViewWillFillQuestion(const ATGiftMo
     applyConsultingView()->setIsFirstRes(true);
 }
 
-void XQGiftViewController::placeApplyView(double bottom)
+void XQGiftViewController::placeApplyView(double bottom, std::function<void()> completion)
 {
     std::weak_ptr<kit::View> weakRoot = view();
     auto constraint = applyBottom_;
-    kit::ViewAnimation::animateWithDuration(0.25, [weakRoot, constraint, bottom] {
-        constraint->setConstant(bottom);
-        if (auto root = weakRoot.lock())
-            root->layoutIfNeeded();
-    });
+    kit::ViewAnimation::animateWithDuration(
+        0.25,
+        [weakRoot, constraint, bottom] {
+            constraint->setConstant(bottom);
+            if (auto root = weakRoot.lock())
+                root->layoutIfNeeded();
+        },
+        [completion = std::move(completion)](bool) {
+            if (completion)
+                completion();
+        });
 }
 
 void XQGiftViewController::keyboardWillShow(const kit::Notification& notification)
@@ -412,10 +425,12 @@ void XQGiftViewController::keyboardWillHide(const kit::Notification&)
 {
     if (!applyBottom_)
         return;
-    placeApplyView(kApplyViewHeight);
+    // Editing ends with the slide-out. A member who opened the panel again meanwhile is editing:
+    // the slide-out that the slide-up replaced ends nothing.
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    kit::dispatch::after(0.25, [weak] {
-        if (auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock()))
+    placeApplyView(kApplyViewHeight, [weak] {
+        auto self = std::static_pointer_cast<XQGiftViewController>(weak.lock());
+        if (self && !self->applyConsultingView()->isFirstRes())
             self->doingEdit_ = false;
     });
 }

@@ -116,6 +116,7 @@ public:
     // The bottom bar's question button with the room's question price.
     void liveBottomInteractViewWillFillQuestion(const ATGiftModel& price) override;
     void cancelApplyConsulting() override;
+    void removeNoticeObserving() override;
     void keyboardWillShow(const kit::Notification& notification);
     void keyboardWillHide(const kit::Notification& notification);
     std::optional<bool> touchWithEvent(kit::Point point, const kit::Event* event) override;
@@ -152,7 +153,8 @@ private:
     void showQuestionAlert(const std::string& title, const std::string& subTitle);
     void questionAnswered(const ATGiftModel& price, int64_t appendAmount,
                           const std::shared_ptr<ATRoomSolveQueueResult>& result);
-    void placeApplyView(double bottom);
+    // Slides the question panel's bottom to `bottom` below the layer's; `completion` at the end.
+    void placeApplyView(double bottom, std::function<void()> completion = nullptr);
 
     std::shared_ptr<XQLiveApplyConsultingView> applyConsultingView_;
     std::shared_ptr<kit::LayoutConstraint> applyBottom_;

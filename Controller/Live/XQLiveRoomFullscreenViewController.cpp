@@ -127,6 +127,8 @@ void XQLiveRoomFullscreenViewController::viewWillAppear(bool animated)
     XQViewController::viewWillAppear(animated);
     replyController_->beginAppearanceTransition(true, animated);
     replyController_->endAppearanceTransition();
+    // The bar shows while its keyboard is up and goes once it is down.
+    replyController_->ownerWillAppear();
 }
 
 void XQLiveRoomFullscreenViewController::viewWillDisappear(bool animated)
@@ -134,6 +136,7 @@ void XQLiveRoomFullscreenViewController::viewWillDisappear(bool animated)
     XQViewController::viewWillDisappear(animated);
     replyController_->beginAppearanceTransition(false, animated);
     replyController_->endAppearanceTransition();
+    replyController_->ownerWillDisappear();
 }
 
 void XQLiveRoomFullscreenViewController::startEditing()

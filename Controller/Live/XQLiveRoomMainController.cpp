@@ -269,7 +269,9 @@ void XQLiveRoomMainController::viewWillAppear(bool animated)
     if (auto nav = navigationController())
         nav->setNavigationBarHidden(true);
     kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent);
-    fullscreenReplyController();
+    // The full-screen bar follows the keyboard from here on: it shows while its keyboard is up and
+    // goes once it is down.
+    fullscreenReplyController()->ownerWillAppear();
     headerController_->hideEffectView();
 }
 
@@ -374,6 +376,9 @@ void XQLiveRoomMainController::stopRoom()
     headerController_->removeNoticeObserving();
     groupInputController_->removeNoticeObserving();
     privateInputController_->removeNoticeObserving();
+    for (const auto& gifts : {giftController_, fullscreenGiftController_})
+        if (gifts)
+            gifts->removeNoticeObserving();
     if (registered_)
         for (XQIMType type : {XQIMType::EnterConsultingMode, XQIMType::ForbidSpeaking, XQIMType::CloseConsultingMode,
                               XQIMType::LiveEnd})
@@ -784,6 +789,8 @@ void XQLiveRoomMainController::setFullScreen(bool fullScreen)
 {
     if (fullScreen) {
         // Nothing of the portrait input stays open; the question panel closes.
+        if (auto chat = groupInputController_->replyController(); chat && chat->inputTextIsFirstResponder())
+            chat->cancelEdit();
         giftController_->cancelApplyConsulting();
     } else {
         if (fullscreenReplyController_ && fullscreenReplyController_->inputTextIsFirstResponder())

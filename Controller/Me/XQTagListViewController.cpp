@@ -4,6 +4,7 @@
 
 #include "api/tag/ATTagListFacade.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
@@ -149,7 +150,8 @@ void XQTagListViewController::viewDidLoad()
 {
     XQTableViewController::viewDidLoad();
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    setTitle(userId_ != userInfo_.userId ? "TA的标签" : "我的标签");
+    // Own or another's follows the login record, not the cached profile (which may be stale).
+    setTitle(loginMemberId() == userId_ ? "我的标签" : "TA的标签");
     registerPageationMethodClass<ATTagListFacade, ATTagListResult>({{"userId", userId_}});
     requestFirstPage();
 }

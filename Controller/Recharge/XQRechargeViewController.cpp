@@ -150,20 +150,21 @@ void XQRechargeViewController::paymentQueueUpdatedTransactions(kit::PaymentQueue
         kit::log::debug("recharge: transaction " + transaction.transactionIdentifier);
         if (transaction.transactionState != kit::PaymentTransactionState::purchased)
             continue;
-        XQCashierService::sendReceipt(transaction, [weak, transaction](const std::optional<ATPayReceiptResult>& result, bool) {
+        XQCashierService::sendReceipt(transaction, [weak, transaction](const std::optional<ATPayReceiptResult>& result, bool first) {
             if (auto self = std::static_pointer_cast<XQRechargeViewController>(weak.lock()))
-                self->receiptVerified(transaction, result);
+                self->receiptVerified(transaction, result, first);
         });
     }
 }
 
 void XQRechargeViewController::receiptVerified(const kit::PaymentTransaction& transaction,
-                                               const std::optional<ATPayReceiptResult>& result)
+                                               const std::optional<ATPayReceiptResult>& result, bool first)
 {
     if (!result)
         return;
     if (result->status != 200) {
-        if (!result->msg.empty())
+        // The cashier was told the same answer: the message shows once.
+        if (first && !result->msg.empty())
             KQUtil::showText(result->msg, view());
         return;
     }

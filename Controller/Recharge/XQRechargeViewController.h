@@ -55,7 +55,8 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void receiptVerified(const kit::PaymentTransaction& transaction, const std::optional<ATPayReceiptResult>& result);
+    void receiptVerified(const kit::PaymentTransaction& transaction, const std::optional<ATPayReceiptResult>& result,
+                         bool first);
     void connectCustomerService();
 
     std::optional<std::vector<ATPayConfigModel>> payArray_;

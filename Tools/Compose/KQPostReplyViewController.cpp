@@ -1,6 +1,7 @@
 #include "Tools/Compose/KQPostReplyViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Tools/Compose/XQSequentialUploader.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
@@ -45,6 +46,21 @@ constexpr double kBannerHeight = 50;
 constexpr double kStripVisible = 126;
 constexpr double kStripViewHeight = 326;
 const kit::Color kReplyCoverTextColor = kit::Color::fromRGB255(127, 127, 141);
+constexpr double kReplyNumHeight = 13;
+constexpr double kReplyNumMinWidth = 25;
+constexpr double kReplyNumBubbleCorner = 2; // the clear margin right of the reply picture's bubble
+
+// Places the cover bar's count beside the reply button's bubble, 2 below the button's top: it
+// starts at the bubble's right edge, and slides left only as far as a wide count ("999+") needs to
+// end inside the bar. Drawn over the bubble, a count's first figures could not be read.
+void placeReplyNumLabel(kit::Button& button, kit::Label& label, double barWidth)
+{
+    const double textWidth = std::ceil(kit::textSize(label.text(), label.font()).width);
+    const double iconWidth = button.bounds().width();
+    const double room = barWidth - button.frame().maxX() - kReplyNumBubbleCorner; // right of the button
+    const double x = std::min(iconWidth - kReplyNumBubbleCorner, iconWidth + room - textWidth);
+    label.setFrame({x, 2, std::max(textWidth, std::min(kReplyNumMinWidth, iconWidth + room - x)), kReplyNumHeight});
+}
 
 // What differs between the kinds of content a composer comments on.
 struct KQReplyKindRow {
@@ -380,11 +396,12 @@ void KQPostReplyViewController::setupCoverBar()
                 me->replyButtonTaped();
         },
         kit::ControlEvents::touchUpInside);
-    replyNumLabel_ = kit::Label::create({icon.width + 4.5 - 12.5, 2 - 6.5 + 6.5, 25, 13});
+    replyNumLabel_ = kit::Label::create({0, 0, kReplyNumMinWidth, kReplyNumHeight});
     replyNumLabel_->setFont(kit::Font::boldSystemFont(9));
     replyNumLabel_->setTextColor(XQTheme::theme);
     replyNumLabel_->setUserInteractionEnabled(false);
     replyButton_->addSubview(replyNumLabel_);
+    placeReplyNumLabel(*replyButton_, *replyNumLabel_, w);
     inputContainerBottomView_->addSubview(replyButton_);
     inputContainerBottomView_->addGestureRecognizer(
         std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
@@ -825,6 +842,8 @@ void KQPostReplyViewController::setReplyNum(int64_t count)
     }
     replyButton_->setImage(kit::Image::named("reply_1"), kit::ControlState::normal);
     replyNumLabel_->setText(count >= 1000 ? std::string("999+") : std::to_string(count));
+    // The cover bar is as wide as the screen.
+    placeReplyNumLabel(*replyButton_, *replyNumLabel_, kit::Screen::mainScreen().bounds().size.width);
 }
 
 void KQPostReplyViewController::replyButtonTaped()

@@ -38,6 +38,11 @@ XQIMCommonModel::XQIMCommonModel(XQIMType category, XQLiveAttachment a)
 {
 }
 
+XQIMCommonModel::XQIMCommonModel(XQIMType category, XQLiveAttachment a, std::string id, int64_t seconds)
+    : messageId(std::move(id)), time(seconds), attachment(std::move(a)), category_(category)
+{
+}
+
 XQIMManager& XQIMManager::shareInstance()
 {
     static XQIMManager* manager = new XQIMManager();

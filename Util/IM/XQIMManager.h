@@ -50,6 +50,8 @@ class XQIMCommonModel final {
 public:
     // A model built here: a fresh 32-digit id, no conversation, the current time in whole seconds.
     XQIMCommonModel(XQIMType category, XQLiveAttachment attachment);
+    // A received one: its id and time (seconds since 1970) are the message's.
+    XQIMCommonModel(XQIMType category, XQLiveAttachment attachment, std::string id, int64_t seconds);
 
     std::string messageId;
     std::string conversationId;

@@ -171,18 +171,53 @@ void XQIMParser::processMessageReceived(const std::shared_ptr<kit::IMConversatio
         return; // a live category in a private conversation: dropped, the conversation kept
     if (message->clientId() == chatManager().defaultClient()->clientId())
         return; // the room's reflection of the member's own line
-    queue_->async([this, conversation, message] {
-        auto model = convertToCommonModel(*message);
-        kit::dispatch::main([conversation, model = std::move(model)] {
-            auto& parser = XQIMParser::shareInstance();
+    // A busy room sends lines in bursts: what arrives before the queue gets to it is decoded in one
+    // go and handed back to the main thread in one go.
+    std::lock_guard lock(receivedMutex_);
+    received_.push_back(Received{conversation, message});
+    if (decodeQueued_)
+        return;
+    decodeQueued_ = true;
+    queue_->async([this] { decodeReceived(); });
+}
+
+void XQIMParser::decodeReceived()
+{
+    std::vector<Received> batch;
+    {
+        std::lock_guard lock(receivedMutex_);
+        batch.swap(received_);
+        decodeQueued_ = false;
+    }
+    struct Decoded {
+        std::shared_ptr<kit::IMConversation> conversation;
+        std::optional<XQIMCommonModel> model;
+    };
+    std::vector<Decoded> decoded;
+    decoded.reserve(batch.size());
+    std::vector<std::string> lines;
+    for (auto& received : batch) {
+        std::optional<XQIMCommonModel> model;
+        auto raw = categoryOf(received.message->attributes());
+        if (auto type = raw ? XQIMTypeFromRaw(*raw) : std::nullopt) {
+            lines.push_back(std::string("收到即时消息：") + XQIMTypeName(*type));
+            model = decode(*type, *received.message);
+        }
+        decoded.push_back(Decoded{std::move(received.conversation), std::move(model)});
+    }
+    kit::log::writeLines(kit::log::Level::info, lines);
+    kit::dispatch::main([decoded = std::move(decoded)] {
+        auto& parser = XQIMParser::shareInstance();
+        for (const auto& [conversation, model] : decoded) {
+            // (looked at for each: an observer may leave the room on a line of the batch)
             auto joined = parser.liveConvers();
             if (!joined || joined->conversationId() != conversation->conversationId()) {
                 parser.quitLiveRoom(conversation->conversationId());
-                return;
+                continue;
             }
             if (model)
                 XQIMManager::shareInstance().receiveProcessedMessage(*model);
-        });
+        }
     });
 }
 
@@ -198,20 +233,21 @@ std::optional<XQIMCommonModel> XQIMParser::convertToCommonModel(const kit::IMTex
     if (!type)
         return std::nullopt;
     kit::log::info(std::string("收到即时消息：") + XQIMTypeName(*type));
-    auto content = KQUtil::parseStringToJson(message.content());
-    if (!content || !content->is_object() || !content->contains("_lctext"))
-        return std::nullopt;
-    auto attachment = decodePayload(*type, (*content)["_lctext"]);
+    return decode(*type, message);
+}
+
+std::optional<XQIMCommonModel> XQIMParser::decode(XQIMType type, const kit::IMTextMessage& message) const
+{
+    // The payload is the message's text (its content's "_lctext").
+    auto attachment = decodePayload(type, kit::Json(message.text()));
     if (!attachment)
         return std::nullopt;
-    if (carriesSender(*type)) {
+    if (carriesSender(type)) {
         auto sender = senderOf(*attachment);
         if (!sender || std::to_string(*sender) != message.clientId())
             return std::nullopt; // a payload that speaks for another member
     }
-    XQIMCommonModel model(*type, std::move(*attachment));
-    model.messageId = message.messageId();
-    model.time = message.sendTimestamp() / 1000;
+    XQIMCommonModel model(type, std::move(*attachment), message.messageId(), message.sendTimestamp() / 1000);
     model.conversationId = message.conversationId();
     return model;
 }

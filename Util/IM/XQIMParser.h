@@ -68,7 +68,20 @@ public:
     void waitForQueue();
 
 private:
+    struct Received {
+        std::shared_ptr<kit::IMConversation> conversation;
+        std::shared_ptr<kit::IMTextMessage> message;
+    };
     void setLiveConvers(std::shared_ptr<kit::IMConversation> conversation);
+    // On the queue: decodes every live message received so far, in order, and hands the lot to
+    // the main thread at once.
+    void decodeReceived();
+    // The model of a message whose category is `type`, or none.
+    std::optional<XQIMCommonModel> decode(XQIMType type, const kit::IMTextMessage& message) const;
+
+    std::mutex receivedMutex_;
+    std::vector<Received> received_;
+    bool decodeQueued_ = false;
 
     mutable std::mutex liveMutex_;
     std::shared_ptr<kit::IMConversation> liveConvers_;

@@ -125,10 +125,15 @@ void XQGiftAnimationView::setupCarLayers()
     layer().addSublayer(firstFrameCarLayer_);
     spriteCarLayer_ = makeSheetLayer(sheet, "car");
     layer().addSublayer(spriteCarLayer_);
-    // The pictures hang from their top-left corner at the positions the phases name.
-    firstFrameCarLayer_->setAnchorPoint({0, 0});
-    spriteCarLayer_->setAnchorPoint({0, 0});
-    spriteCarLayer_->setBounds(firstFrameCarLayer_->bounds());
+    // The layers keep their centre anchor, so the positions the phases name are their centres.
+    // Each is twice the picture's width with the picture at its right, so the car's left edge
+    // stands at that position: it waits wholly left of the screen, rests against the left edge
+    // and leaves wholly to the right.
+    const kit::Size picture = firstFrameCarLayer_->bounds().size;
+    for (const auto& car : {firstFrameCarLayer_, spriteCarLayer_}) {
+        car->setBounds({0, 0, 2 * picture.width, picture.height});
+        car->setContentsGravity(kit::ContentsGravity::right);
+    }
 }
 
 void XQGiftAnimationView::setupShoesLayers()

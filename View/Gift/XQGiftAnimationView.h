@@ -61,6 +61,8 @@ public:
     const std::shared_ptr<kit::SpriteSheetLayer>& firstFrameShoesLayer() const { return firstFrameShoesLayer_; }
     const std::shared_ptr<kit::SpriteSheetLayer>& spriteShoesLayer() const { return spriteShoesLayer_; }
     bool isPlaying() const { return playing_; }
+    // How many animations this view has begun.
+    uint64_t animationsBegun() const { return generation_; }
 
     void showAnimation(XQGiftAnimationType type, const ATUsersModel& userInfo, const ATGiftModel& gift);
     void playShoesAnimation();

@@ -59,7 +59,7 @@ void XQLiveHeaderInfoView::setup()
     seeImageView_ = kit::ImageView::createWithImage(kit::Image::named("23_watch"));
     seeLabel_ = infoWhiteLabel(XQTheme::fontRegular(12));
     shareButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
-    containerView_ = kit::View::create();
+    containerView_ = kit::BlurView::createVibrancy(*bgView_);
     arrowImageView_ = kit::ImageView::createWithImage(kit::Image::named("23_question"));
     kolHeaderImageView_ = XQRingImageView::create();
     userHeaderImageview_ = XQRingImageView::create();
@@ -133,11 +133,14 @@ void XQLiveHeaderInfoView::setupSubviews()
     bgView_->addSubview(reminderButton_);
     bgView_->addSubview(seeImageView_);
     bgView_->addSubview(seeLabel_);
-    // The rings and rules behind, the avatars and texts over them.
+    // The avatars and texts are drawn plainly over the container's vibrant content, which holds
+    // the rings and rules.
     for (const std::shared_ptr<kit::View>& v : std::initializer_list<std::shared_ptr<kit::View>>{
-             kolRingImageView_, userRingImageview_, leftLine_, rightLine_, kolHeaderImageView_, userHeaderImageview_, arrowImageView_, kolLabel_, userLabel_, resolveLabel_,
-             titleLabel_})
+             kolHeaderImageView_, userHeaderImageview_, arrowImageView_, kolLabel_, userLabel_, resolveLabel_, titleLabel_})
         containerView_->addSubview(v);
+    for (const std::shared_ptr<kit::View>& v :
+         std::initializer_list<std::shared_ptr<kit::View>>{kolRingImageView_, userRingImageview_, leftLine_, rightLine_})
+        containerView_->contentView()->addSubview(v);
 
     // Positions are the panel's; the subviews are placed on the background, which reaches 20
     // points above the panel's top.

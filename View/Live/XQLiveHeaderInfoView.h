@@ -69,6 +69,8 @@ public:
     const std::shared_ptr<XQRingImageView>& kolHeaderImageView() const { return kolHeaderImageView_; }
     const std::shared_ptr<XQRingImageView>& userHeaderImageview() const { return userHeaderImageview_; }
     const std::shared_ptr<kit::ImageView>& arrowImageView() const { return arrowImageView_; }
+    const std::shared_ptr<kit::BlurView>& containerView() const { return containerView_; }
+    const std::shared_ptr<kit::ImageView>& kolRingImageView() const { return kolRingImageView_; }
     bool isBuyerMode() const { return buyerMode_; }
 
 protected:
@@ -87,7 +89,7 @@ private:
     std::shared_ptr<kit::ImageView> seeImageView_;
     std::shared_ptr<kit::Label> seeLabel_;
     std::shared_ptr<kit::Button> shareButton_;
-    std::shared_ptr<kit::View> containerView_;
+    std::shared_ptr<kit::BlurView> containerView_;
     std::shared_ptr<kit::ImageView> arrowImageView_;
     std::shared_ptr<XQRingImageView> kolHeaderImageView_;
     std::shared_ptr<XQRingImageView> userHeaderImageview_;

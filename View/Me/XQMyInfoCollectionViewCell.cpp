@@ -177,7 +177,7 @@ void XQMyInfoCollectionViewCell::fillModel(const std::shared_ptr<ATPageModel>& p
     const ATUsersModel& member = pageModel->userInfo;
     if (member.icon.empty())
         return;
-    bool own = KQUserManager::sharedInstance().loginUserId() == std::to_string(member.userId);
+    bool own = loginMemberId() == member.userId;
     messageButton_->setHidden(own);
     followButtonController_->followButtonView()->setHidden(own);
     followButtonController_->updateFollow(static_cast<uint64_t>(std::max(0, pageModel->isFollow)), member.userId,

@@ -46,6 +46,7 @@ using trends_bench::threadCpuMillis;
 
 constexpr int64_t kMember = 10001;
 constexpr int32_t kLongArticle = 8130; // the article with the long reply thread
+constexpr double kDrawnLimit = 180;      // seconds
 
 // The sandbox's configuration, as the program takes it at launch.
 bool loadConfiguration(trends_bench::SandboxApp& app)
@@ -188,12 +189,15 @@ void BM_NewsArticleFirstFrame(benchmark::State& state)
         surface.render(window, kit::Color::whiteColor());
         o.nativeFrame = millisSince(start);
         o.nativeCpu = threadCpuMillis() - cpuStart;
-        bool drawn = app.runUntil([&] { return page->newsContentHeight() != 0; }, 30);
+        // The template loads, then "/news/body" is asked for and handed to the page, which answers
+        // with its height; the first opening also starts the web engine's processes, which takes
+        // long on a loaded machine. The limits only end a wait that would never end.
+        bool drawn = app.runUntil([&] { return page->newsContentHeight() != 0; }, kDrawnLimit);
         o.pageDrawn = millisSince(start);
-        drawn = drawn && trends_bench::drawnPagePicture(app, *page->webView(), surface);
+        drawn = drawn && trends_bench::drawnPagePicture(app, *page->webView(), surface, kDrawnLimit);
         o.picture = millisSince(start);
         if (!drawn) {
-            state.SkipWithError("the article was not drawn within 30 s");
+            state.SkipWithError("the article was not drawn within 180 s");
             return;
         }
         openings.push_back(o);

@@ -37,6 +37,7 @@
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/HttpSession.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/Services.h"
@@ -324,6 +325,32 @@ private:
     size_t pictures_ = 0;
 };
 
+// Waits until no request is under way, no queued work is left and a whole round handed out no new
+// task: every picture the window asked for has come (a picture's load hands out one task after
+// another, and the sandbox makes a video's cover frame when first asked, seconds of encoding on a
+// loaded machine, beside the frames measured next). False when a wait ran into `seconds`.
+inline bool waitUntilQuiet(kit::Window& window, double seconds = 180)
+{
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        window.layoutIfNeeded();
+        const bool answered = kit::RunLoop::main().runUntil(
+            [] {
+                return kit::net::HttpSession::unfinishedTaskCount() == 0 &&
+                       kit::dispatch::unfinishedSerialTaskCount() == 0;
+            },
+            seconds);
+        if (!answered)
+            return false;
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        if (kit::dispatch::handedOutTaskCount() == before && kit::net::HttpSession::unfinishedTaskCount() == 0)
+            return true;
+    }
+    return true;
+}
+
 // A table of the app's window scrolled down to its end and back up, 16 points a frame, and the
 // window drawn on a 2x surface.
 class TableScroll {
@@ -351,7 +378,8 @@ public:
     void render() { surface_.render(app_.window(), kit::Color::whiteColor()); }
 
     // Once down and up with the loop running: every cell made, every picture asked for; then the
-    // pictures' downloads finish and a second pass draws them all from the cache.
+    // pictures' loads all end (waitUntilQuiet: nothing the pass started still runs beside the
+    // measured frames) and a second pass draws them all from the cache.
     void warmUp()
     {
         for (int pass = 0; pass < 2; ++pass) {
@@ -361,7 +389,7 @@ public:
                 kit::RunLoop::main().runUntilIdle();
                 render();
             }
-            app_.runUntil([] { return false; }, 3);
+            waitUntilQuiet(app_.window());
         }
     }
 

@@ -138,6 +138,45 @@ std::string filePath()
     return files::join(logFolder(), "kiv.log");
 }
 
+namespace {
+void appendLine(std::string& out, Level l, const std::string& stamp, std::string_view message)
+{
+    out += stamp;
+    out += " [";
+    out += tag(l);
+    out += "] ";
+    out += message;
+    out += '\n';
+}
+
+// Writes finished lines to the log's outputs; caller holds the mutex.
+void emit(State& s, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (!s.fileLogging)
+        return;
+    if (FILE* f = openFile(s)) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fflush(f);
+    }
+}
+} // namespace
+
+void writeLines(Level l, const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (l < s.level)
+        return;
+    const std::string stamp = timestamp();
+    std::string text;
+    for (const auto& line : lines)
+        appendLine(text, l, stamp, line);
+    emit(s, text);
+}
+
 void write(Level l, std::string_view message)
 {
     State& s = state();

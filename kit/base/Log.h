@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Levelled logging to stderr and to Library/Caches/logs/kiv.log under the app home. Thread-safe.
 // Never pass a token, a password, a signature or a request's parameters: run them through the
@@ -15,6 +16,9 @@ namespace kit::log {
 enum class Level { debug, info, warning, error };
 
 void write(Level level, std::string_view message);
+// Several lines at one level, each as write would put it, written out together (one write to each
+// of the log's outputs rather than one per line: a burst of lines from one place).
+void writeLines(Level level, const std::vector<std::string>& lines);
 inline void debug(std::string_view message)
 {
     write(Level::debug, message);

@@ -94,6 +94,17 @@ std::shared_ptr<View> findViewByText(const std::string& text)
     return first([&](const View& v) { return textOf(v) == text; });
 }
 
+std::vector<std::shared_ptr<View>> findViewsByText(const std::string& text)
+{
+    std::vector<std::shared_ptr<View>> all;
+    auto windows = Window::visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto found = findViews(*it, [&](const View& v) { return textOf(v) == text && visibleInTree(v); });
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+}
+
 std::shared_ptr<View> findViewByText(const std::shared_ptr<View>& root, const std::string& text)
 {
     auto found = findViews(root, [&](const View& v) { return textOf(v) == text; });

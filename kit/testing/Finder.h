@@ -18,6 +18,8 @@ std::string textOf(const kit::View& view);
 // First visible match in the visible windows, topmost window first, depth first.
 std::shared_ptr<kit::View> findViewByText(const std::string& text);
 std::shared_ptr<kit::View> findViewByText(const std::shared_ptr<kit::View>& root, const std::string& text);
+// Every visible match in the visible windows, topmost window first.
+std::vector<std::shared_ptr<kit::View>> findViewsByText(const std::string& text);
 std::shared_ptr<kit::View> findViewByIdentifier(const std::string& identifier);
 std::shared_ptr<kit::View> findViewByIdentifier(const std::shared_ptr<kit::View>& root, const std::string& identifier);
 std::vector<std::shared_ptr<kit::View>> findViews(const std::shared_ptr<kit::View>& root,

@@ -16,6 +16,27 @@ std::shared_ptr<BlurView> BlurView::create(const Rect& frame)
     return kit::create<BlurView>(frame);
 }
 
+std::shared_ptr<BlurView> BlurView::createVibrancy(const BlurView& blur, const Rect& frame)
+{
+    auto view = kit::create<BlurView>(frame);
+    view->blurRadius_ = blur.blurRadius_;
+    view->tint_ = blur.tint_;
+    view->makeVibrancy();
+    return view;
+}
+
+void BlurView::makeVibrancy()
+{
+    vibrancy_ = true;
+    setClipsToBounds(false);
+    contentView_ = View::create(bounds());
+    contentView_->setClipsToBounds(false);
+    contentView_->setUserInteractionEnabled(false);
+    contentView_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
+    contentView_->setAlpha(kVibrancyStrength);
+    addSubview(contentView_);
+}
+
 BlurView::BlurView(const Rect& frame) : View(frame)
 {
     setClipsToBounds(true);
@@ -55,12 +76,14 @@ void BlurView::didMoveToSuperview()
 void BlurView::layoutSubviews()
 {
     View::layoutSubviews();
+    if (contentView_)
+        contentView_->setFrame(bounds());
     scheduleUpdate();
 }
 
 void BlurView::scheduleUpdate()
 {
-    if (updateScheduled_)
+    if (vibrancy_ || updateScheduled_)
         return;
     updateScheduled_ = true;
     std::weak_ptr<BlurView> weak = std::static_pointer_cast<BlurView>(weak_from_this().lock());
@@ -137,6 +160,8 @@ void BlurView::updateLiveBlur()
 
 void BlurView::updateBlur()
 {
+    if (vibrancy_)
+        return; // the blur beneath is the picture
     if (live_) {
         liveSignature_ = 0; // asked for a new picture: take one whatever the signature says
         updateLiveBlur();

@@ -788,7 +788,7 @@ private:
                 move = PixelMove{scrollRect, static_cast<int>(std::lround(-scrolled.x * ctm.a)),
                                  static_cast<int>(std::lround(-scrolled.y * ctm.d)), &model};
             }
-            if (startedAfterMove)
+            if (startedAfterMove && !paintsNothingOfItsOwn(model, p, store))
                 noteAbove(own);
 
             PixelRect body = own;
@@ -868,6 +868,20 @@ private:
             return {};
         return {int(std::floor(source.x0 + dx)) - pad, int(std::floor(source.y0 + dy)) - pad,
                 int(std::ceil(source.x1 + dx)) + pad, int(std::ceil(source.y1 + dy)) + pad};
+    }
+
+    // A layer that puts no pixel of its own on the surface (its sublayers apart): clear, without
+    // contents, border or shadow, and a delegate whose drawing, recorded for these bounds, was
+    // nothing. Above moved pixels it spoils none of them (a full-window layer that only holds a
+    // bar, say).
+    template <class Store> static bool paintsNothingOfItsOwn(const Layer& model, const Layer& p, const Store& store)
+    {
+        if (typeid(p) != typeid(Layer) || p.backgroundColor().alpha > 0 || p.contents() || p.borderWidth() > 0 ||
+            p.shadowOpacity() > 0)
+            return false;
+        if (!model.delegate())
+            return true;
+        return store.recorded && !store.recording && store.recordedBounds == p.bounds() && !LayerRenderer::needsDisplay(model);
     }
 
     // A scroll container's pixels can move when they are all its own: an opaque, square, plain

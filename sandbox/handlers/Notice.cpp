@@ -131,9 +131,12 @@ void registerNoticeHandlers(Router& router)
                             {"isFollow", followState(c.store, c.userId, fan)},
                             {"isSelected", 0}});
         }
-        // The sample member (the first of the sample) is followed by every other member.
+        // The sample member (the first of the sample) is followed by every other member but the
+        // customer-service account.
         if (userId == kSampleMemberId) {
-            std::set<int64_t> listed;
+            const int64_t service =
+                kit::json::integer(kit::json::dictionary(c.store.get("client_init"), "customerUserInfo"), "userId");
+            std::set<int64_t> listed{service};
             for (const auto& row : rows)
                 listed.insert(kit::json::integer(row, "userId"));
             for (const auto& record : kit::json::list(c.store.get("members"), "members")) {

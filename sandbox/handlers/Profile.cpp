@@ -25,6 +25,8 @@ kit::Json trendsOf(Store& store, int64_t userId, int64_t viewer)
     return out;
 }
 
+// The member's counters: follows, fans and trends are counted; every other counter is 0, as the
+// server gives a new member.
 kit::Json totalOf(Store& store, int64_t userId)
 {
     // "follows" maps a member id to the ids that member follows.
@@ -39,40 +41,13 @@ kit::Json totalOf(Store& store, int64_t userId)
             ++fans;
     }
     kit::Json member = community::member(store, userId);
-    // What the member liked and collected, and the member's goods lists.
-    int64_t trendsFav = 0, postsFav = 0;
-    {
-        const auto trendDocument = store.view("trend");
-        for (const auto& t : communityPartOf(*trendDocument, "trends", true))
-            trendsFav += containsId(communityPartOf(t, "favUsers", true), userId) ? 1 : 0;
-        const auto forumDocument = store.view("forum");
-        for (const auto& p : communityPartOf(*forumDocument, "posts", true))
-            postsFav += containsId(communityPartOf(p, "favUsers", true), userId) ? 1 : 0;
-    }
-    int64_t newsFav = static_cast<int64_t>(
-        kit::json::list(kit::json::dictionary(store.get("members"), "collects"), std::to_string(userId)).size());
-    kit::Json goodsLists =
-        kit::json::dictionary(kit::json::dictionary(store.get("goods"), "lists"), std::to_string(userId));
-    auto goodsCount = [&](const char* kind) { return static_cast<int64_t>(kit::json::list(goodsLists, kind).size()); };
-    return kit::Json{{"followNum", following},
-                     {"fansNum", fans},
-                     {"trendsNum", trendsOf(store, userId, userId).size()},
-                     {"collectNum", 0},
-                     {"favNum", trendsFav + postsFav},
-                     {"tagNum", 0},
-                     {"remindNum", 0},
-                     {"identifyNum", 0},
-                     {"forumNum", 0},
-                     {"goodsNum", goodsCount("0")},
-                     {"lightNum", 0},
-                     {"trendsFavNum", trendsFav},
-                     {"postsFavNum", postsFav},
-                     {"newsFavNum", newsFav},
-                     {"wantNum", goodsCount("1")},
-                     {"possessNum", goodsCount("2")},
-                     {"labelGoodsNum", 0},
-                     {"clockInNum", 0},
-                     {"amount", kit::json::integer(member, "amount")}};
+    kit::Json total = {{"followNum", following}, {"fansNum", fans}, {"trendsNum", trendsOf(store, userId, userId).size()}};
+    for (const char* counter : {"collectNum", "favNum", "tagNum", "remindNum", "identifyNum", "forumNum", "goodsNum",
+                                "lightNum", "trendsFavNum", "postsFavNum", "newsFavNum", "wantNum", "possessNum",
+                                "labelGoodsNum", "clockInNum"})
+        total[counter] = 0;
+    total["amount"] = kit::json::integer(member, "amount");
+    return total;
 }
 
 kit::Json unionsOf(Store& store, int64_t userId)

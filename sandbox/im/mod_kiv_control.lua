@@ -121,11 +121,14 @@ function ops.answered(request)
 	return { ok = true, next = answering.next };
 end
 
-local function answer_text()
-	local texts = answering.texts;
+-- The next answer of a peer: from its own texts where the sandbox gave it some, else the shared ones.
+local function answer_text(peer)
+	local own = type(peer.answers) == "table" and #peer.answers > 0;
+	local texts = own and peer.answers or answering.texts;
 	if #texts == 0 then return nil; end
-	local text = texts[(answering.next - 1) % #texts + 1];
-	answering.next = answering.next + 1;
+	local at = own and (peer.next or 1) or answering.next;
+	local text = texts[(at - 1) % #texts + 1];
+	if own then peer.next = at + 1; else answering.next = at + 1; end
 	return type(text) == "string" and text or nil;
 end
 
@@ -141,7 +144,7 @@ local function on_member_chat(event)
 	if not ext or not stanza:get_child_text("body") then return; end
 	local attrs = json.decode(ext:get_child_text("attrs") or "");
 	if type(attrs) ~= "table" or attrs.category ~= nil or (attrs.type ~= nil and tonumber(attrs.type) ~= 0) then return; end
-	local text = answer_text();
+	local text = answer_text(peer);
 	if not text then return; end
 	local member = origin.username;
 	local convattrs = json.decode(ext:get_child_text("convattrs") or "");

@@ -185,3 +185,83 @@ TEST_F(XQChatServerTest, LogoutCancelsTheLinkAndAnotherMemberGetsAClientOfTheirO
     ASSERT_TRUE(waitFor([&] { return chat.openLinkSucceed(); }));
     EXPECT_EQ(chat.cacheRecordName(), "XQChatConversation_10017");
 }
+
+// The sandbox's IM server stopped, on the virtual clock: each open fails at once and is tried again
+// 3.0 s later, the login asked at each try. Once the server is back the fourth try, 9.0 s after the
+// first, opens the link, and a line sent to the member meanwhile arrives.
+class XQChatStoppedServerTest : public XQChatServerTest {
+protected:
+    void SetUp() override
+    {
+        XQChatServerTest::SetUp();
+        logIn(10006);
+        auto& chat = XQChatManager::sharedInstance();
+        if (chat.defaultClient()->clientId() != "10006")
+            chat.resetDefaultClient();
+        chat.defaultClient()->setDelegate(toParser_);
+        auto login = XQChatManager::loginTokenProvider();
+        chat.defaultClient()->setCredentialProvider([this, login](const std::string& id) {
+            ++tries_;
+            return login(id);
+        });
+        server().stop();
+        kit::Clock::useVirtual(kit::Clock::now());
+    }
+    void TearDown() override
+    {
+        if (!server().isRunning())
+            EXPECT_TRUE(server().start()) << server().error();
+        kit::Clock::useReal();
+        XQChatServerTest::TearDown();
+    }
+    static sandbox::ImServer& server() { return sandbox_->server().im()->server(); }
+    static void advance(double seconds) { kit::RunLoop::main().advance(seconds); }
+    // The `n`th try has been made and has failed.
+    bool failedTry(int n)
+    {
+        return waitFor([&] { return tries_ == n && XQChatManager::sharedInstance().defaultClient()->status() == kit::IMClientStatus::closed; });
+    }
+    int tries_ = 0;
+};
+
+TEST_F(XQChatStoppedServerTest, OpensAreTriedEveryThreeSecondsUntilTheServerIsBack)
+{
+    auto& chat = XQChatManager::sharedInstance();
+    chat.openLink();
+    ASSERT_TRUE(failedTry(1));
+    advance(2.9);
+    EXPECT_EQ(tries_, 1) << "not before 3.0 s";
+    advance(0.1);
+    ASSERT_TRUE(failedTry(2));
+    advance(3.0);
+    ASSERT_TRUE(failedTry(3));
+    EXPECT_FALSE(chat.openLinkSucceed());
+
+    ASSERT_TRUE(server().start()) << server().error();
+    ASSERT_TRUE(server().chat("10002", "10006", "服务器回来了", kit::Json{{"userid_from", 10002}, {"username_from", "小白"}, {"type", 0}}));
+    advance(2.9);
+    EXPECT_EQ(tries_, 3);
+    EXPECT_FALSE(chat.openLinkSucceed());
+    advance(0.1);
+    EXPECT_EQ(tries_, 4);
+    ASSERT_TRUE(waitFor([&] { return chat.openLinkSucceed(); }));
+    ASSERT_TRUE(waitFor([&] {
+        chat.waitForCache();
+        return chat.getConversUnreadNum("p_10002_10006") == 1;
+    })) << "the line kept for the member while away";
+}
+
+// A retry pending when the member logs out (the link closed) opens nothing, the server back or not.
+TEST_F(XQChatStoppedServerTest, ARetryPendingAtLogoutOpensNothing)
+{
+    auto& chat = XQChatManager::sharedInstance();
+    chat.openLink();
+    ASSERT_TRUE(failedTry(1));
+    chat.closeLink();
+    ASSERT_TRUE(waitFor([&] { return chat.defaultClient()->status() == kit::IMClientStatus::closed; }));
+    ASSERT_TRUE(server().start()) << server().error();
+    advance(10);
+    EXPECT_EQ(tries_, 1);
+    EXPECT_FALSE(chat.openLinkSucceed());
+    EXPECT_NE(chat.defaultClient()->status(), kit::IMClientStatus::opened);
+}

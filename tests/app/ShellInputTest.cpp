@@ -49,10 +49,12 @@ TEST(TourTest, ParsesEveryStepKind)
                            "shot home-1\n"
                            "expect \"发现\"\n"
                            "settle\n"
-                           "settle 5\n",
+                           "settle 5\n"
+                           "expect \"发现\" 0\n"
+                           "quiet\n",
                            error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 12u);
+    ASSERT_EQ(steps->size(), 14u);
     using K = TourStep::Kind;
     using T = TourStep::Target;
     EXPECT_EQ((*steps)[0].kind, K::Wait);
@@ -72,6 +74,11 @@ TEST(TourTest, ParsesEveryStepKind)
     EXPECT_EQ((*steps)[10].kind, K::Settle);
     EXPECT_DOUBLE_EQ((*steps)[10].seconds, 60);
     EXPECT_DOUBLE_EQ((*steps)[11].seconds, 5);
+    EXPECT_EQ((*steps)[9].count, -1) << "at least one";
+    EXPECT_EQ((*steps)[12].kind, K::Expect);
+    EXPECT_EQ((*steps)[12].count, 0);
+    EXPECT_EQ((*steps)[13].kind, K::Quiet);
+    EXPECT_DOUBLE_EQ((*steps)[13].seconds, 60);
 }
 
 // A tour's clock step is its first; it names a moment in UTC.
@@ -102,6 +109,8 @@ TEST(TourTest, ReportsTheLineOfABadStep)
              {"clock 2026-05-16\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
              {"clock 2026-05-16 24:00\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
              {"wait 1\nclock 2026-05-16 10:00\n", "line 2: clock must be the tour's first step"},
+             {"expect \"x\" 1.5\n", "line 1: expect takes one quoted text and a number of views"},
+             {"expect \"x\" -1\n", "line 1: expect takes one quoted text and a number of views"},
          }) {
         std::string error;
         EXPECT_FALSE(parseTour(c.script, error)) << c.script;

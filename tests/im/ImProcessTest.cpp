@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include "kit/base/Files.h"
+#include "kit/graphics/Image.h"
 
 // The programs themselves: two kiv-im processes chat through one kiv-sandbox, and a kiv-sandbox
 // killed with -9 leaves no IM server behind.
@@ -169,10 +172,29 @@ TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
     kit::files::remove(folder);
 }
 
+// Pixels of the pure magenta of the picked picture in a shot (JPEG leaves it close, not exact).
+size_t magentaPixels(const std::string& shot)
+{
+    auto picture = kit::Image::fromFile(shot);
+    if (!picture)
+        return 0;
+    size_t found = 0;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x) {
+            const kit::Color c = picture->pixelColor(x, y);
+            found += c.red > 0.8 && c.green < 0.25 && c.blue > 0.8 ? 1 : 0;
+        }
+    return found;
+}
+
 // The program itself, twice: members 10001 and 10002 log in to two headless `kiv` processes on one
 // `kiv-sandbox` and its IM server, each on a tour of its own. 10001 opens the chat with 10002 from
-// the message centre's "私信" and writes; 10002's list gets the new row, its chat shows the text,
-// and its answer reaches 10001's open chat.
+// the message centre's "私信", writes, and sends a picture picked in the chat picker (the only
+// one of its library, pure magenta) and a text after it; 10002's list gets the new row, its chat
+// shows the text and the picture, and its answer reaches 10001's open chat. Meanwhile 10002's
+// connection is dropped once the picture is uploaded, and 10001 quits and starts again: each
+// side still shows every line and the picture once, after the resumed link and the history read
+// at the next start.
 TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
 {
     char pattern[] = "/tmp/kiv-two-programs-XXXXXX";
@@ -190,34 +212,76 @@ TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
     }, 120)) << out;
     const std::string url = found[1], server = found[2], domain = found[3];
 
+    // 10001's photo library: one album with one picture (no sample library).
+    const std::string pictures = folder + "/home-a/Pictures";
+    ASSERT_TRUE(kit::files::makeFolders(pictures + "/球鞋"));
+    ASSERT_TRUE(kit::files::writeAtomically(pictures + "/.sample-library", "seeded\n"));
+    auto magenta = kit::Image::withColor(kit::Color::fromRGB255(255, 0, 255), {1080, 1440});
+    ASSERT_TRUE(kit::files::writeAtomically(pictures + "/球鞋/pick.jpg", magenta->jpegData(0.9)));
+
     const std::string login = "wait 4\ntap \"登录\"\nwait 1.5\ntap 200,187\nclear\ntype \"%MOBILE%\"\ntap 200,230\n"
-                              "type \"123456\"\ntap \"登录\"\nwaitfor \"动态\" 120\ntap \"发现\"\nwait 1\ntap \"私信\"\nwait 2\n";
+                              "type \"123456\"\ntap \"登录\"\nwaitfor \"动态\" 120\n";
+    const std::string toList = "tap \"发现\"\nwait 1\ntap \"私信\"\nwait 2\n";
     auto tour = [&](const std::string& mobile, const std::string& rest) {
-        std::string text = login;
+        std::string text = login + toList;
         text.replace(text.find("%MOBILE%"), 8, mobile);
         return text + rest;
     };
-    // 10001: the sample chat with 10002, a text, then 10002's answer.
+    // 10001: the sample chat with 10002, a text, a picture from the chat picker (the bar's picture
+    // button, the grid's first picture after the camera tile), a text after it, then 10002's
+    // answer; again after a new start.
+    const std::string once = "expect \"从一号机发出\" 1\nexpect \"图片发过去了\" 1\nexpect \"二号机收到了\" 1\n";
     const std::string a = tour("13800138000", "waitfor \"潮流小鹿\" 120\ntap \"潮流小鹿\"\nwait 2\ntap 180,642\nwait 1\n"
-                                              "type \"从一号机发出\"\ntap \"发送\"\nwaitfor \"二号机收到了\" 180\nshot a\n");
-    // 10002: the new row of 10001, its chat with the text, an answer.
+                                              "type \"从一号机发出\"\ntap \"发送\"\nwait 1\ntap 368,300\nwait 1\n"
+                                              "tap 22,642\nwait 2\ntap 140,111\nquiet 120\n"
+                                              "tap 180,642\nwait 1\ntype \"图片发过去了\"\ntap \"发送\"\n"
+                                              "waitfor \"二号机收到了\" 240\ntap 368,300\nwait 1\n" + once +
+                                              "relaunch\nwait 5\n" + toList +
+                                              "waitfor \"潮流小鹿\" 120\ntap \"潮流小鹿\"\nwait 2\nwaitfor \"二号机收到了\" 60\n"
+                                              "quiet 120\n" + once + "shot a\n");
+    // 10002: the new row of 10001, its chat with the text, the picture and the text after it, an
+    // answer.
     const std::string b = tour("13900139000", "waitfor \"鞋柜里的白色高帮\" 180\ntap \"鞋柜里的白色高帮\"\nwait 2\n"
-                                              "waitfor \"从一号机发出\" 60\ntap 180,642\nwait 1\ntype \"二号机收到了\"\n"
-                                              "tap \"发送\"\nwait 3\nshot b\n");
+                                              "waitfor \"图片发过去了\" 240\nquiet 120\ntap 180,642\nwait 1\ntype \"二号机收到了\"\n"
+                                              "tap \"发送\"\nwait 2\ntap 368,300\nwait 1\nquiet 120\n" + once + "shot b\n");
     ASSERT_TRUE(kit::files::writeAtomically(folder + "/a.tour", a));
     ASSERT_TRUE(kit::files::writeAtomically(folder + "/b.tour", b));
     auto program = [&](const std::string& name) {
         return std::vector<std::string>{"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "KIV_HOME=" + folder + "/home-" + name,
-                                        "KIV_IM_SERVER_HOST=" + server, "KIV_IM_DOMAIN=" + domain, KIV_BINARY, "--headless",
-                                        "--server", url, "--tour", folder + "/" + name + ".tour", "--shots", folder + "/shots"};
+                                        "KIV_IM_SERVER_HOST=" + server, "KIV_IM_DOMAIN=" + domain, "KIV_UPLOAD_HOST=" + url + "/storage/upload",
+                                        KIV_BINARY, "--headless", "--server", url, "--tour", folder + "/" + name + ".tour",
+                                        "--shots", folder + "/shots"};
     };
     Child second(program("b"), folder + "/b.txt");
     Child first(program("a"), folder + "/a.txt");
+
+    // Once the picture is in the storage, 10002 loses its connection (as on a lost network) and
+    // resumes with what it missed.
+    const std::string uploads = folder + "/storage/uploads";
+    ASSERT_TRUE(waitFor([&] { return !kit::files::enumerate(uploads).empty() || processGone(first.pid); }, 600)) << first.text();
+    ASSERT_EQ(kit::files::enumerate(uploads).size(), 1u) << first.text();
+    httplib::Client hooks(url);
+    auto dropped = hooks.Post("/_im/drop", "member=10002", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->status, 200) << dropped->body;
+
     EXPECT_EQ(first.wait(600), 0) << first.text();
     EXPECT_EQ(second.wait(600), 0) << second.text();
-    EXPECT_TRUE(kit::files::exists(folder + "/shots/a.png"));
-    EXPECT_TRUE(kit::files::exists(folder + "/shots/b.png"));
-    kit::files::remove(folder);
+    // The picture at both ends, once: 105 x 140 points of magenta (its bubble's corners cut), the
+    // shots at the window's scale.
+    for (const char* name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        const std::string shot = folder + "/shots/" + name + ".png";
+        auto picture = kit::Image::fromFile(shot);
+        ASSERT_TRUE(picture);
+        const double scale = picture->pixelWidth() / 375.0;
+        const double box = 105 * 140 * scale * scale;
+        const size_t shown = magentaPixels(shot);
+        EXPECT_GT(shown, box * 0.7) << "the picture shows";
+        EXPECT_LT(shown, box * 1.3) << "the picture shows once";
+    }
+    if (!::testing::Test::HasFailure())
+        kit::files::remove(folder);
 }
 
 // `kiv` with its embedded sandbox, killed with -9 while its IM server runs: the server goes with

@@ -1,5 +1,7 @@
 #include "ImFixture.h"
 
+#include <map>
+
 namespace kit::testing {
 namespace {
 
@@ -360,7 +362,8 @@ TEST_F(ImServerTest, ALiveThatEndsSaysSoInItsRoomFromTheServiceAccount)
 }
 
 // Under a tour five members chat in every live room on the program's clock: the script's lines
-// in turn from 4 s on, one every 3 s, each member in turn, a gift among them.
+// in turn from 4 s on, one every 3 s, each member in turn, a gift among them, and a rest of the
+// hosts.
 TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
 {
     auto record = std::make_shared<ImRecorder>();
@@ -398,6 +401,44 @@ TEST_F(ImServerTest, FiveMembersChatInTheLiveRoomsOnTheProgramsClock)
             EXPECT_TRUE(payload["gift"].is_object());
     }
     EXPECT_EQ(record->messages.size(), seeded + std::size(lines)) << "one line a step";
+
+    // The rest of the round with the hosts awake; then the script's rest step: the hosts of the
+    // rooms on air (9001 and 9002 in the sample data) rest 20 s in place of a line (their records read "resting", which
+    // refuses questions), and the script goes on from its top.
+    auto resting = [&] {
+        std::map<int64_t, int64_t> out;
+        const Json doc = store().get("room");
+        for (const auto& r : doc["rooms"])
+            out[r["roomId"].get<int64_t>()] = r.value("resting", int64_t{0});
+        return out;
+    };
+    using Rests = std::map<int64_t, int64_t>;
+    const Rests awake{{9001, 0}, {9002, 0}, {9003, 0}, {9004, 0}};
+    for (size_t i = std::size(lines); i < 15; ++i) {
+        SCOPED_TRACE(i);
+        Clock::advance(3);
+        ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + i; }));
+        EXPECT_EQ(resting(), awake);
+    }
+    // (Another test of the suite may have ended a room's live: the rooms on air are read.)
+    Rests onAir;
+    {
+        const Json doc = store().get("room");
+        for (const auto& r : doc["rooms"])
+            onAir[r["roomId"].get<int64_t>()] = r.value("status", 0) == 1 ? 1 : 0;
+    }
+    ASSERT_EQ(onAir[9002], 1);
+    Clock::advance(3);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(resting(), onAir);
+    Clock::advance(3);
+    ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded + 15; }));
+    EXPECT_EQ(json::parse(record->messages.back()->text()).value_or(Json())["content"], "主播晚上好！");
+    EXPECT_EQ(record->messages.size(), seeded + 16) << "the rest said nothing";
+    EXPECT_EQ(resting()[9002], 1);
+    Clock::advance(17.1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(resting(), awake);
     Clock::useReal();
 }
 

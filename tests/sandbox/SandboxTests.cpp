@@ -490,6 +490,34 @@ TEST_F(SandboxServerTest, NumberedPagesRefuseAbsurdPageNumbers)
 }
 
 // Other members' records never carry their mobile number; the member's own profile does.
+// Follows, fans and trends are counted; every other counter stays 0 on both profile answers, and a
+// follow moves the follower's and the followed member's counts.
+TEST_F(SandboxServerTest, ProfileCountersCountOnlyFollowsFansAndTrends)
+{
+    std::string token = sandbox_->server().store().createSession(10005);
+    auto totals = [&](int64_t userId) {
+        Json answer = userId == 10005 ? call("GET", "/users/my", {{"loginToken", token}})
+                                      : call("GET", "/users/page", {{"userId", userId}, {"loginToken", token}});
+        EXPECT_EQ(answer["status"], 200);
+        return answer["data"];
+    };
+    Json mine = totals(10005);
+    const Json& total = mine["total"];
+    EXPECT_EQ(total["followNum"], 1) << "10005 follows 10002";
+    EXPECT_EQ(total["fansNum"], 1) << "10002 follows 10005";
+    EXPECT_EQ(total["trendsNum"], mine["trends"].size());
+    for (auto it = total.begin(); it != total.end(); ++it) {
+        if (it.key() == "followNum" || it.key() == "fansNum" || it.key() == "trendsNum" || it.key() == "amount")
+            continue;
+        EXPECT_EQ(it.value(), 0) << it.key();
+        EXPECT_EQ(totals(10002)["total"][it.key()], 0) << it.key();
+    }
+    const Json fansBefore = totals(10007)["total"]["fansNum"];
+    ASSERT_EQ(call("POST", "/users/addFollows", {{"userIds", Json::array({"10007"})}, {"loginToken", token}})["status"], 200);
+    EXPECT_EQ(totals(10005)["total"]["followNum"], 2);
+    EXPECT_EQ(totals(10007)["total"]["fansNum"], fansBefore.get<int64_t>() + 1);
+}
+
 TEST_F(SandboxServerTest, MemberRecordsShowTheMobileOnlyToTheMemberItself)
 {
     std::string token = sandbox_->server().store().createSession(10001);

@@ -3,6 +3,7 @@
 #include "tests/Controller/Chat/ChatFixture.h"
 
 #include "Controller/Me/XQMyPageViewController.h"
+#include "Util/XQAlertWindow.h"
 #include "View/Chat/XQChatConversListCell.h"
 #include "View/Chat/XQChatDialogTextCell.h"
 #include "kit/testing/TypeText.h"
@@ -92,6 +93,62 @@ protected:
     }
 
     static std::string conversationWith(int64_t peer) { return "p_10001_" + std::to_string(peer); }
+
+    // Member `id`'s own IM client on the server, what it receives going to `inbox`, and its private
+    // conversation with 10001.
+    std::shared_ptr<kit::IMConversation> openPeer(int32_t id, const std::string& name, const std::shared_ptr<PeerInbox>& inbox)
+    {
+        auto client = kit::IMClient::create(std::to_string(id));
+        const std::string token = sandbox().server().store().createSession(id);
+        client->setCredentialProvider([token](const std::string&) { return std::optional<std::string>(token); });
+        client->setDelegate(inbox);
+        bool opened = false;
+        client->openWithCallback([&](bool ok, std::optional<kit::Error>) { opened = ok; });
+        EXPECT_TRUE(untilIM([&] { return opened; }));
+        std::shared_ptr<kit::IMConversation> conversation;
+        kit::Json attributes{{"userid_to", 10001}, {"userid_from", id}, {"username_from", name}};
+        client->createConversation("", {"10001"}, attributes, kit::IMConversationOptions{true, false},
+                                   [&](std::shared_ptr<kit::IMConversation> made, std::optional<kit::Error>) { conversation = made; });
+        EXPECT_TRUE(untilIM([&] { return conversation != nullptr; }));
+        peerClients_.push_back(client);
+        return conversation;
+    }
+
+    // The peer sends a text and the server has taken it.
+    void peerSays(const std::shared_ptr<kit::IMConversation>& conversation, int32_t id, const std::string& name,
+                  const std::string& text, kit::Json extra = kit::Json{{"type", 0}})
+    {
+        kit::Json attributes{{"userid_from", id}, {"username_from", name}, {"userid_to", 10001}};
+        attributes.update(extra);
+        bool sent = false;
+        conversation->sendMessage(kit::IMTextMessage::create(text, std::move(attributes)),
+                                  [&](bool ok, std::optional<kit::Error>) { sent = ok; });
+        ASSERT_TRUE(untilIM([&] { return sent; }));
+    }
+
+    // Waits for `done` while the clients try to get back to a server that was away: their tries
+    // are on the virtual clock, moved a second at a time, the server's answers in real time.
+    bool untilResumed(const std::function<bool()>& done)
+    {
+        for (int second = 0; second < 90; ++second) {
+            if (waitFor(done, 3))
+                return true;
+            advance(1);
+        }
+        return done();
+    }
+
+    void releaseScreens() override
+    {
+        for (const auto& client : peerClients_) {
+            client->setDelegate({});
+            client->closeWithCallback([](bool, std::optional<kit::Error>) {});
+        }
+        peerClients_.clear();
+        ChatTest::releaseScreens();
+    }
+
+    std::vector<std::shared_ptr<kit::IMClient>> peerClients_;
 };
 
 // The first login receives the sample chats' unread lines: push pt 8 opens the list with one row
@@ -215,18 +272,8 @@ TEST_F(ChatOnServerTest, ASamplePeerAnswersATextWhenAnswersAreOn)
 TEST_F(ChatOnServerTest, TextsAndPicturesCrossBetweenTwoClientsOnceEach)
 {
     auto inbox = std::make_shared<PeerInbox>();
-    auto other = kit::IMClient::create("10002");
-    const std::string token = sandbox().server().store().createSession(10002);
-    other->setCredentialProvider([token](const std::string&) { return std::optional<std::string>(token); });
-    other->setDelegate(inbox);
-    bool opened = false;
-    other->openWithCallback([&](bool ok, std::optional<kit::Error>) { opened = ok; });
-    ASSERT_TRUE(untilIM([&] { return opened; }));
-    std::shared_ptr<kit::IMConversation> conversation;
-    kit::Json attributes{{"userid_to", 10001}, {"userid_from", 10002}, {"username_from", "潮流小鹿"}};
-    other->createConversation("", {"10001"}, attributes, kit::IMConversationOptions{true, false},
-                              [&](std::shared_ptr<kit::IMConversation> made, std::optional<kit::Error>) { conversation = made; });
-    ASSERT_TRUE(untilIM([&] { return conversation != nullptr; }));
+    auto conversation = openPeer(10002, "潮流小鹿", inbox);
+    ASSERT_TRUE(conversation);
     ASSERT_EQ(conversation->conversationId(), conversationWith(10002));
 
     auto chat = openChat(10002, "潮流小鹿");
@@ -238,19 +285,8 @@ TEST_F(ChatOnServerTest, TextsAndPicturesCrossBetweenTwoClientsOnceEach)
 
     // From the peer: a text and a picture.
     const std::string picture = sandbox().baseUrl() + "/storage/samples/sample04.jpg";
-    auto send = [&](const std::string& text, kit::Json attributes) {
-        bool sent = false;
-        conversation->sendMessage(kit::IMTextMessage::create(text, std::move(attributes)),
-                                  [&](bool ok, std::optional<kit::Error>) { sent = ok; });
-        ASSERT_TRUE(untilIM([&] { return sent; }));
-    };
-    auto fromPeer = [](kit::Json extra) {
-        kit::Json attributes{{"userid_from", 10002}, {"username_from", "潮流小鹿"}, {"userid_to", 10001}};
-        attributes.update(extra);
-        return attributes;
-    };
-    send("对面发来的字", fromPeer(kit::Json{{"type", 0}}));
-    send(picture, fromPeer(kit::Json{{"type", 1}, {"image_width", 1440}, {"image_height", 1080}}));
+    peerSays(conversation, 10002, "潮流小鹿", "对面发来的字");
+    peerSays(conversation, 10002, "潮流小鹿", picture, kit::Json{{"type", 1}, {"image_width", 1440}, {"image_height", 1080}});
     ASSERT_TRUE(untilIM([&] { return rowsWith(chat, picture) > 0; }));
     settle();
 
@@ -278,7 +314,7 @@ TEST_F(ChatOnServerTest, TextsAndPicturesCrossBetweenTwoClientsOnceEach)
     ASSERT_TRUE(untilIM([&] { return inbox->count("这边发过去的字") > 0 && inbox->count(ownPicture) > 0; }));
 
     // A last line from the peer after both: what came before it has arrived too.
-    send("收到", fromPeer(kit::Json{{"type", 0}}));
+    peerSays(conversation, 10002, "潮流小鹿", "收到");
     ASSERT_TRUE(untilIM([&] { return rowsWith(chat, "收到") > 0; }));
     settle();
     for (const std::string& text : {std::string("对面发来的字"), picture, std::string("这边发过去的字"), ownPicture, std::string("收到")})
@@ -288,8 +324,68 @@ TEST_F(ChatOnServerTest, TextsAndPicturesCrossBetweenTwoClientsOnceEach)
     auto atPeer = XQChatMessageModel::initWithMessage(*inbox->messages.back(), "10002");
     EXPECT_EQ(atPeer->type, 1);
     EXPECT_EQ(atPeer->imageModel.width, 1080);
-    other->setDelegate({});
-    other->closeWithCallback([](bool, std::optional<kit::Error>) {});
+}
+
+// The IM server the sandbox started stops while the member chats: the member's client pauses, a
+// text sent meanwhile fails within the time-out and its bubble shows the mark. Once the server is
+// back the link resumes; the mark asks "重发该消息?" and "确定" sends the text again as a new last
+// row, which reaches the peer once, and the peer's next line arrives. Nothing shows twice.
+TEST_F(ChatOnServerTest, WhileTheServerIsStoppedASendFailsAndIsResentOnceItIsBack)
+{
+    auto inbox = std::make_shared<PeerInbox>();
+    auto conversation = openPeer(10003, "球鞋控", inbox);
+    ASSERT_TRUE(conversation);
+    auto chat = openChat(10003, "球鞋控");
+    ASSERT_TRUE(chat);
+    auto bar = chat->replyController();
+    ASSERT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::outList);
+    bar->showKeyboard();
+    settle();
+    ASSERT_TRUE(kit::testing::typeText("停服之前"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    ASSERT_TRUE(untilIM([&] { return inbox->count("停服之前") == 1; }));
+    EXPECT_EQ(inbox->messages.back()->messageId(), chat->dialogArray().back()->messageId) << "sent under its bubble's id";
+
+    auto& im = sandbox().server().im()->server();
+    auto client = XQChatManager::sharedInstance().defaultClient();
+    im.stop();
+    ASSERT_TRUE(untilIM([&] { return client->status() != kit::IMClientStatus::opened; })) << "the client noticed";
+    ASSERT_TRUE(kit::testing::typeText("掉线了"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    const auto failedRow = chat->dialogArray().back();
+    ASSERT_EQ(failedRow->content, "掉线了");
+    ASSERT_TRUE(advanceUntil([&] { return failedRow->error; }, 20)) << "failed within the time-out";
+    bar->cancelEdit();
+    settle();
+    const int64_t failedIndex = static_cast<int64_t>(chat->dialogArray().size()) - 1;
+    auto failed = cellAt<XQChatDialogTextRightCell>(*chat->tableView(), failedIndex);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->errorButton()->isHidden()) << "the member sees the mark";
+
+    ASSERT_TRUE(im.start()) << im.error();
+    ASSERT_TRUE(untilResumed([&] {
+        return client->status() == kit::IMClientStatus::opened && peerClients_.front()->status() == kit::IMClientStatus::opened;
+    })) << "both clients resumed";
+    failed = cellAt<XQChatDialogTextRightCell>(*chat->tableView(), failedIndex);
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(kiv_test::tapView(failed->errorButton()));
+    settle();
+    ASSERT_TRUE(chat->alertWindow());
+    EXPECT_TRUE(kit::testing::findViewByText(chat->alertWindow()->window(), "重发该消息?"));
+    ASSERT_TRUE(kiv_test::tapView(chat->alertWindow()->rightButton()));
+    settle();
+    EXPECT_EQ(chat->dialogArray().back()->content, "掉线了");
+    ASSERT_TRUE(untilIM([&] { return inbox->count("掉线了") == 1; })) << "the resent text reached the peer";
+    EXPECT_FALSE(chat->dialogArray().back()->error);
+
+    peerSays(conversation, 10003, "球鞋控", "收到了");
+    ASSERT_TRUE(untilIM([&] { return rowsWith(chat, "收到了") == 1; }));
+    settle();
+    EXPECT_EQ(rowsWith(chat, "停服之前"), 1u);
+    EXPECT_EQ(rowsWith(chat, "掉线了"), 1u) << "the failed row gave way to the resent one";
+    EXPECT_EQ(inbox->count("停服之前"), 1u);
+    EXPECT_EQ(inbox->count("掉线了"), 1u) << "the failed send never arrived besides";
 }
 
 } // namespace chat_test

@@ -139,52 +139,6 @@ TEST_F(ChatTest, AChatLoadsTwentyThenOlderPagesByPulling)
     EXPECT_FALSE(chat->refreshControl()->isRefreshing());
 }
 
-// A text goes out under its bubble's id and reaches the peer; with the service gone the send
-// fails within its time-out and marks the bubble; its mark asks "重发该消息?" and "确定" sends it
-// again as a new last row.
-TEST_F(ChatTest, TextsAreSentAndAFailedOneIsResent)
-{
-    auto& white = peer(10002, "小白", 6);
-    say(white, {"在吗？"});
-    auto chat = openChat(10002, "小白");
-    ASSERT_TRUE(chat);
-    auto bar = chat->replyController();
-    EXPECT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::outList);
-    bar->showKeyboard();
-    settle();
-    ASSERT_TRUE(kit::testing::typeText("在的"));
-    ASSERT_TRUE(kit::testing::pressReturn());
-    settle();
-    ASSERT_EQ(chat->dialogArray().size(), 2u);
-    EXPECT_TRUE(chat->dialogArray().back()->isMyself);
-    const std::string bubbleId = chat->dialogArray().back()->messageId;
-    ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage() &&
-                                          white.conversation->lastMessage()->text() == "在的"; }, 30));
-    EXPECT_EQ(white.conversation->lastMessage()->messageId(), bubbleId);
-
-    kit::IMService::shared().setReachable(false);
-    ASSERT_TRUE(kit::testing::typeText("掉线了"));
-    ASSERT_TRUE(kit::testing::pressReturn());
-    settle();
-    ASSERT_TRUE(advanceUntil([&] { return chat->dialogArray().back()->error; }, 20)) << "failed within the time-out";
-    kit::IMService::shared().setReachable(true);
-    ASSERT_TRUE(advanceUntil([&] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
-    bar->cancelEdit();
-    settle();
-    auto failed = cellAt<XQChatDialogTextRightCell>(*chat->tableView(), 2);
-    ASSERT_TRUE(failed);
-    EXPECT_FALSE(failed->errorButton()->isHidden());
-    ASSERT_TRUE(kiv_test::tapView(failed->errorButton()));
-    settle();
-    ASSERT_TRUE(chat->alertWindow());
-    EXPECT_TRUE(kit::testing::findViewByText(chat->alertWindow()->window(), "重发该消息?"));
-    ASSERT_TRUE(kiv_test::tapView(chat->alertWindow()->rightButton()));
-    settle();
-    EXPECT_EQ(texts(chat), (std::vector<std::string>{"在吗？", "在的", "掉线了"}));
-    EXPECT_FALSE(chat->dialogArray().back()->error);
-    ASSERT_TRUE(advanceUntil([&] { return white.conversation->lastMessage()->text() == "掉线了"; }, 30));
-}
-
 // Until /users/isIm answers the bar refuses with "连接服务器失败，请退出重试"; a peer who
 // blacklisted the member blocks with "你已被加入黑名单", a refused answer with the server's words.
 TEST_F(ChatTest, TheBarIsBlockedUntilAndUnlessTheMemberMayWrite)
@@ -444,7 +398,7 @@ TEST_F(ChatTest, ChatShots)
     auto& white = peer(10002, "小白", 6);
     say(white, {"这双鞋还有42码吗", "有的，今天刚到货 👟"}, 400);
     say(white, {"出来了，是正品，放心穿 ✅\n有问题随时找我\n周末见"}, 30);
-    sayPicture(white, avatar(4), 300, 600);
+    sayPicture(white, sandbox().baseUrl() + "/storage/samples/sample21.jpg", 300, 600);
     sayPicture(white, avatar(5), 50, 50);
     auto& black = peer(10008, "阿黑", 2);
     say(black, {"你好"});

@@ -138,7 +138,7 @@ TEST_F(LiveEndAndReplayTest, TheReplayShowsItsLengthProgressesSeeksAndTurns)
     ASSERT_TRUE(kiv_test::tapView(panel->fullScreenButton()));
     settle();
     EXPECT_EQ(currentDeviceOrientation(), 3);
-    replay->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(replay));
     settle();
     EXPECT_EQ(currentDeviceOrientation(), 1);
     EXPECT_EQ(top(), replay);

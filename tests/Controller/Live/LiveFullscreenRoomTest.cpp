@@ -11,7 +11,9 @@
 #include "api/room/ATRoomDetailFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Date.h"
+#include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
+#include "core/KQUtilToast.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"
 
@@ -152,6 +154,7 @@ TEST_F(LiveFullscreenRoomTest, ALandscapeRoomWithTheFullScreenGiftLayerAndItsOwn
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["content"], "全场最佳");
     EXPECT_FALSE(screen_->replyController()->inputTextIsFirstResponder()) << "the keyboard went down";
+    EXPECT_TRUE(screen_->replyController()->view()->isHidden()) << "and the bar with it";
     size_t sendEvents = 0;
     for (const auto& e : analyticsRecords())
         sendEvents += e.value("event", "") == "live" &&
@@ -163,6 +166,38 @@ TEST_F(LiveFullscreenRoomTest, ALandscapeRoomWithTheFullScreenGiftLayerAndItsOwn
     settle();
     EXPECT_EQ(layer->giftListView()->alpha(), 1.0);
     EXPECT_EQ(layer->giftListView()->buttonArr().size(), detail.gift.size());
+}
+
+// A tap on the video starts writing; a ban of the portrait room for this host refuses it with
+// its message, and the bar stays away.
+TEST_F(LiveFullscreenRoomTest, ATapOnTheVideoWritesUnlessTheBanHolds)
+{
+    const ATRoomDetailModel detail = roomDetail(kRoom);
+    struct Case {
+        const char* what;
+        double secondsAgo;
+        bool banned;
+    };
+    for (const Case& c : {Case{"banned ten minutes ago", 600, true}, Case{"banned 1801 s ago", 1801, false}}) {
+        SCOPED_TRACE(c.what);
+        storeBan(c.secondsAgo);
+        present(detail);
+        KQUtil::clearRecentToasts();
+        kit::testing::tapAt(window_, {window_->bounds().midX(), window_->bounds().height() / 3});
+        settle();
+        auto bar = screen_->replyController();
+        EXPECT_EQ(bar->inputTextIsFirstResponder(), !c.banned);
+        EXPECT_EQ(bar->view()->isHidden(), c.banned);
+        if (c.banned) {
+            ASSERT_EQ(KQUtil::recentToasts().size(), 1u);
+            EXPECT_EQ(KQUtil::recentToasts().back(), "你已被禁言30分钟");
+        } else {
+            bar->cancelEdit();
+            settle();
+            EXPECT_TRUE(bar->view()->isHidden()) << "the bar goes with the keyboard";
+        }
+        dismiss();
+    }
 }
 
 TEST_F(LiveFullscreenRoomTest, RoomMessagesMoveTheRoleTheBanAndTheEnd)

@@ -9,6 +9,12 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
+#include "Util/IM/XQIMParser.h"
+#include "Util/XQCashierService.h"
+#include "Util/XQRechareWindow.h"
+#include "View/Gift/XQGiftAnimationView.h"
+#include "View/Gift/XQGiftListView.h"
+#include "kit/testing/Finder.h"
 #include "Util/VexorConstants.h"
 #include "View/Gift/XQLiveQuickRewardView.h"
 #include "View/Live/XQGiftEffectView.h"
@@ -237,6 +243,99 @@ TEST_F(LiveGiftsTest, ABigGiftAsksFirstAndPlaysOverTheRoom)
     EXPECT_FALSE(gifts->giftAnimationExec());
     EXPECT_TRUE(gifts->aniQueue().empty());
     EXPECT_EQ(coinTotal(room), std::to_string(before + 520));
+}
+
+// Big gifts another member's client gives in the room: each plays once over the room, in the
+// order given, the header naming the giver and the gift.
+TEST_F(LiveGiftsTest, BigGiftsFromAnotherClientPlayOnceEachInOrder)
+{
+    constexpr int32_t kGiver = 10003;
+    reopenRoot(true); // what the member's client receives reaches the room
+    listen("conv9002", std::to_string(kGiver));
+    auto room = openLiveRoom(kIdleRoom);
+    ASSERT_TRUE(room);
+    auto gifts = giftsOf(room->giftController());
+    ASSERT_TRUE(gifts);
+    auto view = gifts->giftAnimationView();
+    const uint64_t before = view->animationsBegun();
+    for (auto [giftId, name] : {std::pair{101, "战靴"}, std::pair{102, "跑车"}}) {
+        ATGiftModel gift;
+        gift.giftId = giftId;
+        gift.name = name;
+        gift.amount = giftId == 101 ? 520 : 1314;
+        gift.type = 2;
+        gift.effect = 1;
+        XQIMCommonModel model(XQIMType::Gift, XQLiveMsgGiftModel::initWithGift(gift, 0, member(kGiver, "椰子控阿杰"), 1));
+        bool sent = false;
+        peerRoom_->sendMessage(XQIMParser::convertToLeanCloudMessage(model),
+                               [&](bool ok, std::optional<kit::Error>) { sent = ok; });
+        ASSERT_TRUE(waitFor([&] { return sent; }, 30));
+    }
+    // The texts of the plays, one per animation begun, as the clock runs well past both.
+    std::vector<std::string> plays;
+    uint64_t seen = before;
+    for (int i = 0; i < 600; ++i) { // 30 s
+        if (view->animationsBegun() != seen) {
+            seen = view->animationsBegun();
+            plays.push_back(view->headerView()->contentLabel()->attributedText()
+                                ? view->headerView()->contentLabel()->attributedText()->string()
+                                : view->headerView()->contentLabel()->text());
+        }
+        advance(0.05);
+        runUntilIdle();
+    }
+    EXPECT_EQ(plays, (std::vector<std::string>{"椰子控阿杰 送出 战靴", "椰子控阿杰 送出 跑车"}));
+    EXPECT_EQ(view->animationsBegun(), before + 2);
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_FALSE(gifts->giftAnimationExec());
+    EXPECT_TRUE(gifts->aniQueue().empty());
+}
+
+// The way to recharge from the full-screen room turns it back to portrait first: the gift
+// panel's recharge link, and the balance prompt of a gift the member cannot pay.
+TEST_F(LiveGiftsTest, GoingToRechargeFromFullScreenReturnsTheRoomToPortrait)
+{
+    for (bool fromPrompt : {false, true}) {
+        SCOPED_TRACE(fromPrompt ? "the balance prompt" : "the panel's recharge link");
+        giveCoin(0);
+        auto room = openLiveRoom(kIdleRoom);
+        ASSERT_TRUE(room);
+        auto header = room->headerController();
+        ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
+        settle();
+        ASSERT_TRUE(kiv_test::tapView(header->fullScreenButton()));
+        settle();
+        ASSERT_TRUE(room->fullScreen());
+        auto gifts = giftsOf(room->fullscreenGiftController());
+        ASSERT_TRUE(gifts);
+        ASSERT_TRUE(kiv_test::tapView(gifts->bottomInteractView()->giftButton()));
+        settle();
+        ASSERT_EQ(gifts->giftListView()->alpha(), 1.0);
+        auto recharge = XQCashierService::sharedInstance().rechargeWindow();
+        if (!fromPrompt) {
+            ASSERT_TRUE(kiv_test::tapView(gifts->giftListView()->rechargeButton()));
+            settle();
+        } else {
+            tapGift(gifts, 1); // 鞋盒, 10: more than the member holds
+            if (HasFatalFailure())
+                return;
+            auto prompt = XQCashierService::sharedInstance().alertWindow();
+            ASSERT_TRUE(prompt->isShowing()) << "the balance prompt";
+            EXPECT_FALSE(room->fullScreen()) << "the prompt shows over the portrait room";
+            auto button = kit::testing::findViewByText(prompt->window(), "充值");
+            ASSERT_TRUE(button);
+            ASSERT_TRUE(kiv_test::tapView(button));
+            settle();
+        }
+        EXPECT_FALSE(room->fullScreen());
+        EXPECT_EQ(currentDeviceOrientation(), 1);
+        EXPECT_EQ(header->view()->superview(), room->portraitView());
+        EXPECT_TRUE(recharge->isShowing()) << "the recharge window";
+        recharge->hideWindow();
+        settle();
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 // The bar's place follows the member's role, in portrait and in full screen; a gift during the

@@ -11,6 +11,10 @@
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
+#include "View/Live/XQLiveConsultingTextRightCell.h"
+#include "Controller/Live/XQLiveConsultingViewController.h"
+#include "Controller/Live/XQLiveGroupChatViewController.h"
+#include "kit/testing/Touch.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Date.h"
@@ -205,6 +209,89 @@ TEST_F(LiveModesTest, ABanKeptForTheHostRestrictsBothBarsForThirtyMinutes)
     EXPECT_EQ(other->modelDict().count("speakForbidden"), 0u);
 }
 
+// The host bans the viewer in the room: the ban holds at a rejoin 29 minutes later (both bars
+// refuse; in full screen the gift bar with its comment button stays away) and is over at 31
+// minutes, when a line written in full screen goes out.
+TEST_F(LiveModesTest, TheHostsBanHoldsAtARejoinForThirtyMinutes)
+{
+    RZAutoCodingWarp::clearAllCache();
+    // As a launch with a member logged in does: the member's client hands what arrives to the parser.
+    delegate_->openChatClient();
+    ASSERT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
+    listen("conv9001"); // the host's own client
+    auto room = openLiveRoom(9001);
+    ASSERT_TRUE(room);
+    bool sent = false;
+    peerRoom_->sendMessage(XQIMParser::convertToLeanCloudMessage(
+                               XQIMCommonModel(XQIMType::ForbidSpeaking, XQLiveMsgForbidModel{member(kViewer)})),
+                           [&](bool, std::optional<kit::Error>) { sent = true; });
+    ASSERT_TRUE(waitFor([&] { return sent; }, 30));
+    using Type = XQChatReplyViewController::XQChatBlacklistType;
+    ASSERT_TRUE(waitFor([&] { return room->groupInputController()->replyController()->blackListType() == Type::forbidSpeaking; }, 30));
+    // The video's first frame slides the information panel off the close button.
+    ASSERT_TRUE(stepUntil([&] { return room->headerController()->liveReadyImageView()->isHidden(); }));
+    settle();
+    std::weak_ptr<XQLiveRoomMainController> weak = room;
+    room.reset();
+    ASSERT_TRUE(kiv_test::tapView(weak.lock()->headerController()->closeButton()));
+    settle();
+    ASSERT_TRUE(weak.expired());
+
+    struct Case {
+        double minutes; // since the ban
+        bool banned;
+    };
+    double elapsed = 0;
+    for (Case c : {Case{29, true}, Case{31, false}}) {
+        SCOPED_TRACE(c.minutes);
+        advance(c.minutes * 60 - elapsed);
+        elapsed = c.minutes * 60;
+        listener_->lines.clear();
+        room = openLiveRoom(9001);
+        ASSERT_TRUE(room);
+        ASSERT_TRUE(room->haveJoined());
+        auto bar = room->groupInputController()->replyController();
+        EXPECT_EQ(bar->blackListType(), c.banned ? Type::forbidSpeaking : Type::outList);
+        EXPECT_EQ(bar->limitMsg(), c.banned ? "你已被禁言30分钟" : "");
+
+        // Full screen by its button; the comment button opens the bar only once the ban is over.
+        auto header = room->headerController();
+        ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); }));
+        settle();
+        ASSERT_TRUE(kiv_test::tapView(header->fullScreenButton()));
+        settle();
+        ASSERT_TRUE(room->fullScreen());
+        auto giftBar = giftsOf(room->fullscreenGiftController())->bottomInteractView();
+        auto input = room->fullscreenReplyController();
+        if (c.banned) {
+            // Nothing to write with: the gift bar and its comment button stay away.
+            EXPECT_EQ(room->fullscreenBlackListType(), XQChatBlacklistType::forbidSpeaking);
+            EXPECT_TRUE(giftBar->isHidden());
+            EXPECT_FALSE(kiv_test::tapView(giftBar->chatButton()));
+            settle();
+            EXPECT_FALSE(input->inputTextIsFirstResponder());
+            EXPECT_TRUE(input->view()->isHidden());
+        } else {
+            ASSERT_TRUE(kiv_test::tapView(giftBar->chatButton()));
+            settle();
+            ASSERT_TRUE(input->inputTextIsFirstResponder());
+            ASSERT_TRUE(kit::testing::typeText("解禁了"));
+            ASSERT_TRUE(kit::testing::pressReturn());
+            settle();
+            auto lines = linesOf(1);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0]["content"], "解禁了");
+        }
+        ASSERT_TRUE(kiv_test::tapView(header->fullScreenButton()));
+        settle();
+        weak = room;
+        room.reset();
+        ASSERT_TRUE(kiv_test::tapView(weak.lock()->headerController()->closeButton()));
+        settle();
+        ASSERT_TRUE(weak.expired());
+    }
+}
+
 TEST_F(LiveModesTest, TheEndOfTheLiveReplacesTheRoomWithItsEndPage)
 {
     auto room = openLiveRoom(9001);
@@ -228,17 +315,27 @@ TEST_F(LiveModesTest, FullScreenTurnsTheRoomInPlaceAndAPushReturnsItToPortrait)
     auto header = room->headerController();
     ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); }));
     settle();
+    // Writing in the group chat: turning to full screen ends it first.
+    auto chat = room->groupInputController();
+    ASSERT_TRUE(kiv_test::tapView(chat->fakeReplyView()));
+    runUntilIdle();
+    ASSERT_TRUE(chat->replyController()->inputTextIsFirstResponder());
     ASSERT_TRUE(kiv_test::tapView(header->fullScreenButton()));
     settle();
+    EXPECT_FALSE(chat->replyController()->inputTextIsFirstResponder());
     EXPECT_TRUE(room->fullScreen());
     EXPECT_EQ(currentDeviceOrientation(), 3);
     EXPECT_EQ(header->view()->superview(), room->fullscreenView());
     EXPECT_TRUE(room->portraitView()->isHidden());
 
-    // The comment button opens the bar; the line shows at once and goes out.
+    // The comment button opens the bar over the gift bar while its keyboard is up; the line shows
+    // at once and goes out, and the bar goes with the keyboard.
+    auto bar = room->fullscreenReplyController();
     auto comment = giftsOf(room->fullscreenGiftController())->bottomInteractView()->chatButton();
     ASSERT_TRUE(kiv_test::tapView(comment));
     settle();
+    EXPECT_TRUE(bar->inputTextIsFirstResponder());
+    EXPECT_FALSE(bar->view()->isHidden());
     ASSERT_TRUE(kit::testing::typeText("好鞋"));
     ASSERT_TRUE(kit::testing::pressReturn());
     runUntilIdle();
@@ -246,10 +343,32 @@ TEST_F(LiveModesTest, FullScreenTurnsTheRoomInPlaceAndAPushReturnsItToPortrait)
     auto lines = linesOf(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["content"], "好鞋");
-
-    // A member page opened from the header returns the room to portrait first.
-    room->enterUserInfo(member(10006));
     settle();
+    EXPECT_FALSE(bar->inputTextIsFirstResponder());
+    EXPECT_TRUE(bar->view()->isHidden()) << "the bar no longer covers the gift bar";
+    ASSERT_TRUE(kiv_test::tapView(comment)) << "the gift bar's comment button is reachable again";
+    settle();
+    EXPECT_FALSE(bar->view()->isHidden());
+    ASSERT_TRUE(kit::testing::typeText("再来一双"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    EXPECT_TRUE(bar->view()->isHidden());
+    EXPECT_EQ(linesOf(1).size(), 2u);
+
+    // A member page opened from a row of the consulting window returns the room to portrait first.
+    deliver(XQIMType::ConsultingChat, XQLiveMsgDialogModel::initWithContent("鞋舌的走线正常吗", member(10002, "潮流小鹿")));
+    settle();
+    auto table = header->consultingController()->tableView();
+    table->layoutIfNeeded();
+    const int64_t last = table->numberOfRowsInSection(0) - 1;
+    ASSERT_GE(last, 0);
+    table->scrollToRowAtIndexPath({0, last}, kit::TableViewScrollPosition::bottom, false);
+    table->layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<XQLiveConsultingTextRightCell>(table->cellForRowAtIndexPath({0, last}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(kiv_test::tapView(row->avatarImageView()));
+    settle();
+    EXPECT_NE(top(), room) << "the asker's page is pushed";
     EXPECT_FALSE(room->fullScreen());
     EXPECT_EQ(currentDeviceOrientation(), 1);
     EXPECT_EQ(header->view()->superview(), room->portraitView());

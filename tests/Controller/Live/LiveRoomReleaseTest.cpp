@@ -121,6 +121,7 @@ TEST_P(LiveRoomReleaseTest, TheRoomAndWhatItOpenedAreReleasedAndStopPolling)
     ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
     header.reset();
     ASSERT_EQ(XQIMManager::shareInstance().observerCount(XQIMType::LiveEnd), 1u);
+    ASSERT_GE(XQIMManager::shareInstance().observerCount(XQIMType::Gift), 1u);
     open(*room, exit.opened);
     if (HasFatalFailure())
         return;
@@ -136,6 +137,10 @@ TEST_P(LiveRoomReleaseTest, TheRoomAndWhatItOpenedAreReleasedAndStopPolling)
     const size_t expired = exit.way == Way::logout ? 1 : 0; // the heartbeat that hears it
 
     leave(*room, exit.way);
+    // Stopped but still held (a completion or an animation may keep a room a while): it takes no
+    // more of the room's messages, gifts included.
+    EXPECT_EQ(XQIMManager::shareInstance().observerCount(XQIMType::LiveEnd), 0u);
+    EXPECT_EQ(XQIMManager::shareInstance().observerCount(XQIMType::Gift), 0u) << "the gift layers of a stopped room";
     room.reset();
     settle();
     if (exit.way == Way::logout)

@@ -1,6 +1,7 @@
 // The live room from its way in: the loading screen's answers (live, ended, neither, failures),
 // joining and the heartbeat, leaving by the close button and by a stack reset, the consulting
 // modes from messages and snapshots, the asker's countdown, the speak ban and the gift banner.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "tests/Controller/Live/LiveFixture.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
+#include "Tools/Share/XQShareViewController.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "Controller/Trends/XQTrendsHotCategoryViewController.h"
+#include "ui/XQBannerView.h"
+#include "kit/testing/Finder.h"
+#include "View/News/VCTitleScrollView.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Live/XQBarrageView.h"
 #include "View/Live/XQGiftEffectView.h"
@@ -15,9 +22,12 @@
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Date.h"
 #include "kit/graphics/Image.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/testing/Finder.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "View/Live/XQLiveHeaderInfoView.h"
 
 namespace live_test {
 namespace {
@@ -76,6 +86,82 @@ TEST_F(LiveRoomTest, ALiveRoomJoinsPlaysPollsAndLeavesWithTheLoadingScreen)
     advance(30);
     settle();
     EXPECT_EQ(requestParams("/room/small").size(), polled) << "no heartbeat after leaving";
+}
+
+// The trends tab's hot page shows the room among its banners: a tap on that banner, once the
+// carousel turned to it, opens the room through the loading screen on the tab's own navigation,
+// and the close button returns to the hot page.
+TEST_F(LiveRoomTest, TheHotPagesLiveBannerOpensTheRoomAndCloseReturnsToIt)
+{
+    listen("conv9001");
+    auto trends = delegate_->trendsController();
+    ASSERT_TRUE(trends);
+    auto hot = trends->hotCategoryController();
+    ASSERT_TRUE(waitFor([&] { return hot->isFirstRequestDone(); }));
+    ASSERT_TRUE(answered("/trend/hotCategoryList"));
+    // The member turns to the hot page by its title.
+    auto title = std::dynamic_pointer_cast<kit::Button>(kit::testing::findViewByText(trends->titleScrollView(), "热门"));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(kiv_test::tapView(title));
+    settle();
+    ASSERT_EQ(trends->selectedIndex(), 1);
+
+    auto banner = hot->bannerView();
+    ASSERT_TRUE(banner);
+    const auto& banners = banner->bannerArray();
+    const auto live = std::find_if(banners.begin(), banners.end(), [](const kit::Json& b) {
+        return b.value("key", int64_t{0}) == 11 && b.value("val", std::string()) == "9001";
+    });
+    ASSERT_NE(live, banners.end()) << "the hot page has the live banner";
+    const int64_t place = live - banners.begin();
+    for (size_t turns = 0; turns < banners.size() && banner->index() != place; ++turns) {
+        advance(XQBannerView::kBannerInterval);
+        settle();
+    }
+    ASSERT_EQ(banner->index(), place);
+
+    auto tabNav = trends->navigationController();
+    ASSERT_TRUE(tabNav);
+    const auto hotPage = tabNav->topViewController();
+    ASSERT_TRUE(kiv_test::tapView(banner->currentImageView()));
+    settle();
+    ASSERT_TRUE(answered("/room/detail"));
+    EXPECT_EQ(requestParams("/room/detail").back()["roomId"], "9001");
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<XQLiveRoomMainController>(tabNav->topViewController()) != nullptr; }, 30));
+    std::weak_ptr<XQLiveRoomMainController> room = std::dynamic_pointer_cast<XQLiveRoomMainController>(tabNav->topViewController());
+    openedRooms_.push_back(room);
+    settleEntrance();
+    ASSERT_TRUE(room.lock()->haveJoined());
+    EXPECT_EQ(linesOf(6).size(), 1u) << "the viewer is announced";
+    ASSERT_TRUE(stepUntil([&] { return room.lock()->headerController()->liveReadyImageView()->isHidden(); }));
+    settle();
+
+    ASSERT_TRUE(kiv_test::tapView(room.lock()->headerController()->closeButton()));
+    settle();
+    EXPECT_EQ(tabNav->topViewController(), hotPage) << "back on the hot page";
+    auto lines = linesOf(6);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["type"], 0);
+    EXPECT_TRUE(room.expired());
+}
+
+// Push pt 10, as the platform hands it to the program before it becomes active,
+// opens the room it names: an ended one shows its end page.
+TEST_F(LiveRoomTest, APushForAnEndedRoomOpensItsEndPage)
+{
+    auto& app = kit::Application::sharedApplication();
+    ASSERT_NE(app.applicationState(), kit::Application::State::active);
+    app.deliverRemoteNotification(kit::Json{{"pt", 10}, {"v", 9004}});
+    runUntilIdle();
+    app.becomeActive();
+    settle();
+    ASSERT_TRUE(answered("/room/detail"));
+    ASSERT_FALSE(requestParams("/room/detail").empty()) << "the push opened the room";
+    EXPECT_EQ(requestParams("/room/detail").back()["roomId"], "9004");
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<XQLiveEndViewController>(top()) != nullptr; }, 30));
+    auto end = std::dynamic_pointer_cast<XQLiveEndViewController>(top());
+    EXPECT_EQ(end->roomModel()->roomId, 9004);
+    EXPECT_EQ(end->themeLabel()->text(), "球鞋保养答疑");
 }
 
 TEST_F(LiveRoomTest, AStackResetStopsAndReleasesTheRoom)
@@ -158,6 +244,35 @@ TEST_F(LiveRoomTest, AFailedJoinPlaysAndSendsNothing)
     EXPECT_EQ(requestParams("/room/small").size(), before);
 }
 
+// The room's conversation is there, but the IM service cannot be reached while the room joins:
+// the viewer is neither announced nor seen leaving (a member who joins afterwards reads the
+// room's latest lines). A room that joined is announced.
+TEST_F(LiveRoomTest, AFailedJoinAnnouncesNeitherArrivalNorDeparture)
+{
+    kit::im::setLocalReachable(false);
+    auto room = openLiveRoom(9001);
+    ASSERT_TRUE(room);
+    EXPECT_FALSE(room->haveJoined());
+    kit::im::setLocalReachable(true);
+    ASSERT_TRUE(stepUntil([&] { return room->headerController()->liveReadyImageView()->isHidden(); }));
+    settle();
+    std::weak_ptr<XQLiveRoomMainController> weak = room;
+    room.reset();
+    ASSERT_TRUE(kiv_test::tapView(weak.lock()->headerController()->closeButton()));
+    settle();
+    EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(stepUntil([] { return XQChatManager::sharedInstance().openLinkSucceed(); })) << "the link is back";
+    listen("conv9001");
+    EXPECT_TRUE(linesOf(6).empty());
+
+    room = openLiveRoom(9001);
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->haveJoined());
+    auto in = linesOf(6);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(in[0]["type"], 1);
+}
+
 TEST_F(LiveRoomTest, AnAnswerAfterTheScreenClosedOpensNothing)
 {
     auto gate = std::make_shared<sandbox::Gate>();
@@ -174,6 +289,108 @@ TEST_F(LiveRoomTest, AnAnswerAfterTheScreenClosedOpensNothing)
     settle();
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
     EXPECT_FALSE(loading->hasOpened());
+}
+
+// The information view over the playing room: the reminder shows its new state at once and
+// returns to the server's on a refusal, with the server's message; the share button shares the
+// room (type 11) and the chosen target's request leaves with the room's link.
+class LiveInfoViewTest : public LiveTest {
+protected:
+    static constexpr int64_t kIdleRoom = 9002;
+
+    // The panel rises out of sight at the stream's first frame; a tap on the video brings it down.
+    std::shared_ptr<XQLiveHeaderInfoView> openInfoView(const std::shared_ptr<XQLiveRoomMainController>& room)
+    {
+        auto header = room->headerController();
+        // (A loaded machine makes the sandbox's stream slowly: the first frame may take a while.)
+        EXPECT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); }, 2400)) << "no first frame";
+        settle();
+        auto video = header->view();
+        kit::testing::tapAt(window_, video->convertPoint({video->bounds().width() / 2, video->bounds().height() * 0.6}, nullptr));
+        settle();
+        window_->layoutIfNeeded();
+        auto info = header->infoView();
+        EXPECT_GE(info->convertPoint({0, 0}, nullptr).y, 0) << "the panel is down";
+        return info;
+    }
+    bool remindedOnServer(int64_t roomId)
+    {
+        auto doc = sandbox().server().store().get("room");
+        for (const auto& id : kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(kViewer)))
+            if (id == roomId)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(LiveInfoViewTest, TheReminderRevertsWithTheServersMessageWhenRefused)
+{
+    // The idle host's room: no consulting window over the panel's right side.
+    auto room = openLiveRoom(kIdleRoom);
+    ASSERT_TRUE(room);
+    auto info = openInfoView(room);
+    ASSERT_TRUE(info);
+    auto reminder = info->reminderButton();
+    ASSERT_FALSE(remindedOnServer(kIdleRoom));
+    ASSERT_FALSE(reminder->isSelected());
+    ASSERT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
+
+    // The server no longer knows the room: it refuses, and the switch returns to off.
+    const kit::Json rooms = sandbox().server().store().get("room")["rooms"];
+    sandbox().server().store().update("room", [](kit::Json& doc) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& r : doc["rooms"])
+            if (r["roomId"] != kIdleRoom)
+                kept.push_back(r);
+        doc["rooms"] = kept;
+    });
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    EXPECT_TRUE(reminder->isSelected()) << "shown at once";
+    ASSERT_TRUE(answered("/room/attention"));
+    EXPECT_FALSE(reminder->isSelected());
+    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
+    EXPECT_EQ(info->roomModel()->isAttention, 0);
+    ASSERT_EQ(KQUtil::recentToasts().size(), 1u);
+    EXPECT_EQ(KQUtil::recentToasts().back(), "内容不存在或已被删除");
+    EXPECT_FALSE(remindedOnServer(kIdleRoom));
+
+    // Accepted: on, then off again, each kept.
+    sandbox().server().store().update("room", [&](kit::Json& doc) { doc["rooms"] = rooms; });
+    advance(2); // the toast goes
+    settle();
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    ASSERT_TRUE(answered("/room/attention"));
+    EXPECT_TRUE(reminder->isSelected());
+    EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "已开启");
+    EXPECT_TRUE(remindedOnServer(kIdleRoom));
+    ASSERT_TRUE(kiv_test::tapView(reminder));
+    ASSERT_TRUE(answered("/room/delAttention"));
+    EXPECT_FALSE(reminder->isSelected());
+    EXPECT_FALSE(remindedOnServer(kIdleRoom));
+}
+
+TEST_F(LiveInfoViewTest, TheShareButtonSendsTheRoomsLinkToTheChosenTarget)
+{
+    auto room = openLiveRoom(kIdleRoom);
+    ASSERT_TRUE(room);
+    auto info = openInfoView(room);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(kiv_test::tapView(info->shareButton()));
+    settle();
+    auto share = XQShareViewController::sharedInstance();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(static_cast<int>(share->shareType()), 11);
+    EXPECT_EQ(share->title(), "每周五晚八点小白鞋清洁师正在直播，一起来围观吧~");
+    EXPECT_EQ(share->subContent(), "刷鞋直播");
+    auto weixin = kit::testing::findViewByText(share->shareWindow(), "微信好友");
+    ASSERT_TRUE(weixin);
+    const size_t before = kit::WeChatSDK::shared().outbox().requests().size();
+    ASSERT_TRUE(kiv_test::tapView(weixin));
+    ASSERT_TRUE(waitFor([&] { return kit::WeChatSDK::shared().outbox().requests().size() > before; }));
+    settle();
+    const std::string sent = kit::WeChatSDK::shared().outbox().requests().back().dump();
+    EXPECT_NE(sent.find("/room/share?roomId=9002"), std::string::npos) << sent;
 }
 
 } // namespace

@@ -7,17 +7,27 @@
 #include "Controller/Me/XQFavViewController.h"
 #include "Controller/Me/XQMergedFavViewController.h"
 #include "Controller/Me/XQMineViewController.h"
+#include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalClockInViewController.h"
+#include "Controller/Me/XQRestrictionsViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "View/News/VCTitleScrollView.h"
+#include "kit/testing/Touch.h"
+#include "ui/XQMutliViewController.h"
 #include "api/forum/ATForumModel.h"
 #include "api/users/ATCollectModel.h"
 #include "api/users/ATFavModel.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/XQHttpManager.h"
+#include "kit/net/HttpSession.h"
+#include "sandbox/Server.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+
+#include <functional>
 
 namespace {
 
@@ -97,6 +107,117 @@ TEST_F(MemberListsTest, TheMergedPageShowsTheOpenersTotalsAndSwitchesByItsTitles
         auto after = events();
         ASSERT_GT(after.size(), before);
         EXPECT_EQ(after.back(), (kiv_test::Event{"favourPage", R"({"version_2":"newsTab"})"}));
+        back();
+    }
+}
+
+// A finger swiping the paged area leftwards: the merged page always turns to its next list, the
+// goods page only on another member's page (the own one stays on its first list), and the title bar
+// follows the page it comes to rest on.
+TEST_F(MemberListsTest, SwipingTurnsTheMergedPageAlwaysAndTheGoodsPageOnlyForOthers)
+{
+    launch();
+    struct Case {
+        const char* page;
+        int32_t member;
+        bool turns;
+    };
+    const double width = kit::Screen::mainScreen().bounds().size.width;
+    for (const Case& c : {Case{"merged", 10001, true}, Case{"merged", 10002, true}, Case{"goods", 10001, false},
+                          Case{"goods", 10002, true}}) {
+        SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.member));
+        std::shared_ptr<XQMutliViewController> multi;
+        std::shared_ptr<VCTitleScrollView> titles;
+        if (std::string(c.page) == "merged") {
+            auto page = openMerged(c.member);
+            ASSERT_TRUE(page);
+            multi = page->multiController();
+            titles = page->titleScrollView();
+        } else {
+            show(XQPersonalGoodsViewController::initWithUserInfo(member(c.member), ATMyTotalModel{}));
+            auto page = topAs<XQPersonalGoodsViewController>();
+            ASSERT_TRUE(page && page->linkController());
+            ASSERT_TRUE(waitFor([&] { return !page->linkController()->isRequestFirstPage(); }));
+            settle();
+            multi = page->multiController();
+            titles = page->titleScrollView();
+        }
+        auto pages = multi->scrollView();
+        const kit::Rect area = pages->convertRect(pages->bounds(), nullptr);
+        const double y = area.minY() + area.height() / 2;
+        kit::testing::drag(pages->window(), {area.minX() + 0.9 * area.width(), y},
+                           {area.minX() + 0.1 * area.width(), y}, 0.3);
+        advance(1.0);
+        settle();
+        EXPECT_DOUBLE_EQ(pages->contentOffset().x, c.turns ? width : 0);
+        EXPECT_EQ(titles->currentPage(), c.turns ? 1 : 0);
+        back();
+    }
+}
+
+// A first page the server refuses (HTTP 500), answers broken, or answers too late for the client
+// leaves every list of the me tab and the member page with the rows it showed, their cursor and
+// their saved record.
+TEST_F(MemberListsTest, AFailedFirstPageKeepsTheRowsOfEveryList)
+{
+    launch();
+    struct List {
+        const char* path;
+        std::function<std::shared_ptr<XQPageableViewController>()> make;
+    };
+    const List lists[] = {
+        {"/users/page", [] { return XQMyPageViewController::initWithUserId(10001); }},
+        {"/users/myFav", [] { return XQFavViewController::initWithUserInfo(member(10001), 0); }},
+        {"/users/collectList", [] { return XQCollectViewController::initWithUserInfo(member(10001)); }},
+        {"/clockIn/my", [] { return XQPersonalClockInViewController::initWithUserInfo(member(10001)); }},
+        {"/users/restriction", [] { return XQRestrictionsViewController::initWithStyle(kit::TableViewStyle::plain); }},
+    };
+    struct Failure {
+        const char* name;
+        sandbox::Fault::Kind kind;
+        bool late;
+    };
+    const Failure failures[] = {{"refused", sandbox::Fault::Kind::http500, false},
+                                {"broken", sandbox::Fault::Kind::malformedJson, false},
+                                {"timed out", sandbox::Fault::Kind::none, true}};
+    const auto session = XQHttpManager::sharedInstance().manager();
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.path);
+        auto list = l.make();
+        show(list);
+        ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+        settle();
+        ASSERT_FALSE(list->dataSource()->modelArray().empty()) << "the sandbox gives every list rows";
+        const size_t rows = list->dataSource()->modelArray().size();
+        const std::string cursor = list->lastId();
+        const auto saved = RZAutoCodingWarp::readFromFileName(list->cacheFileName());
+        ASSERT_TRUE(saved);
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(f.name);
+            sandbox::Fault fault;
+            fault.kind = f.kind;
+            if (f.late) {
+                fault.gate = std::make_shared<sandbox::Gate>();
+                kit::net::HttpSession::Configuration impatient;
+                impatient.timeoutInterval = 0.3;
+                XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
+            }
+            sandbox().server().setFault(l.path, fault);
+            const size_t asked = sandbox().requestLog(l.path).size();
+            list->requestFirstPage();
+            ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+            settle();
+            if (fault.gate)
+                fault.gate->open();
+            sandbox().server().clearFaults();
+            XQHttpManager::sharedInstance().setManager(session);
+            if (!f.late)
+                EXPECT_EQ(sandbox().requestLog(l.path).size(), asked + 1) << "the page was asked for";
+            EXPECT_EQ(list->dataSource()->modelArray().size(), rows);
+            EXPECT_EQ(list->lastId(), cursor);
+            EXPECT_EQ(RZAutoCodingWarp::readFromFileName(list->cacheFileName())->modelArray().size(),
+                      saved->modelArray().size());
+        }
         back();
     }
 }

@@ -4,10 +4,12 @@
 #include "tests/Controller/Me/MeTestSupport.h"
 
 #include <algorithm>
+#include <optional>
 #include "Util/IM/XQChatManager.h"
 
 #include "Controller/Chat/XQSingleChatViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
+#include "api/users/ATUsersBannedUserFacade.h"
 #include "View/Me/XQMyInfoCollectionViewCell.h"
 #include "View/Me/XQMyTrendsCollectionView.h"
 #include "core/KQUserManager.h"
@@ -19,6 +21,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
+#include "kit/services/IMClient.h"
+#include "sandbox/ImService.h"
+#include "sandbox/Im.h"
 #include "ui/XQActionSheetView.h"
 #include "ui/XQFollowButtonView.h"
 
@@ -81,6 +86,56 @@ TEST_F(MemberPageTest, AMemberWhoIsNoAdministratorSeesNoBanButtonAndTheServerRef
     auto cell = infoCell(page);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->bannedButton()->superview(), nullptr);
+    // Asked all the same, the server refuses.
+    std::optional<ATUsersBannedUserResult> answer;
+    ATUsersBannedUserFacade().bannedUserbannedTime(1, 10003, [&](auto result, auto, auto) {
+        answer = result ? *result : ATUsersBannedUserResult{};
+    });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_NE(answer->status, 200);
+    EXPECT_EQ(answer->msg, "没有权限");
+}
+
+// An administrator's ban sheet: each length bans the member for that many days ("永久" 1000), "反垃圾"
+// marks the member as a spammer; the page then shows the server's word.
+TEST_F(MemberPageTest, TheBanSheetBansForEachLengthOrMarksASpammer)
+{
+    launch();
+    auto page = openPage(10004);
+    ASSERT_TRUE(page);
+    ASSERT_NE(page->pageModel()->isAdmin, 0);
+    struct Case {
+        const char* row;
+        const char* path;
+        const char* bannedTime; // none for the spam mark
+        const char* shown;
+    };
+    for (const Case& c : {Case{"一天", "/users/bannedUser", "1", "已禁言"}, Case{"三天", "/users/bannedUser", "3", "已禁言"},
+                          Case{"七天", "/users/bannedUser", "7", "已禁言"}, Case{"永久", "/users/bannedUser", "1000", "已禁言"},
+                          Case{"反垃圾", "/users/antispam", nullptr, "已标记"}}) {
+        SCOPED_TRACE(c.row);
+        auto cell = infoCell(page);
+        ASSERT_TRUE(cell && cell->bannedButton()->superview());
+        ASSERT_TRUE(kiv_test::tapView(cell->bannedButton()));
+        settle();
+        const size_t before = requestParams(c.path).size();
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(c.row)));
+        ASSERT_TRUE(waitFor([&] { return requestParams(c.path).size() == before + 1; }));
+        const kit::Json sent = requestParams(c.path).back();
+        EXPECT_EQ(kit::json::text(sent, "userId"), "10004");
+        if (c.bannedTime)
+            EXPECT_EQ(kit::json::text(sent, "bannedTime"), c.bannedTime);
+        else
+            EXPECT_FALSE(sent.contains("bannedTime"));
+        EXPECT_TRUE(waitFor([&] {
+            auto toasts = KQUtil::recentToasts();
+            return !toasts.empty() && toasts.back() == c.shown;
+        }));
+        // The toast goes before the next tap.
+        advance(3);
+        settle();
+        KQUtil::clearRecentToasts();
+    }
 }
 
 TEST_F(MemberPageTest, TheInfoCellIsTallerForABioOfMoreThanOneLine)
@@ -185,6 +240,80 @@ TEST_F(MemberPageTest, AChatNeedsAFollowFirst)
     EXPECT_NE(std::find(members.begin(), members.end(), "10005"), members.end());
     EXPECT_EQ(kit::json::integer(chat->conversation()->attributes(), "userid_to"), 10005);
     EXPECT_EQ(kit::json::integer(chat->conversation()->attributes(), "userid_from"), 10001);
+}
+
+// The member's own IM server (the sandbox's Prosody), which a test can stop and start again.
+class MemberPageOnIMServerTest : public MemberPageTest {
+protected:
+    sandbox::InProcess::Options sandboxOptions() const override
+    {
+        sandbox::InProcess::Options options;
+        options.im = true;
+        return options;
+    }
+    sandbox::ImServer& imServer() { return sandbox().server().im()->server(); }
+    void launchOnIMServer()
+    {
+        auto& im = imServer();
+        kit::IMService::shared().useServer(kit::IMServerSettings{im.host(), im.port(), im.domain(), im.roomDomain()});
+        kit::IMService::shared().setTimeout(5);
+        launch();
+        kit::firstFrameDrawn();
+        ASSERT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 60));
+        settle();
+    }
+    // Waits for the link to open again: the server answers in real time, the manager's retries
+    // come on the virtual clock.
+    bool linkOpensAgain()
+    {
+        for (int tries = 0; tries < 40; ++tries) {
+            if (waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 5))
+                return true;
+            advance(3.1);
+        }
+        return false;
+    }
+};
+
+// With the IM server stopped, "私信" to a followed member opens nothing and shows nothing; the
+// page keeps its rows and follow state, and the link is opened again, so that once the server is
+// back the next tap opens the chat.
+TEST_F(MemberPageOnIMServerTest, WithTheIMServerStoppedAChatOpensNothingUntilTheLinkIsBack)
+{
+    launchOnIMServer();
+    auto page = openPage(10002);
+    ASSERT_TRUE(page);
+    ASSERT_NE(page->pageModel()->isFollow, 0) << "the sample member follows 10002";
+    const size_t rows = page->trendModelArray().size();
+    auto client = XQChatManager::sharedInstance().defaultClient();
+    imServer().stop();
+    ASSERT_TRUE(waitFor([&] { return client->status() != kit::IMClientStatus::opened; }, 60));
+    KQUtil::clearRecentToasts();
+
+    auto cell = infoCell(page);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(kiv_test::tapView(cell->messageButton()));
+    // The refused conversation closes the link, which is opened again (and fails while the server
+    // is away).
+    ASSERT_TRUE(waitFor([&] { return client->status() == kit::IMClientStatus::opening ||
+                                     client->status() == kit::IMClientStatus::closed; }, 60));
+    settle();
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(kiv_test::visibleAlert(), nullptr);
+    EXPECT_TRUE(KQUtil::recentToasts().empty());
+    EXPECT_FALSE(XQChatManager::sharedInstance().openLinkSucceed());
+    EXPECT_EQ(page->trendModelArray().size(), rows);
+    EXPECT_NE(page->pageModel()->isFollow, 0);
+
+    ASSERT_TRUE(imServer().start()) << imServer().error();
+    ASSERT_TRUE(linkOpensAgain());
+    settle();
+    cell = infoCell(page);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(kiv_test::tapView(cell->messageButton()));
+    ASSERT_TRUE(waitFor([&] { return topAs<XQSingleChatViewController>() != nullptr; }, 60));
+    settle();
+    EXPECT_EQ(topAs<XQSingleChatViewController>()->targetUser().userId, 10002);
 }
 
 TEST_F(MemberPageTest, ADeletedTrendLeavesTheGridAndTheCachedPage)

@@ -1,13 +1,18 @@
-// The tag list: two tags to a row, the inert empty half of an odd list, its title per member and a
-// tag's tap through the window.
+// The tag list: two tags to a row, the inert empty half of an odd list, its title per member (own
+// by the login) and a tag's tap through the window.
 #include "tests/Controller/Me/MeTestSupport.h"
 
+#include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Me/XQTagListViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
+#include "View/Me/XQMyInfoCollectionViewCell.h"
 #include "api/tag/ATOneTagModel.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
+#include "ui/XQFollowButtonView.h"
 
 namespace {
 
@@ -78,6 +83,39 @@ TEST_F(TagListTest, AnotherMembersTagsAreTitledForThemAndKeptApart)
     show(list);
     EXPECT_EQ(list->title(), "TA的标签");
     EXPECT_NE(list->cacheFileName(), XQTagListViewController::initWithUserId(10001)->cacheFileName());
+}
+
+// Own or another's follows the logged-in member, not a cached profile that names someone else (one
+// left behind, say): the list and the member page's buttons agree with the login.
+TEST_F(TagListTest, OwnListsFollowTheLoginOverAStaleCachedProfile)
+{
+    launch();
+    ATUsersModel stale = KQUserManager::sharedInstance().getUserInfo();
+    stale.userId = 10002;
+    KQUserManager::sharedInstance().saveUserInfoForModel(stale);
+    ASSERT_EQ(KQUserManager::sharedInstance().getUserInfo().userId, 10002);
+    struct Case {
+        int32_t member;
+        const char* title;
+        bool buttonsHidden;
+    };
+    for (const Case& c : {Case{10001, "我的标签", true}, Case{10002, "TA的标签", false}}) {
+        SCOPED_TRACE(c.member);
+        show(XQTagListViewController::initWithUserId(c.member));
+        EXPECT_EQ(top()->title(), c.title);
+        back();
+        show(XQMyPageViewController::initWithUserId(c.member));
+        auto page = topAs<XQMyPageViewController>();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return page->userInfo().has_value() && !page->isRequestFirstPage(); }));
+        settle();
+        page->collectionView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<XQMyInfoCollectionViewCell>(page->collectionView()->cellForItemAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->messageButton()->isHidden(), c.buttonsHidden);
+        EXPECT_EQ(cell->followButtonController()->followButtonView()->isHidden(), c.buttonsHidden);
+        back();
+    }
 }
 
 } // namespace

@@ -62,6 +62,13 @@ protected:
             web.setNeedsSnapshot();
             return false;
         }));
+        // The page's own pictures load in the web engine, which the quiet wait does not see: a shot
+        // taken before the last one came showed the text under it moved up.
+        ASSERT_TRUE(waitFor([&] {
+            return web.stringByEvaluatingJavaScriptFromString(
+                       "Array.prototype.every.call(document.images, function (i) { return i.complete; }) ? 'yes' : 'no'") ==
+                   "yes";
+        }));
         arrive();
         size_t pictures = 0;
         web.onSnapshot = [&] { ++pictures; };

@@ -2,6 +2,7 @@
 // between lists with one live list and two snapshots, the rebuild on a new configuration and the
 // reload on a second tap of the tab; a list's record, cache and timed refresh, and its rows' taps.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,9 +252,18 @@ TEST_F(NewsTabTest, AListRefreshesAfterTenMinutesOnAppearingOrInTheForeground)
     reappear();
     EXPECT_EQ(count(), first + 1);
 
+    // On the foreground every list whose ten minutes are up asks once: the shown one and the
+    // neighbour loaded for its snapshot, which has not asked since it was made. Their answers come
+    // in either order.
     advance(601);
     kit::NotificationCenter::defaultCenter().post(kit::kApplicationWillEnterForegroundNotification);
-    EXPECT_TRUE(waitFor([&] { return count() == first + 2; }));
+    ASSERT_TRUE(waitFor([&] { return count() >= first + 3; }));
+    std::multiset<std::string> asked;
+    auto all = requestParams("/news/list");
+    for (size_t i = first + 1; i < all.size(); ++i)
+        asked.insert(kit::json::text(all[i], "newsTitleId"));
+    EXPECT_EQ(asked, (std::multiset<std::string>{std::to_string(list->typeId()),
+                                                 std::to_string(root->controllerArray()[1]->typeId())}));
 }
 
 // The rows of the last visit show at once from the category's record; a first page that fails

@@ -12,6 +12,7 @@
 #include "Tools/Compose/XQAtViewController.h"
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/AttributedString.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "kit/testing/Finder.h"
@@ -587,6 +588,14 @@ TEST_F(ComposerTest, TheCoverBarsCountKeepsItsLastFigureAtZero)
         EXPECT_EQ(composer->replyButton()->imageForState(kit::ControlState::normal), kit::Image::named(c.image))
             << c.count;
         EXPECT_EQ(composer->replyNumLabel()->text(), c.label) << c.count;
+        // The whole count shows: its label holds the text, starts at the bubble's right edge (the
+        // picture's clear margin aside) and ends inside the window.
+        auto label = composer->replyNumLabel();
+        auto button = composer->replyButton();
+        const kit::Rect inWindow = label->convertRect(label->bounds(), nullptr);
+        EXPECT_GE(label->bounds().width(), kit::textSize(label->text(), label->font()).width) << c.count;
+        EXPECT_GE(label->frame().minX(), button->bounds().width() - 3) << c.count;
+        EXPECT_LE(inWindow.maxX(), label->window()->bounds().width()) << c.count;
     }
 }
 

@@ -3,10 +3,17 @@
 // answers with; the store's failures, a refused receipt, a lost answer and the next launch.
 #include "tests/Controller/Recharge/RechargeFixture.h"
 
+#include "Controller/Gift/XQGiftViewController.h"
+#include "Controller/Live/XQLiveRoomMainController.h"
+#include "Model/Routes/LiveRoutes.h"
+#include "Util/IM/XQChatManager.h"
 #include "core/KQUtilHud.h"
+#include "core/ScreenRouter.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
+#include "kit/services/IMTransport.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "api/pay/ATPayReceiptFacade.h"
 
@@ -15,11 +22,49 @@ namespace {
 
 class CoinPurchaseTest : public RechargeTest {
 protected:
+    void releaseScreens() override
+    {
+        room_.reset();
+        RechargeTest::releaseScreens();
+    }
+
+    // Live room 9001, opened by its route once the member's chat link is up, as the hot page and
+    // the discover tab open it.
+    void enterRoom()
+    {
+        kit::im::makeLocalRoom("conv9001", {"10006"});
+        // The member's IM link opens once the first frame is on screen, as the compositor says.
+        kit::firstFrameDrawn();
+        for (int i = 0; i < 300 && !XQChatManager::sharedInstance().openLinkSucceed(); ++i) {
+            advance(0.1);
+            runUntilIdle();
+        }
+        ASSERT_TRUE(XQChatManager::sharedInstance().openLinkSucceed());
+        ASSERT_TRUE(ScreenRouter::shared().open(XQLiveRoomTempRoute{.roomId = 9001}, nullptr, false));
+        auto nav = delegate_->rootNavController();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            room_ = std::dynamic_pointer_cast<XQLiveRoomMainController>(nav->topViewController());
+            return room_ != nullptr;
+        }));
+        advance(1.5); // the entrance
+        answer();
+    }
+    // The recharge window, opened where the member opens it: "充值" on the gift panel of a room.
     std::shared_ptr<XQRechareWindow> openWindow()
     {
-        auto window = XQCashierService::sharedInstance().rechargeWindow();
-        window->showWindow();
+        if (!room_)
+            enterRoom();
+        auto gifts = std::dynamic_pointer_cast<XQGiftViewController>(room_ ? room_->giftController() : nullptr);
+        EXPECT_TRUE(gifts) << "the room's gift layer";
+        if (!gifts)
+            return nullptr;
+        EXPECT_TRUE(kiv_test::tapView(gifts->bottomInteractView()->giftButton()));
         settle();
+        EXPECT_TRUE(kiv_test::tapView(gifts->giftListView()->rechargeButton()));
+        settle();
+        auto window = XQCashierService::sharedInstance().rechargeWindow();
+        EXPECT_TRUE(window->isShowing());
         return window;
     }
     // Taps the product button whose coin text is `coins` ("60Kiv币").
@@ -37,6 +82,8 @@ protected:
     }
     std::vector<kit::PaymentTransaction> unfinished() { return kit::PaymentQueue::defaultQueue()->transactions(); }
     size_t receiptRequests() { return requestParams("/pay/receipt").size(); }
+
+    std::shared_ptr<XQLiveRoomMainController> room_;
 };
 
 TEST_F(CoinPurchaseTest, APurchaseIsCreditedByTheServerAndFinished)
@@ -202,6 +249,7 @@ TEST_F(CoinPurchaseTest, Screenshots)
         if (products == 3) {
             // A fresh program for the second configuration.
             kit::Application::sharedApplication().setDelegate(nullptr);
+            room_.reset();
             delegate_.reset();
             sandbox_.reset();
             kiv_test::resetSharedInstances();

@@ -38,9 +38,18 @@ protected:
     void releaseScreens() override { delegate_.reset(); }
 
     // The program started with member `userId` logged in, holding `balance` coin on the server
-    // and in the cached profile; `products` keeps that many of the sample configuration's.
+    // and in the cached profile; `products` keeps that many of the sample configuration's (cut
+    // from the configuration once: a later start in the test keeps what is left).
     void launch(int64_t balance, size_t products = 5, int64_t userId = kMember)
     {
+        // A program started before in the test is put away first (a start at another width takes
+        // that width).
+        if (delegate_) {
+            if (auto window = delegate_->window())
+                window->setHidden(true);
+            releaseScreens();
+            settle();
+        }
         sandbox();
         setServerBalance(balance, userId);
         if (products < 5) {

@@ -2,17 +2,24 @@
 // beside the cashier's (one receipt request, one credit), and the customer-service row.
 #include "tests/Controller/Recharge/RechargeFixture.h"
 
+#include "Controller/Chat/XQSingleChatViewController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Recharge/XQRechargeViewController.h"
 #include "View/Base/XQIconLabel.h"
 #include "View/Recharge/XQRechargeCells.h"
 #include "tests/support/NamedScreen.h"
+#include "Tools/Compose/XQChatReplyViewController.h"
+#include "Util/IM/XQChatManager.h"
+#include "kit/services/IMClient.h"
+#include "kit/testing/TypeText.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
+#include "sandbox/ImService.h"
 #include "ui/XQTabBarViewController.h"
 
 namespace recharge_test {
@@ -128,15 +135,87 @@ TEST_F(RechargeScreenTest, TheFooterWithoutAnAccountTellsTheMember)
     EXPECT_EQ(toasts.back(), "连接客服失败");
 }
 
+// The store's receipt refused while the screen is open beside the cashier: both are told the one
+// answer, and the member reads its message once.
+TEST_F(RechargeScreenTest, ARefusedReceiptIsToldOnce)
+{
+    launch(0);
+    auto queue = kit::PaymentQueue::defaultQueue();
+    queue->setStoreKey("a key of another store");
+    auto screen = openFromMeTab();
+    ASSERT_TRUE(screen);
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(product(screen, 0)->rechargeButton()));
+    answer();
+    EXPECT_EQ(requestParams("/pay/receipt").size(), 1u);
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"购买凭证无效"});
+    EXPECT_EQ(kit::PaymentQueue::defaultQueue()->transactions().size(), 1u) << "it goes again later";
+    EXPECT_EQ(header(screen)->balNumLabel()->label()->text(), "0");
+}
+
+// The sandbox's own IM server (Prosody) behind the member's chat client.
+class CustomerServiceChatTest : public RechargeScreenTest {
+protected:
+    sandbox::InProcess::Options sandboxOptions() const override
+    {
+        sandbox::InProcess::Options options;
+        options.im = true;
+        return options;
+    }
+};
+
+// The footer opens the chat with the configured customer-service account, a member the server
+// knows (the input is open), and the account answers the member's text in that chat.
+TEST_F(CustomerServiceChatTest, TheFooterOpensTheServiceChatAndTheServiceAnswers)
+{
+    auto& im = sandbox().server().im()->server();
+    kit::IMService::shared().useServer(kit::IMServerSettings{im.host(), im.port(), im.domain(), im.roomDomain()});
+    launch(0);
+    // The member's IM link opens once the first frame is on screen, as the screen's compositor says.
+    kit::firstFrameDrawn();
+    ASSERT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 60));
+    auto screen = openFromMeTab();
+    ASSERT_TRUE(screen);
+    auto footer = screen->tableView()->cellForRowAtIndexPath({2, 0});
+    ASSERT_TRUE(footer);
+    ASSERT_TRUE(kiv_test::tapView(footer));
+    auto nav = screen->navigationController();
+    std::shared_ptr<XQSingleChatViewController> chat;
+    ASSERT_TRUE(waitFor([&] {
+        chat = std::dynamic_pointer_cast<XQSingleChatViewController>(nav->topViewController());
+        return chat != nullptr;
+    }, 60)) << "the chat with the service account opens";
+    answer(); // /users/isIm
+    auto bar = chat->replyController();
+    ASSERT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::outList)
+        << "the service account is a member who takes private messages: " << bar->limitMsg();
+    ASSERT_TRUE(kiv_test::tapView(bar->inputTextView()));
+    settle();
+    ASSERT_TRUE(kit::testing::typeText("充值没到账"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    const size_t sent = chat->dialogArray().size();
+    ASSERT_GE(sent, 1u);
+    EXPECT_EQ(chat->dialogArray().back()->content, "充值没到账");
+    ASSERT_TRUE(waitFor([&] { return chat->dialogArray().size() > sent; }, 60)) << "the service answered";
+    settle();
+    const auto answer = chat->dialogArray().back();
+    EXPECT_FALSE(answer->isMyself);
+    EXPECT_EQ(answer->userInfo.userId, 10000);
+    EXPECT_EQ(answer->content, "您好，Kiv小助手为您服务，请问有什么可以帮您？");
+    EXPECT_FALSE(chat->dialogArray()[sent - 1]->error) << "the member's text went out";
+}
+
 TEST_F(RechargeScreenTest, Screenshots)
 {
-    launch(120);
     kiv_test::forEachScreenWidth([&](double width) {
-        auto host = kiv_test::HostWindow::open(XQRechargeViewController::init());
-        settle();
-        kiv_test::letPicturesArrive(host.window);
-        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("recharge-screen", width)));
-        host.window->setHidden(true);
+        launch(120);
+        auto screen = openFromMeTab();
+        ASSERT_TRUE(screen);
+        auto window = screen->view()->window();
+        ASSERT_TRUE(window);
+        kiv_test::letPicturesArrive(window);
+        EXPECT_TRUE(kit::testing::screenshot(window, shot("recharge-screen", width)));
     });
 }
 

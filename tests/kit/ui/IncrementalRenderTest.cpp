@@ -66,7 +66,8 @@ public:
 };
 
 // A screen with a bit of everything the renderer does, and a list that scrolls under a
-// half-transparent bar.
+// half-transparent bar and under a clear window-sized holder of an input field (as a composer's
+// root is).
 struct ScreenFixture {
     std::shared_ptr<View> root = View::create({0, 0, 320, 480});
     std::shared_ptr<TableView> table = TableView::create({0, 64, 320, 360});
@@ -76,6 +77,8 @@ struct ScreenFixture {
     std::shared_ptr<Label> title = Label::create({150, 10, 160, 40});
     std::shared_ptr<View> badge = View::create({280, 70, 30, 30});
     std::shared_ptr<ShapeLayer> tick = ShapeLayer::create();
+    std::shared_ptr<View> holder = View::create({0, 0, 320, 480});
+    std::shared_ptr<Label> field = Label::create({10, 430, 300, 40});
 
     ScreenFixture()
     {
@@ -107,6 +110,10 @@ struct ScreenFixture {
         tick->setFillColor(Color::clearColor());
         tick->setLineWidth(3);
         badge->layer().addSublayer(tick);
+        field->setBackgroundColor(Color::whiteColor());
+        field->setText("说点什么");
+        holder->addSubview(field);
+        root->addSubview(holder);
     }
 };
 
@@ -232,6 +239,11 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
              screen.table->setContentOffset({0, 764});
          },
          false},
+        {"opaque list again", [&] { screen.table->setAlpha(1); }, false},
+        {"scroll under the clear holder", [&] { screen.table->setContentOffset({0, 780}); }, true},
+        // Once it paints, the holder's pixels above the list are drawn again after every move.
+        {"the holder dims the screen", [&] { screen.holder->setBackgroundColor(Color::blackColor().withAlpha(0.3)); }, false},
+        {"scroll under the dimmed holder", [&] { screen.table->setContentOffset({0, 796}); }, false},
     };
     for (const auto& step : steps) {
         step.change();
