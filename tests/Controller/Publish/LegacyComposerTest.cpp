@@ -136,9 +136,11 @@ TEST_F(LegacyTest, TheGoodsGroupHoldsSixAndFollowsDeletions)
     EXPECT_EQ(ids, (std::vector<int32_t>{100, 102, 103, 104, 105}));
     EXPECT_EQ(composer->goodsGroupView()->goodsButtonArray().size(), 5u);
 
+    // Unregistered (whatever an earlier test of the program registered), the link-goods screen
+    // does not open.
+    ScreenRouter::shared().resetForTesting();
     composer->goodsButtonGroupViewLinkGoods();
     settle();
-    // Unregistered, the link-goods screen does not open.
     EXPECT_EQ(composer->navigationController()->topViewController(), composer);
 
     // With the program's screen registered, the item named there comes back to the composer.
