@@ -44,7 +44,7 @@ void openChat(const kit::ViewController* from)
             kit::Json parameters = kit::Json::object();
             parameters["targetUser"] = kit::reflect::archive(target);
             parameters["conversationId"] = conversation->conversationId();
-            auto chat = ScreenRouter::shared().makeOrStandIn("XQSingleChatViewController", parameters);
+            auto chat = ScreenRouter::shared().make("XQSingleChatViewController", parameters);
             ScreenRouter::shared().push(chat, opener.get(), true);
         });
 }

@@ -70,7 +70,7 @@ std::string sandboxDataFolder(const KivOptions& options)
 // on a thread of its own once the network's set-up is let go (after the first frame, see
 // kit::net::holdNetworkSetUp in runKiv): the launch's requests wait for the network until then, and
 // a connection made before the server serves waits in the socket's queue.
-std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::string& error)
+std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, bool fixedClock, std::string& error)
 {
     sandbox::ServerOptions serverOptions;
     serverOptions.port = 0;
@@ -94,6 +94,8 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     serverOptions.im = !(im && std::string(im) == "0");
     // The seeded audience posts at random times: not under a tour, whose pictures must repeat.
     serverOptions.imAudience = !options.tour && !options.headless;
+    // A tour on a fixed clock pictures the live room alike on every run: the stream stands still.
+    serverOptions.stillLivePictures = fixedClock;
     // Member 10001's sample chats reach the member's first login; their peers answer a text.
     serverOptions.imDeliveries = true;
     serverOptions.imAnswers = true;
@@ -485,6 +487,11 @@ int runKiv(const KivOptions& options)
         }
         steps = std::move(*parsed);
     }
+    // A tour that sets its clock: every date and time of the walk, the program's and its embedded
+    // sandbox's, counts from that moment (headless exactly, on the virtual clock below).
+    const std::optional<double> clockStart = tourClockStart(steps);
+    if (clockStart)
+        kit::Clock::useRealFrom(*clockStart);
 
     std::unique_ptr<sandbox::Server> sandbox;
     std::string serverUrl;
@@ -492,7 +499,7 @@ int runKiv(const KivOptions& options)
         serverUrl = *options.server;
     } else {
         std::string error;
-        sandbox = startSandbox(options, error);
+        sandbox = startSandbox(options, clockStart.has_value(), error);
         if (!sandbox) {
             std::fprintf(stderr, "kiv: %s\n", error.c_str());
             return 1;
@@ -525,7 +532,7 @@ int runKiv(const KivOptions& options)
 
     const bool headless = options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
     if (headless)
-        kit::Clock::useVirtual(kit::Clock::now());
+        kit::Clock::useVirtual(clockStart.value_or(kit::Clock::now()));
 
     auto& app = kit::Application::sharedApplication();
     app.setDelegate(makeKivAppDelegate());

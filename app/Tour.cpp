@@ -1,7 +1,9 @@
 #include "app/Tour.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 namespace {
@@ -87,7 +89,42 @@ bool parseTarget(const std::string& word, bool isQuoted, TourStep& step)
     return false;
 }
 
+// "YYYY-MM-DD" and "HH:MM" as a moment in UTC; false for anything else or a day that does not exist.
+bool parseMoment(const std::string& day, const std::string& time, double& out)
+{
+    int year = 0, month = 0, date = 0, hour = 0, minute = 0;
+    char tail = 0;
+    if (day.size() != 10 || time.size() != 5 ||
+        std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &year, &month, &date, &tail) != 3 ||
+        std::sscanf(time.c_str(), "%2d:%2d%c", &hour, &minute, &tail) != 2)
+        return false;
+    if (year < 1970 || month < 1 || month > 12 || date < 1 || date > 31 || hour > 23 || minute > 59 || hour < 0 ||
+        minute < 0)
+        return false;
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = date;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    const std::time_t moment = timegm(&parts);
+    std::tm back{};
+    // (timegm rolls 31 April over into May: such a day is refused)
+    if (moment == static_cast<std::time_t>(-1) || !gmtime_r(&moment, &back) || back.tm_mday != date ||
+        back.tm_mon != month - 1)
+        return false;
+    out = static_cast<double>(moment);
+    return true;
+}
+
 } // namespace
+
+std::optional<double> tourClockStart(const std::vector<TourStep>& steps)
+{
+    if (!steps.empty() && steps.front().kind == TourStep::Kind::Clock)
+        return steps.front().at;
+    return std::nullopt;
+}
 
 std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::string& error)
 {
@@ -153,6 +190,11 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
                 (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds <= 0)))
                 return fail("waitfor takes one quoted text and a number of seconds");
             step.text = words[1];
+        } else if (verb == "settle") {
+            step.kind = TourStep::Kind::Settle;
+            step.seconds = 60;
+            if (args > 1 || (args == 1 && (!parseNumber(words[1], step.seconds) || step.seconds <= 0)))
+                return fail("settle takes a number of seconds");
         } else if (verb == "quiet") {
             step.kind = TourStep::Kind::Quiet;
             step.seconds = 60;
@@ -173,6 +215,12 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
             step.kind = TourStep::Kind::MemoryWarning;
             if (args != 0)
                 return fail("memorywarning takes nothing");
+        } else if (verb == "clock") {
+            step.kind = TourStep::Kind::Clock;
+            if (args != 2 || quoted[1] || quoted[2] || !parseMoment(words[1], words[2], step.at))
+                return fail("clock takes a moment YYYY-MM-DD HH:MM (UTC)");
+            if (!steps.empty())
+                return fail("clock must be the tour's first step");
         } else if (verb == "relaunch") {
             step.kind = TourStep::Kind::Relaunch;
             if (args != 0)

@@ -5,6 +5,9 @@
 #include <vector>
 
 // A tour script: one step a line; a line starting with '#', or a lone '#' word, opens a comment.
+//   clock YYYY-MM-DD HH:MM       the program's clock (and its embedded sandbox's) starts at that
+//                                moment (UTC) instead of now, so the walk shows the same dates and
+//                                times on every day; the tour's first step only
 //   wait SECONDS                 let the app run for a while
 //   tap "TEXT" | tap #ID | tap X,Y
 //   longpress "TEXT" | longpress #ID | longpress X,Y
@@ -18,6 +21,13 @@
 //                                with COUNT, unless exactly COUNT views show it unhidden by an
 //                                opaque view in front (0: none; a screen under another is not seen)
 //   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
+//   settle [SECONDS]             lets the app run until it is quiet: every request answered, nothing
+//                                queued or running in the background, running animations ended
+//                                (what a screen shows once its pictures are in); fails when a wait
+//                                runs past SECONDS (60) of real time
+//   Headless, in a tour with a clock step, a waitfor that saw its text and a settle then run on to
+//   the next 10 s since the tour's start, so a wait that took longer or shorter in real time
+//   moves no later time.
 //   quiet [SECONDS]              lets the app run until it is quiet (every request answered and
 //                                its answer handled, pictures shown, nothing queued in the
 //                                background); fails after SECONDS (60)
@@ -40,10 +50,12 @@ struct TourStep {
         Shot,
         Expect,
         WaitFor,
+        Settle,
         Quiet,
         Fault,
         Relaunch,
-        MemoryWarning
+        MemoryWarning,
+        Clock
     };
     enum class Target { None, Text, Identifier, Point };
 
@@ -52,10 +64,14 @@ struct TourStep {
     std::string text;      // the text, identifier or shot name
     double x = 0, y = 0;   // a point, or a drag's start
     double x2 = 0, y2 = 0; // a drag's end
-    double seconds = 0;    // wait and drag duration, waitfor and quiet limit, fault delay (-1: the kind's)
+    double seconds = 0;    // wait and drag duration, waitfor, settle and quiet limit, fault delay (-1: the kind's)
+    double at = 0;         // a clock step's moment, seconds since 1970
     int count = -1;        // expect: how many views show the text (-1: at least one)
     int line = 0;
 };
 
 // Parses a whole script; on an error returns nullopt with "line N: ..." in `error`.
 std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::string& error);
+
+// The moment a tour's clock step sets (its first step), if it has one.
+std::optional<double> tourClockStart(const std::vector<TourStep>& steps);

@@ -13,6 +13,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/FirstFrame.h"
 #include "kit/ui/TableViewCell.h"
@@ -25,6 +26,11 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// In a tour on a fixed clock (its first step `clock`), a waitfor that saw its text and a settle
+// end on the next whole multiple of this since the tour's start (on the virtual clock): how long the text took in real time (a login's answer, a
+// chat room joined) or how many rounds the app took to be quiet does not move the times of what
+// comes after (a chat line said every few seconds, a time shown).
+constexpr double kStepGrid = 10;
 
 std::shared_ptr<kit::View> findTarget(const TourStep& step)
 {
@@ -42,6 +48,58 @@ void layOutForTouch()
 {
     for (const auto& window : kit::Window::visibleWindows())
         window->layoutIfNeeded();
+}
+
+bool quiet()
+{
+    return kit::net::HttpSession::unfinishedTaskCount() == 0 && kit::dispatch::unfinishedSerialTaskCount() == 0;
+}
+
+// Passes until one hands out no new task (at most `passes`: a screen that keeps feeding itself, a
+// player's frames, ends them at their limit), the clock standing: the windows laid out (a view laid
+// out asks for its pictures), every request answered, no serial queue holding work, the background
+// pool run dry and the main loop's queue run. False when a wait ran into `seconds` of real time.
+bool quietInRealTime(double seconds, int passes)
+{
+    auto& loop = kit::RunLoop::main();
+    for (int pass = 0; pass < passes; ++pass) {
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        layOutForTouch();
+        if (!loop.runUntil(quiet, seconds))
+            return false;
+        kit::dispatch::drainBackground();
+        loop.runUntilIdle();
+        layOutForTouch();
+        if (kit::dispatch::handedOutTaskCount() == before && quiet())
+            return true;
+    }
+    return true;
+}
+
+// Lets the app run until it is quiet. Each round first waits in real time, the clock standing,
+// until a pass hands out no new task: the windows laid out (a view laid out asks for its
+// pictures), no request in flight, no serial queue holding work, the background pool run dry and
+// the main loop's queue run. Only then do the running animations run to their end (the virtual
+// clock moves there, by kAnimationSeconds at most: a pulse that repeats for ever does not hold the
+// walk), so what arrived in real time meets the clock where the round began, however long it took.
+// The rounds end when an animation's end handed out no new task. A screen that keeps feeding
+// itself (a player's frames) ends the rounds at their limit. False when a wait ran into `seconds`
+// of real time.
+bool settle(double seconds)
+{
+    constexpr int kQuietRounds = 20;
+    constexpr double kAnimationSeconds = 2;
+    auto& loop = kit::RunLoop::main();
+    for (int round = 0; round < kQuietRounds; ++round) {
+        if (!quietInRealTime(seconds, 3))
+            return false;
+        const uint64_t before = kit::dispatch::handedOutTaskCount();
+        kit::testing::settleAnimations(kAnimationSeconds);
+        loop.runUntilIdle();
+        if (kit::dispatch::handedOutTaskCount() == before && quiet())
+            break;
+    }
+    return true;
 }
 
 std::string describe(const TourStep& step)
@@ -101,6 +159,9 @@ bool TourRunner::run(const std::vector<TourStep>& steps)
     // In the desktop window the window's first frame came before.
     if (!kit::isFirstFrameDrawn())
         kit::firstFrameDrawn();
+    start_ = kit::Clock::now();
+    // Only a tour on a fixed clock wants its times on the grid (its pictures repeat).
+    onGrid_ = kit::Clock::isVirtual() && tourClockStart(steps).has_value();
     for (const auto& step : steps) {
         if (!runStep(step)) {
             error_ = "line " + std::to_string(step.line) + ": " + error_;
@@ -124,6 +185,7 @@ bool TourRunner::runStep(const TourStep& step)
     auto window = kit::Window::keyWindow();
     switch (step.kind) {
     case Kind::Wait: wait(step.seconds); return true;
+    case Kind::Clock: return true; // (set before the launch)
     case Kind::Tap:
     case Kind::LongPress: {
         layOutForTouch();
@@ -199,7 +261,12 @@ bool TourRunner::runStep(const TourStep& step)
     case Kind::Shot: {
         kit::files::makeFolders(shotsFolder_);
         const std::string path = kit::files::join(shotsFolder_, step.text + ".png");
-        if (!compositor_.writePNG(path)) {
+        // Animations that run without end (a pulse, a slow rotation) are drawn at their first frame:
+        // how far the clock moved while the walk settled shows nowhere.
+        kit::drawEndlessAnimationsAtTheirStart(true);
+        const bool written = compositor_.writePNG(path);
+        kit::drawEndlessAnimationsAtTheirStart(false);
+        if (!written) {
             error_ = "cannot write " + path;
             return false;
         }
@@ -252,15 +319,46 @@ bool TourRunner::runStep(const TourStep& step)
     }
     case Kind::WaitFor: {
         const int frames = std::max(1, int(std::ceil(step.seconds / kFrame)));
+        auto seen = [&] {
+            if (!kit::testing::findViewByText(step.text))
+                return false;
+            if (onGrid_) {
+                // (what the text's coming asked for is answered first, the clock standing)
+                quietInRealTime(step.seconds, 20);
+                const double now = kit::Clock::now();
+                const double end = start_ + std::ceil((now - start_) / kStepGrid) * kStepGrid;
+                if (end > now)
+                    kit::RunLoop::main().advance(end - now);
+                kit::RunLoop::main().runUntilIdle();
+            }
+            return true;
+        };
         for (int i = 0; i < frames; ++i) {
-            if (kit::testing::findViewByText(step.text))
+            if (seen())
                 return true;
             wait(kFrame);
         }
-        if (kit::testing::findViewByText(step.text))
+        if (seen())
             return true;
         error_ = "\"" + step.text + "\" did not come on screen within " + std::to_string(step.seconds) + " s";
         return false;
+    }
+    case Kind::Settle: {
+        if (!settle(step.seconds)) {
+            error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
+            return false;
+        }
+        if (!onGrid_)
+            return true;
+        const double now = kit::Clock::now();
+        const double end = start_ + std::ceil((now - start_ + 1e-3) / kStepGrid) * kStepGrid;
+        kit::RunLoop::main().advance(end - now);
+        // What the timers that fell due asked for is answered, and the pictures it shows are in.
+        if (!settle(step.seconds)) {
+            error_ = "the app was not quiet within " + std::to_string(step.seconds) + " s";
+            return false;
+        }
+        return true;
     }
     case Kind::Quiet: return waitUntilQuiet(step.seconds);
     case Kind::Fault:

@@ -39,4 +39,6 @@ private:
     Relauncher relauncher_;
     std::string error_;
     std::vector<std::string> shots_;
+    double start_ = 0;    // the clock at the tour's start
+    bool onGrid_ = false; // a fixed clock's tour: waits end on kStepGrid (TourRunner.cpp)
 };

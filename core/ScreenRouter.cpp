@@ -1,7 +1,6 @@
 #include "core/ScreenRouter.h"
 
 #include "core/AppDelegate.h"
-#include "core/XQStandInScreen.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 
@@ -31,14 +30,6 @@ std::shared_ptr<kit::ViewController> ScreenRouter::make(const std::string& class
         return nullptr;
     Factory factory = it->second; // a copy: the factory may register more while it runs
     return factory(parameters.is_object() ? parameters : kit::Json::object());
-}
-
-std::shared_ptr<kit::ViewController> ScreenRouter::makeOrStandIn(const std::string& className,
-                                                                 const kit::Json& parameters) const
-{
-    if (auto screen = make(className, parameters))
-        return screen;
-    return kit::create<XQStandInScreen>(className, parameters);
 }
 
 bool ScreenRouter::push(const std::shared_ptr<kit::ViewController>& screen, const kit::ViewController* from,

@@ -49,9 +49,6 @@ public:
     // A new screen of `className`; null when no feature registered it.
     std::shared_ptr<kit::ViewController> make(const std::string& className,
                                               const kit::Json& parameters = kit::Json::object()) const;
-    // The registered screen, or else a titled stand-in named after the class (a feature not built yet).
-    std::shared_ptr<kit::ViewController> makeOrStandIn(const std::string& className,
-                                                       const kit::Json& parameters = kit::Json::object()) const;
 
     // Registers `factory(const R&)` under R's class name; a by-name open decodes its parameters into R
     // by the models' tolerant rules.

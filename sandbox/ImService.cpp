@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
@@ -15,7 +16,8 @@ namespace {
 
 int64_t nowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // The program's clock: in the embedded sandbox a tour's, the real one in kiv-sandbox.
+    return static_cast<int64_t>(kit::Clock::now() * 1000);
 }
 
 const kit::Json& at(const kit::Json& object, const char* key)
@@ -283,12 +285,14 @@ void ImService::startChatTimeline()
     timelineAlive_->store(true);
     auto alive = timelineAlive_;
     // Each step schedules the next on the main loop's clock; the line itself goes out on the pool
-    // (the control channel blocks).
+    // (the control channel blocks), one at a time: steps that fall due together (a clock moved on
+    // by seconds at once) say their lines in the script's order.
     // The step holds itself weakly: only the scheduled next step keeps it, so the chain goes when
     // it ends or its task is dropped.
     auto step = std::make_shared<std::function<void(size_t)>>();
     std::weak_ptr<std::function<void(size_t)>> weakStep = step;
-    *step = [this, alive, weakStep, every, total](size_t index) {
+    auto inOrder = std::make_shared<kit::dispatch::LimitedQueue>(1);
+    *step = [this, alive, weakStep, every, total, inOrder](size_t index) {
         auto self = weakStep.lock();
         if (!self || !alive->load() || index >= total)
             return;
@@ -299,7 +303,7 @@ void ImService::startChatTimeline()
                     restHosts(false);
             });
         } else {
-            kit::dispatch::async([this, alive, index] {
+            inOrder->async([this, alive, index] {
                 if (alive->load())
                     sayTimelineLine(index);
             });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -62,15 +63,30 @@ void tone(std::vector<float>& samples, double seconds)
     }
 }
 
+// The media encoder creates its files with the process's umask: those of a stream or replay are
+// made the owner's alone, as everything else in the home.
+void keepOwnersOnly(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                            ignored);
+    }
+}
+
 // Writes frames from `first` (a frame number) while `keepGoing(frame)` answers true.
 bool writeFrames(kit::media::MovieWriter& writer, const kit::Image& backdrop, int64_t first,
-                 const std::function<bool(int64_t)>& keepGoing)
+                 const std::function<bool(int64_t)>& keepGoing, bool still = false)
 {
     std::vector<float> samples;
     kit::Error error;
+    kit::ImagePtr stillFrame = still ? drawLiveFrame(backdrop, 0) : nullptr;
     for (int64_t n = first; keepGoing(n); ++n) {
         double t = double(n) / LiveStreams::kFrameRate;
-        auto frame = drawLiveFrame(backdrop, t);
+        auto frame = still ? stillFrame : drawLiveFrame(backdrop, t);
         if (!frame || !writer.addImage(*frame, t, &error))
             return false;
         tone(samples, t);
@@ -358,6 +374,8 @@ std::optional<std::string> LiveStreams::playlist(int64_t roomId)
                 int64_t frames = 0;
                 bool written = writer && backdrop && writeFrames(*writer, *backdrop, 0, [&](int64_t n) {
                                    frames = n;
+                                   if (n % settings.keyFrameInterval == 1)
+                                       keepOwnersOnly(self->folder); // a segment begun since
                                    auto due = origin + std::chrono::duration_cast<SteadyClock::duration>(
                                                            std::chrono::duration<double>(double(n) / kFrameRate));
                                    std::unique_lock guard(self->mutex);
@@ -374,9 +392,10 @@ std::optional<std::string> LiveStreams::playlist(int64_t roomId)
                                        return false;
                                    }
                                    return true;
-                               });
+                               }, options.stillPictures);
                 written = written && writer->finish(&error);
                 writer.reset();
+                keepOwnersOnly(self->folder);
                 std::lock_guard guard(self->mutex);
                 int64_t segmentFrames = int64_t(kSegmentSeconds * kFrameRate);
                 self->nextSegment = firstSegment + frames / segmentFrames + 1;
@@ -426,8 +445,11 @@ std::string LiveStreams::replayPath(int64_t roomId)
     auto writer = kit::media::MovieWriter::create(path, settings, &error);
     auto backdrop = writer ? drawLiveBackdrop(lookOf(record, storageFolder_)) : nullptr;
     const int64_t frames = int64_t(kReplaySeconds * kFrameRate);
-    if (!backdrop || !writeFrames(*writer, *backdrop, 0, [&](int64_t n) { return n < frames; }) ||
-        !writer->finish(&error))
+    const bool written = backdrop && writeFrames(*writer, *backdrop, 0, [&](int64_t n) { return n < frames; }) &&
+                         writer->finish(&error);
+    writer.reset();
+    keepOwnersOnly(folderFor(roomId));
+    if (!written)
         return {};
     return path;
 }

@@ -45,6 +45,9 @@ public:
         double idleSeconds = 12;      // drawing stops this long after the last read
         double firstSegmentWait = 20; // a first read waits at most this for the first segment
         double prerollSeconds = 2;    // a new stream starts with this much already made
+        // Every frame of a live stream is its first (the dot and the clock stand still), so a
+        // picture of the room is the same whenever it is taken: for walks whose pictures repeat.
+        bool stillPictures = false;
     };
 
     LiveStreams(Store& store, std::string storageFolder);

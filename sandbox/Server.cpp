@@ -227,11 +227,19 @@ int listenOn(const std::string& host, int port, int& boundPort, std::string& err
     return sock;
 }
 
+LiveStreams::Options liveStreamOptions(const ServerOptions& options)
+{
+    LiveStreams::Options live;
+    live.stillPictures = options.stillLivePictures;
+    return live;
+}
+
 } // namespace
 
 Server::Server(Options options)
     : options_(std::move(options)), store_(std::make_unique<Store>(options_.dataFolder)),
-      impl_(std::make_unique<Impl>()), live_(std::make_unique<LiveStreams>(*store_, options_.storageFolder))
+      impl_(std::make_unique<Impl>()),
+      live_(std::make_unique<LiveStreams>(*store_, options_.storageFolder, liveStreamOptions(options_)))
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);

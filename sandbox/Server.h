@@ -142,6 +142,8 @@ struct ServerOptions {
     // Trends generated beside the sample ones for the follow feed (40; a long list for measuring
     // scrolling and memory: up to kMaxGeneratedTrends, those past the 40th with pictures only).
     int generatedTrends = 40;
+    // The live rooms' streams show one still picture (LiveStreams::Options::stillPictures).
+    bool stillLivePictures = false;
     // The sandbox's day ("yyyy-MM-dd") around which the release calendar's samples and range lie;
     // empty: the real date.
     std::string today;

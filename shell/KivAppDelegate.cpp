@@ -57,7 +57,10 @@
 #include "Controller/Login/XQQuickLoginViewController.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
-#include "shell/XQStandInScreens.h"
+#include "Model/Routes/MessageCenterRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
+#include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
 #include "ui/XQRefreshableScreen.h"
@@ -460,7 +463,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
             ScreenRouter::shared().make(XQThredsRoute{}), ScreenRouter::shared().make(XQDiscoverRoute{}),
-            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), ScreenRouter::shared().makeOrStandIn("XQMineViewController")};
+            ScreenRouter::shared().make(XQNewsRootRoute{}), ScreenRouter::shared().make(XQMineRoute{})};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);

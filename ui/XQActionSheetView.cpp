@@ -678,14 +678,14 @@ void XQActionSheetView::presentPicker(bool album)
     if (auto info = userInfoController.lock()) {
         presenter = info;
         if (album)
-            screen = ScreenRouter::shared().makeOrStandIn("ZPKImagePickerController",
+            screen = ScreenRouter::shared().make("ZPKImagePickerController",
                                                           kit::Json{{"initializer", "initPickerHeaderPhoto"}});
         else
             screen = XQNavigationController::makeWithRoot(XQTakePhotoViewController::initWithType(1));
     } else if (auto goods = goodsDetailController.lock()) {
         presenter = goods;
         if (album) {
-            screen = ScreenRouter::shared().makeOrStandIn(
+            screen = ScreenRouter::shared().make(
                 "ZPKImagePickerController", kit::Json{{"initializer", "initEditGoods"}, {"goodsId", goodsId}});
         } else {
             auto camera = XQTakePhotoViewController::initWithType(3);

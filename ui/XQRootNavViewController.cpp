@@ -25,3 +25,11 @@ void XQRootNavViewController::willShowViewController(kit::NavigationController& 
     if (nav.viewControllers().size() == 1)
         setNavigationBarHidden(true, animated);
 }
+
+void XQRootNavViewController::didShowViewController(kit::NavigationController& nav, kit::ViewController& controller,
+                                                    bool animated)
+{
+    (void)controller;
+    if (nav.viewControllers().size() == 1)
+        setNavigationBarHidden(true, animated);
+}

@@ -18,6 +18,10 @@ public:
 
     void willShowViewController(kit::NavigationController& nav, kit::ViewController& controller,
                                 bool animated) override;
+    // Back at the tabs, the bar stays hidden although the screen that left showed it again as it
+    // went (its viewWillDisappear runs after willShowViewController).
+    void didShowViewController(kit::NavigationController& nav, kit::ViewController& controller,
+                               bool animated) override;
 
 protected:
     friend class kit::Creation;

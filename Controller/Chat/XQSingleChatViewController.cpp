@@ -465,7 +465,7 @@ void XQSingleChatViewController::chatDialogCellResendMessage(XQChatDialogBaseCel
 
 void XQSingleChatViewController::chatDialogCellEnterUserPage(int32_t userId)
 {
-    auto page = ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", userId}});
+    auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}});
     if (auto navigation = navigationController(); navigation && page)
         navigation->pushViewController(page, true);
 }

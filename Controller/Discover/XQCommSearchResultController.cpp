@@ -281,7 +281,7 @@ void XQCommSearchResultController::didSelectRowAtIndexPath(kit::TableView& table
         XQAnalytics::recordEventVersion2Value("commonSearch", "userResult");
         auto member = row.as<ATUsersStatusModel>();
         if (member && member->userInfo.userId != 0)
-            push(router.makeOrStandIn("XQMyPageViewController", {{"userId", member->userInfo.userId}}));
+            push(router.make("XQMyPageViewController", {{"userId", member->userInfo.userId}}));
         break;
     }
     case XQCommSearchType::Goods: {
@@ -300,7 +300,7 @@ void XQCommSearchResultController::didSelectRowAtIndexPath(kit::TableView& table
     case XQCommSearchType::Topic: {
         XQAnalytics::recordEventVersion2Value("commonSearch", "topicResult");
         if (auto topic = row.as<ATForumModel>())
-            push(router.makeOrStandIn("XQPostsWarpViewController", {{"model", kit::classInfoOf<ATForumModel>()->archive(topic.get())},
+            push(router.make("XQPostsWarpViewController", {{"model", kit::classInfoOf<ATForumModel>()->archive(topic.get())},
                                                                     {"forumId", topic->forumId}}));
         break;
     }
@@ -330,6 +330,6 @@ void XQCommSearchResultController::scrollViewDidScroll(kit::ScrollView& scrollVi
 
 void XQCommSearchResultController::emptyViewEnterCreateTopic()
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQForumCreatePostsViewController",
+    push(ScreenRouter::shared().make("XQForumCreatePostsViewController",
                                               {{"navgationBarStyle", static_cast<int>(XQBarStyle::light)}}));
 }

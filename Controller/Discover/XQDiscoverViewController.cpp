@@ -10,6 +10,7 @@
 #include "Model/Routes/ClockInRoutes.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 #include "Util/VexorConstants.h"
 #include "api/notice/ATNoticeListFacade.h"
 #include "core/AppDelegate.h"
@@ -505,7 +506,7 @@ void XQDiscoverViewController::didSelectItemAtIndexPath(kit::CollectionView&, co
         return;
     }
     XQAnalytics::recordEventVersion2Value("clockIn", "enterAll");
-    push(ScreenRouter::shared().makeOrStandIn(XQClockInListRoute::className));
+    push(ScreenRouter::shared().make(XQClockInListRoute{}));
 }
 
 // --- Entrances -----------------------------------------------------------------------------------------------
@@ -527,12 +528,12 @@ void XQDiscoverViewController::identifyTaped()
 {
     XQAnalytics::recordEventValue("discoveryHome", "identify");
     XQDotService::sharedInstance().hiddenParentDot({"identifyNum"});
-    push(ScreenRouter::shared().makeOrStandIn("XQIdentifyHomeController"));
+    push(ScreenRouter::shared().make("XQIdentifyHomeController"));
 }
 
 void XQDiscoverViewController::openMessageCenter(int page, const std::function<void()>& afterSelect)
 {
-    auto center = ScreenRouter::shared().makeOrStandIn("XQMessageViewController", {{"page", page}});
+    auto center = ScreenRouter::shared().make(XQMessageCenterRoute{.page = page});
     if (afterSelect)
         afterSelect();
     push(center);
@@ -561,7 +562,7 @@ void XQDiscoverViewController::gotoMessageZan()
 
 void XQDiscoverViewController::enterLiveRoom(const ATRoomModel& room)
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQLiveRoomTempViewController", {{"roomId", room.roomId}}));
+    push(ScreenRouter::shared().make(XQLiveRoomTempRoute{.roomId = room.roomId}));
     XQAnalytics::recordEventVersion2Value("live", "enterRoom" + room.kol.userInfo.userName);
 }
 
@@ -572,5 +573,5 @@ void XQDiscoverViewController::applyToBeKol()
 
 void XQDiscoverViewController::enterSearch()
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQSearchTopicViewController", {{"defaultTabIndex", 0}}));
+    push(ScreenRouter::shared().make("XQSearchTopicViewController", {{"defaultTabIndex", 0}}));
 }

@@ -355,7 +355,7 @@ void XQForumCreatePostsViewController::createPosts()
             return;
         if (result->status == 200) {
             self->searchBar()->setText("");
-            auto publish = ScreenRouter::shared().makeOrStandIn("XQPublishCreateForumViewController",
+            auto publish = ScreenRouter::shared().make("XQPublishCreateForumViewController",
                                                                 {{"forumTitle", title}});
             if (auto delegating = std::dynamic_pointer_cast<XQPublishCreateForumDelegating>(publish))
                 delegating->setPublishCreateForumDelegate(

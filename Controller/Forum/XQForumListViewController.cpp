@@ -20,6 +20,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
+#include "Model/Routes/ForumRoutes.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ constexpr const char* kForumPrototypeIdent = "XQForumMainTableViewCell";
 
 std::shared_ptr<kit::ViewController> XQForumTopicPage(const ATForumModel& model)
 {
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQPostsWarpViewController",
         {{"model", kit::classInfoOf<ATForumModel>()->archive(&model)}, {"forumId", model.forumId}});
 }
 
 std::shared_ptr<kit::ViewController> XQForumTopicPageWithId(int64_t forumId)
 {
-    return ScreenRouter::shared().makeOrStandIn("XQPostsWarpViewController", {{"forumId", forumId}});
+    return ScreenRouter::shared().make(XQForumTopicRoute{.forumId = forumId});
 }
 
 // --- XQRecommendView ----------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 
 namespace {
 
@@ -386,7 +387,7 @@ void XQPostsDetailViewController::didSelectRowAtIndexPath(kit::TableView& tableV
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section == kPostsDetailLikersSection) {
         XQAnalytics::recordEventValue("goodsDetail", "favorList");
-        push(ScreenRouter::shared().makeOrStandIn("XQFansListViewController", {{"typeId", 4}, {"userId", postsId_}}));
+        push(ScreenRouter::shared().make(XQFansListRoute{.typeId = 4, .userId = postsId_}));
         return;
     }
     if (indexPath.section != kPostsDetailHotSection && indexPath.section != kPostsDetailReplySection)
@@ -451,7 +452,7 @@ void XQPostsDetailViewController::enterTopic(const ATForumModel& forum)
 void XQPostsDetailViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventValue("goodsDetail", "goods");
-    push(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
+    push(ScreenRouter::shared().make("XQGoodsDetailFrameViewController",
                                               {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
                                                {"goodsId", goods.goodsId},
                                                {"title", goods.title}}));
@@ -460,7 +461,7 @@ void XQPostsDetailViewController::enterGoodsDetail(const ATGoodsModel& goods)
 void XQPostsDetailViewController::enterUserPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    push(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}));
+    push(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
 }
 
 void XQPostsDetailViewController::enterMyPage(const ATUsersModel& user)

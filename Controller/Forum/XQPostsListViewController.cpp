@@ -238,7 +238,7 @@ void XQPostsListViewController::didSelectRowAtIndexPath(kit::TableView& tableVie
 
 void XQPostsListViewController::pushDetail(const ATPostsModel& post, bool showKeyboard)
 {
-    auto screen = ScreenRouter::shared().makeOrStandIn(
+    auto screen = ScreenRouter::shared().make(
         "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(&post)},
                                         {"postsId", post.postsId},
                                         {"showKeyboard", showKeyboard}});
@@ -266,7 +266,7 @@ void XQPostsListViewController::pushOnTop(const std::shared_ptr<kit::ViewControl
 
 void XQPostsListViewController::enterMyPage(const ATUsersModel& user)
 {
-    pushOnTop(ScreenRouter::shared().makeOrStandIn(
+    pushOnTop(ScreenRouter::shared().make(
         "XQMyPageViewController",
         {{"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}, {"userId", user.userId}}));
 }
@@ -282,7 +282,7 @@ void XQPostsListViewController::goodsButtonGroupViewEnterGoodsDetail(const ATGoo
     if (!isLogin())
         return;
     XQAnalytics::recordEventVersion2Value(kPostsListEvent, "goods");
-    pushOnTop(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
+    pushOnTop(ScreenRouter::shared().make("XQGoodsDetailFrameViewController",
                                                    {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
                                                     {"goodsId", goods.goodsId},
                                                     {"title", goods.title}}));

@@ -32,6 +32,7 @@
 #include "kit/ui/WebBrowserViewController.h"
 #include "kit/ui/Window.h"
 #include "ui/XQNavigationController.h"
+#include "Model/Routes/ClockInRoutes.h"
 
 namespace {
 
@@ -76,10 +77,12 @@ std::shared_ptr<XQPostsWarpViewController> XQPostsWarpViewController::initWithMo
 
 std::shared_ptr<kit::ViewController> XQPostsWarpViewController::makeFromParameters(const kit::Json& parameters)
 {
+    // A typed route archives an empty record beside a bare id: the record counts when it has an id.
     if (const kit::Json* archived = kit::json::find(parameters, "model"); archived && archived->is_object()) {
         ATForumModel model;
         kit::classInfoOf<ATForumModel>()->unarchive(&model, *archived);
-        return initWithModel(model);
+        if (model.forumId != 0)
+            return initWithModel(model);
     }
     return initWithForumId(static_cast<int32_t>(kit::json::integer(parameters, "forumId")));
 }
@@ -553,7 +556,7 @@ void XQPostsWarpViewController::enterMyPage()
     if (!navigationController() || forumModel_.userInfo.userId < 1)
         return;
     pushScreen(
-        ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", forumModel_.userInfo.userId}}));
+        ScreenRouter::shared().make("XQMyPageViewController", {{"userId", forumModel_.userInfo.userId}}));
 }
 
 void XQPostsWarpViewController::showImage(const std::string& url, const std::shared_ptr<kit::View>&)
@@ -579,13 +582,13 @@ void XQPostsWarpViewController::jumpOtherController(const std::string& type, int
         return;
     auto& router = ScreenRouter::shared();
     if (type == "news")
-        pushScreen(router.makeOrStandIn("XQNewsContentViewController", {{"newsId", jumpId}}));
+        pushScreen(router.make("XQNewsContentViewController", {{"newsId", jumpId}}));
     else if (type == "posts")
-        pushScreen(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", jumpId}}));
+        pushScreen(router.make("XQPostsDetailViewController", {{"postsId", jumpId}}));
     else if (type == "forum")
         pushScreen(initWithForumId(static_cast<int32_t>(jumpId)));
     else if (type == "clockIn")
-        pushScreen(router.makeOrStandIn("XQClockInMainViewController", {{"clockInId", jumpId}}));
+        pushScreen(router.make(XQClockInMainRoute{.clockInId = jumpId}));
 }
 
 void XQPostsWarpViewController::showPhotoBrowser(const std::vector<std::string>& urls, int64_t index)

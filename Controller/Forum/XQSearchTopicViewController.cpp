@@ -24,8 +24,6 @@ std::shared_ptr<kit::ViewController> XQSearchTopicViewController::searchResultCo
 {
     if (!searchResultController_) {
         searchResultController_ = ScreenRouter::shared().make(XQSearchResultsRoute{});
-        if (!searchResultController_)
-            searchResultController_ = ScreenRouter::shared().makeOrStandIn(XQSearchResultsRoute::className);
         if (auto results = searchResults()) {
             results->setTopViewController(shared_from_this());
             results->setDefaultTabIndex(2);

@@ -38,25 +38,25 @@ std::shared_ptr<kit::ViewController> openReview(const ATGoodsLabelListModel& row
 
 std::shared_ptr<kit::ViewController> openTrend(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController",
+    return ScreenRouter::shared().make("XQTrendsDetailViewController",
                                                 {{"trend", kit::reflect::archive(row.trends)}});
 }
 
 std::shared_ptr<kit::ViewController> openNews(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQNewsContentViewController", {{"newsModel", kit::reflect::archive(row.news)}, {"newsId", row.news.newsId}});
 }
 
 std::shared_ptr<kit::ViewController> openPost(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQPostsDetailViewController", {{"postsModel", kit::reflect::archive(row.posts)}, {"showKeyboard", false}});
 }
 
 std::shared_ptr<kit::ViewController> openIdentify(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQIdentifyDetailViewController",
         {{"identifyModel", kit::reflect::archive(row.identify)}, {"identifyId", row.identify.identifyId}});
 }
@@ -177,7 +177,7 @@ void XQGoodsAllViewController::enterMyPage(const ATUsersModel& userInfo)
     auto top = topViewController();
     if (!top || !top->navigationController())
         return;
-    pushOnTop(ScreenRouter::shared().makeOrStandIn(
+    pushOnTop(ScreenRouter::shared().make(
         "XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)}, {"userId", userInfo.userId}}));
 }
 
@@ -199,5 +199,5 @@ void XQGoodsAllViewController::askGuestToLogin()
                                                    : top;
     if (!host)
         return;
-    KQUtil::presentControlelr(ScreenRouter::shared().makeOrStandIn("XQLoginViewController"), host);
+    KQUtil::presentControlelr(ScreenRouter::shared().make("XQLoginViewController"), host);
 }

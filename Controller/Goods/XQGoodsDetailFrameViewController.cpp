@@ -299,7 +299,7 @@ bool XQGoodsDetailFrameViewController::askGuestToLogin()
 {
     if (KQUserManager::sharedInstance().isLogin())
         return false;
-    auto login = ScreenRouter::shared().makeOrStandIn("XQLoginViewController");
+    auto login = ScreenRouter::shared().make("XQLoginViewController");
     KQUtil::presentControlelr(login, navigationController() ? navigationController() : shared_from_this());
     return true;
 }

@@ -19,6 +19,7 @@
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQNavgationBar.h"
 #include "ui/XQTemplatePage.h"
+#include "Model/Routes/NewsRoutes.h"
 
 namespace {
 
@@ -31,16 +32,16 @@ struct GoodsWebDestination {
 
 const GoodsWebDestination kGoodsWebDestinations[] = {
     {"trend", "trend",
-     [](int32_t id) { return ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", id}}); }},
+     [](int32_t id) { return ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", id}}); }},
     {"news", "infomation",
-     [](int32_t id) { return ScreenRouter::shared().makeOrStandIn("XQNewsContentViewController", {{"newsId", id}}); }},
+     [](int32_t id) { return ScreenRouter::shared().make(XQNewsContentRoute{.newsId = id}); }},
     {"forum", "topic",
-     [](int32_t id) { return ScreenRouter::shared().makeOrStandIn("XQPostsDetailViewController", {{"postsId", id}}); }},
+     [](int32_t id) { return ScreenRouter::shared().make("XQPostsDetailViewController", {{"postsId", id}}); }},
     {"identify", "identify",
      [](int32_t id) {
          ATIdentifyModel identify;
          identify.identifyId = id;
-         return ScreenRouter::shared().makeOrStandIn(
+         return ScreenRouter::shared().make(
              "XQIdentifyDetailViewController",
              {{"identifyModel", kit::reflect::archive(identify)}, {"identifyId", id}});
      }},

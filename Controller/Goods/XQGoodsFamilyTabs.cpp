@@ -115,7 +115,7 @@ std::shared_ptr<kit::ViewController> XQGoodsNewsViewController::destination(cons
     auto news = row.as<ATNewsModel>();
     if (!news)
         return nullptr;
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQNewsContentViewController", {{"newsModel", kit::reflect::archive(*news)}, {"newsId", news->newsId}});
 }
 
@@ -135,7 +135,7 @@ std::shared_ptr<kit::ViewController> XQGoodsTopicViewController::destination(con
     auto post = row.as<ATPostsModel>();
     if (!post)
         return nullptr;
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQPostsDetailViewController", {{"postsModel", kit::reflect::archive(*post)}, {"showKeyboard", false}});
 }
 
@@ -155,7 +155,7 @@ std::shared_ptr<kit::ViewController> XQGoodsIdentifyViewController::destination(
     auto identify = row.as<ATIdentifyModel>();
     if (!identify)
         return nullptr;
-    return ScreenRouter::shared().makeOrStandIn(
+    return ScreenRouter::shared().make(
         "XQIdentifyDetailViewController",
         {{"identifyModel", kit::reflect::archive(*identify)}, {"identifyId", identify->identifyId}});
 }
@@ -226,6 +226,6 @@ std::optional<double> XQGoodsTrendsViewController::heightForRowAtIndexPath(kit::
 void XQGoodsTrendsViewController::showTrendsDetailFromTrendsHotCategoryCell(const ATTrendCoterieModel& model)
 {
     XQAnalytics::recordEventValue("goodsModule", "trendsCell");
-    pushOnTop(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController",
+    pushOnTop(ScreenRouter::shared().make("XQTrendsDetailViewController",
                                                    {{"trend", kit::reflect::archive(model.trends)}}));
 }

@@ -252,7 +252,7 @@ void XQGoodsReplyDetailController::enterMyPage(const ATUsersModel& userInfo)
     if (!navigation)
         return;
     navigation->pushViewController(
-        ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)},
+        ScreenRouter::shared().make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)},
                                                                         {"userId", userInfo.userId}}),
         true);
 }

@@ -94,7 +94,7 @@ void XQGoodsReplyViewController::openDetail(const std::shared_ptr<ATScoreModel>&
 
 void XQGoodsReplyViewController::enterMyPage(const ATUsersModel& userInfo)
 {
-    pushOnTop(ScreenRouter::shared().makeOrStandIn(
+    pushOnTop(ScreenRouter::shared().make(
         "XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)}, {"userId", userInfo.userId}}));
 }
 

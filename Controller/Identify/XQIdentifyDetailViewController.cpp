@@ -335,7 +335,7 @@ void XQIdentifyDetailViewController::avatarTaped()
 void XQIdentifyDetailViewController::pushScreen(const std::string& className, const kit::Json& parameters)
 {
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn(className, parameters), true);
+        navigation->pushViewController(ScreenRouter::shared().make(className, parameters), true);
 }
 
 // --- Operate button ------------------------------------------------------------------------------------

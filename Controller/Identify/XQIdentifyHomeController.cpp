@@ -671,7 +671,7 @@ void XQIdentifyHomeController::identifyCellTaped(const std::shared_ptr<ATIdentif
                             {"identifyModel", kit::classInfoOf<ATIdentifyModel>()->archive(model.get())}};
     if (auto navigation = navigationController())
         navigation->pushViewController(
-            ScreenRouter::shared().makeOrStandIn("XQIdentifyDetailViewController", parameters), true);
+            ScreenRouter::shared().make("XQIdentifyDetailViewController", parameters), true);
 }
 
 void XQIdentifyHomeController::showMyPage(int32_t userId)
@@ -680,7 +680,7 @@ void XQIdentifyHomeController::showMyPage(int32_t userId)
         return;
     if (auto navigation = navigationController())
         navigation->pushViewController(
-            ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", userId}}), true);
+            ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}), true);
 }
 
 void XQIdentifyHomeController::identifyNoviceMustSee()

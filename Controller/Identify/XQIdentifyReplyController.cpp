@@ -273,7 +273,7 @@ void XQIdentifyReplyController::registerPageHandlers()
             return;
         if (auto navigation = self->navigationController())
             navigation->pushViewController(
-                ScreenRouter::shared().makeOrStandIn("XQMyPageViewController",
+                ScreenRouter::shared().make("XQMyPageViewController",
                                                      {{"userId", KQUtil::getIntElementForKey("userId", payload)}}),
                 true);
     });

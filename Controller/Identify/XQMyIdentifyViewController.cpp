@@ -265,7 +265,7 @@ void XQMyIdentifyViewController::didSelectRowAtIndexPath(kit::TableView& tableVi
         if (auto navigation = navigationController()) {
             const auto& row = rows[static_cast<size_t>(indexPath.row)];
             navigation->pushViewController(
-                ScreenRouter::shared().makeOrStandIn(
+                ScreenRouter::shared().make(
                     "XQIdentifyDetailViewController",
                     {{"identifyId", row->identifyId},
                      {"identifyModel", kit::classInfoOf<ATIdentifyModel>()->archive(row.get())}}),

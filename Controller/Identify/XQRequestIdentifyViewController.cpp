@@ -293,7 +293,7 @@ void XQRequestIdentifyViewController::titeButtonTaped()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto screen = ScreenRouter::shared().makeOrStandIn("XQLinkGoodsViewController");
+    auto screen = ScreenRouter::shared().make("XQLinkGoodsViewController");
     if (auto delegating = std::dynamic_pointer_cast<XQLinkGoodsDelegating>(screen))
         delegating->setLinkGoodsDelegate(
             std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(kit::sharedFrom(this)));

@@ -416,7 +416,7 @@ void XQLiveConsulterChatViewController::chatDialogCellEnterUserPage(int32_t user
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (auto page = ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
         navigation->pushViewController(page, true);
 }
 

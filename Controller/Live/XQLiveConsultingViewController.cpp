@@ -236,7 +236,7 @@ void XQLiveConsultingViewController::liveConsultingCellEnterUserPage(int32_t use
     auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(topViewController());
     if (!room)
         return;
-    if (auto page = ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
         room->uinifiedPush(page, true);
 }
 

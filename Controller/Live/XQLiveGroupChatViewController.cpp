@@ -452,7 +452,7 @@ void XQLiveGroupChatViewController::chatDialogCellEnterUserPage(int32_t userId)
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (auto page = ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
         navigation->pushViewController(page, true);
 }
 

@@ -314,7 +314,7 @@ void XQLiveRoomMainController::changeInteractView(double originY)
 
 void XQLiveRoomMainController::enterUserInfo(const ATUsersModel& user)
 {
-    uinifiedPush(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController",
+    uinifiedPush(ScreenRouter::shared().make("XQMyPageViewController",
                                                       {{"userInfo", kit::reflect::archive(user)}}),
                  true);
 }

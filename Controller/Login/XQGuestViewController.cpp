@@ -25,11 +25,11 @@
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
-#include "core/XQStandInScreen.h"
 #include "core/XQTheme.h"
 #include "Util/VexorConstants.h"
 
@@ -371,7 +371,7 @@ void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
     bool hot = (leftHotTrendModel_ && leftHotTrendModel_->trendId == trend.trendId) ||
                (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
     recordInfo(hot ? "trend" : "moreTrend");
-    push(ScreenRouter::shared().makeOrStandIn(
+    push(ScreenRouter::shared().make(
         "XQTrendsDetailViewController",
         {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&trend)}, {"guest", true}}));
 }
@@ -380,11 +380,11 @@ void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& to
 {
     recordInfo("topic");
     if (topic.type == 2) {
-        push(ScreenRouter::shared().makeOrStandIn("XQPostsWarpViewController", {{"forumId", topic.unionId}}));
+        push(ScreenRouter::shared().make(XQForumTopicRoute{.forumId = topic.unionId}));
         return;
     }
     if (topic.type == 1) {
-        push(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", topic.unionId}}));
+        push(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", topic.unionId}}));
         return;
     }
     KQUtil::showText("请先登录", view());
@@ -419,5 +419,5 @@ void XQGuestViewController::enterSellCalendar()
 void XQGuestViewController::enterIndent()
 {
     recordInfo("identify");
-    push(ScreenRouter::shared().makeOrStandIn("XQIdentifyHomeController"));
+    push(ScreenRouter::shared().make("XQIdentifyHomeController"));
 }

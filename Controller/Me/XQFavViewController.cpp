@@ -109,11 +109,11 @@ void XQFavViewController::didSelectRowAtIndexPath(kit::TableView& table, const k
         return;
     if (item->type == 0 && item->trendInfo.trendId != 0) {
         XQAnalytics::recordEvent("favourPage", {{"version_1", "trendsCell"}});
-        pushOnTop(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController",
+        pushOnTop(ScreenRouter::shared().make("XQTrendsDetailViewController",
                                                        {{"trend", kit::reflect::archive(item->trendInfo)}}));
     } else if (item->type == 1 && item->posts.postsId != 0) {
         XQAnalytics::recordEvent("favourPage", {{"version_1", "forumCell"}});
-        pushOnTop(ScreenRouter::shared().makeOrStandIn(
+        pushOnTop(ScreenRouter::shared().make(
             "XQPostsDetailViewController", {{"postsModel", kit::reflect::archive(item->posts)}, {"showKeyboard", false}}));
     }
 }

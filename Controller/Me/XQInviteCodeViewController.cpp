@@ -159,7 +159,7 @@ void XQInviteCodeViewController::detailButtonTaped()
         auto id = exactDecimalId(userCodeModel_->unionId);
         if (!id || *id < 1)
             return;
-        nav->pushViewController(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", *id}}),
+        nav->pushViewController(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", *id}}),
                                 true);
         return;
     }

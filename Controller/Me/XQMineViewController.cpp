@@ -513,11 +513,11 @@ void XQMineViewController::headerButtonTaped(uint64_t tag)
         if (!userTotalInfo_)
             return;
         XQAnalytics::recordEventValue("myHome", "favor");
-        push(router.makeOrStandIn("XQMergedFavViewController",
+        push(router.make("XQMergedFavViewController",
                                   {{"userInfo", kit::reflect::archive(user)}, {"myTotal", kit::reflect::archive(*userTotalInfo_)}}));
         break;
     case XQMyHeaderView::kTrendsTag:
-        push(router.makeOrStandIn("XQThredsListViewController", {{"type", 2}, {"unionId", 0}, {"title", "我的动态"}}));
+        push(router.make("XQThredsListViewController", {{"type", 2}, {"unionId", 0}, {"title", "我的动态"}}));
         break;
     case XQMyHeaderView::kGoodsTag:
         if (!userTotalInfo_)
@@ -531,7 +531,7 @@ void XQMineViewController::headerButtonTaped(uint64_t tag)
         break;
     case XQMyHeaderView::kClockInTag:
         XQAnalytics::recordEventValue("myHome", "myClockIn");
-        push(router.makeOrStandIn("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(user)}}));
+        push(router.make("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(user)}}));
         break;
     default:
         break;
@@ -542,13 +542,13 @@ void XQMineViewController::settingTaped()
 {
     XQAnalytics::recordEventValue("myHome", "setting");
     XQDotService::sharedInstance().hiddenUpdateVersion(newVersionDotKey);
-    push(ScreenRouter::shared().makeOrStandIn("XQSettingViewController"));
+    push(ScreenRouter::shared().make("XQSettingViewController"));
 }
 
 void XQMineViewController::userDetailTaped()
 {
     XQAnalytics::recordEventValue("myHome", "detail");
-    push(ScreenRouter::shared().makeOrStandIn("XQUserInfoViewController"));
+    push(ScreenRouter::shared().make("XQUserInfoViewController"));
 }
 
 void XQMineViewController::enterBalanceController()
@@ -577,14 +577,14 @@ void XQMineViewController::trendsImageTaped(int64_t index)
     if (!userTrendsArray_ || index < 0 || static_cast<size_t>(index) >= userTrendsArray_->size())
         return;
     XQAnalytics::recordEventValue("myHome", "trendsDetail");
-    push(ScreenRouter::shared().makeOrStandIn(
+    push(ScreenRouter::shared().make(
         "XQTrendsDetailViewController", {{"trend", kit::reflect::archive((*userTrendsArray_)[static_cast<size_t>(index)])}}));
 }
 
 void XQMineViewController::trendsListTaped()
 {
     XQAnalytics::recordEventValue("myHome", "moreTrends");
-    push(ScreenRouter::shared().makeOrStandIn("XQThredsListViewController",
+    push(ScreenRouter::shared().make("XQThredsListViewController",
                                               {{"type", 2}, {"unionId", 0}, {"title", "我的动态"}}));
 }
 

@@ -353,7 +353,7 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
         break;
     case XQMyHeaderView::kLikeTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "favor"}});
-        push(router.makeOrStandIn("XQMergedFavViewController",
+        push(router.make("XQMergedFavViewController",
                                   {{"userInfo", kit::reflect::archive(member)}, {"myTotal", kit::reflect::archive(total)}}));
         break;
     case XQMyHeaderView::kGoodsTag:
@@ -365,7 +365,7 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
         push(XQPersonalForumViewController::initWithUserModel(member));
         break;
     case XQMyHeaderView::kClockInTag:
-        push(router.makeOrStandIn("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(member)}}));
+        push(router.make("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(member)}}));
         break;
     default:
         break;

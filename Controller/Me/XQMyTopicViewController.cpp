@@ -199,7 +199,7 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
     const kit::Object& row = rows[static_cast<size_t>(path.row)];
     if (type_ == XQMyTopicType::participate) {
         if (auto post = row.as<ATPostsModel>()) {
-            auto screen = ScreenRouter::shared().makeOrStandIn(
+            auto screen = ScreenRouter::shared().make(
                 "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(post.get())},
                                                 {"postsId", post->postsId},
                                                 {"showKeyboard", false}});
@@ -219,7 +219,7 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
         kit::AlertView::makeWithTitle("话题审核中", "请耐心等待", {}, "好")->show();
         break;
     case XQForumAuditStatus::checked:
-        push(ScreenRouter::shared().makeOrStandIn(
+        push(ScreenRouter::shared().make(
             XQForumTopicRoute::className,
             kit::reflect::archive(XQForumTopicRoute{.model = *topic, .forumId = topic->forumId})));
         break;

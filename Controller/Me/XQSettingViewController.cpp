@@ -294,7 +294,7 @@ void XQSettingViewController::didSelectRowAtIndexPath(kit::TableView& table, con
     switch (path.section) {
     case 0:
         recordSettingAction("acount");
-        push(ScreenRouter::shared().makeOrStandIn("XQAccountSecurityController"));
+        push(ScreenRouter::shared().make("XQAccountSecurityController"));
         return;
     case 1:
         XQAnalytics::recordEventVersion2Value("settingDetail", "limit");

@@ -208,7 +208,7 @@ void XQTagListViewController::showTagImageListView(int64_t tagId, const std::str
     if (tagId < 1 || !navigationController())
         return;
     navigationController()->pushViewController(
-        ScreenRouter::shared().makeOrStandIn("XQTagImageListViewController",
+        ScreenRouter::shared().make("XQTagImageListViewController",
                                              {{"tagId", tagId}, {"tagName", tagName}, {"userId", userId_}}),
         true);
 }

@@ -208,5 +208,5 @@ void XQFansListViewController::didSelectRowAtIndexPath(kit::TableView& table, co
     auto target = XQMessageTargets::memberIdTarget(row->userInfo.userId);
     if (!navigation || !target)
         return;
-    navigation->pushViewController(ScreenRouter::shared().makeOrStandIn(target->className, target->parameters), true);
+    navigation->pushViewController(ScreenRouter::shared().make(target->className, target->parameters), true);
 }

@@ -66,7 +66,7 @@ private:
 
 std::shared_ptr<XQViewController> makeChatPage()
 {
-    auto chats = ScreenRouter::shared().makeOrStandIn(kChatListClass);
+    auto chats = ScreenRouter::shared().make(kChatListClass);
     if (auto page = std::dynamic_pointer_cast<XQViewController>(chats))
         return page;
     return kit::create<XQChatPageHolder>(chats);
@@ -252,7 +252,7 @@ void XQMessageViewController::open(const std::optional<XQMessageTarget>& target)
         kit::WebBrowserViewController::presentURL(navigation.get(), target->webUrl, true);
         return;
     }
-    if (auto screen = ScreenRouter::shared().makeOrStandIn(target->className, target->parameters))
+    if (auto screen = ScreenRouter::shared().make(target->className, target->parameters))
         navigation->pushViewController(screen, true);
 }
 

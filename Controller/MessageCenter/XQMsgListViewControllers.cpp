@@ -99,7 +99,7 @@ void XQMsgListViewController::open(const std::optional<XQMessageTarget>& target)
         kit::WebBrowserViewController::presentURL(navigation.get(), target->webUrl, true);
         return;
     }
-    if (auto screen = ScreenRouter::shared().makeOrStandIn(target->className, target->parameters))
+    if (auto screen = ScreenRouter::shared().make(target->className, target->parameters))
         navigation->pushViewController(screen, true);
 }
 

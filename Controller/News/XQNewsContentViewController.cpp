@@ -600,15 +600,15 @@ void XQNewsContentViewController::tapBackButton()
 
 void XQNewsContentViewController::pushLoginViewController()
 {
-    pushScreen("XQLoginViewController", kit::Json::object(), true);
+    pushScreen("XQLoginViewController", kit::Json::object());
 }
 
 void XQNewsContentViewController::pushTavuLoginController()
 {
-    pushScreen("XQTavuLoginController", kit::Json::object(), true);
+    pushScreen("XQTavuLoginController", kit::Json::object());
 }
 
 void XQNewsContentViewController::pushRegisterViewController()
 {
-    pushScreen("XQRegisterViewController", kit::Json::object(), true);
+    pushScreen("XQRegisterViewController", kit::Json::object());
 }

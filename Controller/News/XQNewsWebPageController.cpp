@@ -176,10 +176,9 @@ void XQNewsWebPageController::showImagesHaveTags(const kit::Json& payload)
     presentViewController(browser, true);
 }
 
-void XQNewsWebPageController::pushScreen(const std::string& className, const kit::Json& parameters, bool standIn)
+void XQNewsWebPageController::pushScreen(const std::string& className, const kit::Json& parameters)
 {
-    auto& router = ScreenRouter::shared();
-    auto screen = standIn ? router.makeOrStandIn(className, parameters) : router.make(className, parameters);
+    auto screen = ScreenRouter::shared().make(className, parameters);
     auto navigation = navigationController();
     if (screen && navigation)
         navigation->pushViewController(screen, true);

@@ -50,8 +50,7 @@ public:
     // The `data` object of a raw answer (null when it has none).
     static kit::Json dataOf(const kit::LazyJson& response);
     // Pushes a screen of another feature by its class name (nothing when none is registered).
-    // Screens of features not built yet open as their titled stand-in when `standIn` is set.
-    void pushScreen(const std::string& className, const kit::Json& parameters, bool standIn = false);
+    void pushScreen(const std::string& className, const kit::Json& parameters);
     // The member page of a page message's "userId".
     void pushMemberPage(const kit::Json& payload);
     void showMessage(const std::string& message);

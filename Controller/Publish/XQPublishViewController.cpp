@@ -314,7 +314,7 @@ void XQPublishViewController::linkGoodsViewControllerDidSelectGoods(const std::s
 
 void XQPublishViewController::goodsButtonGroupViewLinkGoods()
 {
-    auto screen = ScreenRouter::shared().makeOrStandIn("XQLinkGoodsViewController");
+    auto screen = ScreenRouter::shared().make("XQLinkGoodsViewController");
     if (auto delegating = std::dynamic_pointer_cast<XQLinkGoodsDelegating>(screen))
         delegating->setLinkGoodsDelegate(
             std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(kit::sharedFrom(this)));

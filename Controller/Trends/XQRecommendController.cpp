@@ -166,7 +166,7 @@ void XQRecommendController::delUserId(int32_t userId)
 
 void XQRecommendController::presentBrowser(const kit::Json& parameters)
 {
-    auto browser = ScreenRouter::shared().makeOrStandIn("VQBPhotoBrowser", parameters);
+    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
     if (auto navigation = navigationController(); navigation && browser)
         navigation->presentViewController(browser, true);
 }

@@ -15,6 +15,8 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
@@ -556,27 +558,26 @@ void XQThredsListViewController::favPosts(const std::shared_ptr<ATPostsModel>& p
 
 void XQThredsListViewController::enterMyPage(const ATUsersModel& user)
 {
-    unifiedPush(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}));
+    unifiedPush(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
 }
 
 void XQThredsListViewController::enterTagsPage(const ATTagModel& tag)
 {
     XQAnalytics::recordEvent("trendsHome", {{"version_1", "tag"}});
-    unifiedPush(ScreenRouter::shared().makeOrStandIn("XQTagImageListViewController",
+    unifiedPush(ScreenRouter::shared().make("XQTagImageListViewController",
                                                      {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}}));
 }
 
 void XQThredsListViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventValue(type_ == 0 ? "trendsHome" : "hotTrend", "goods");
-    unifiedPush(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
-                                                     {{"goodsId", goods.goodsId}, {"title", goods.title}}));
+    unifiedPush(ScreenRouter::shared().make(XQGoodsDetailRoute{.goodsId = goods.goodsId, .title = goods.title}));
 }
 
 void XQThredsListViewController::enterClockInMainPage(const ATClockInModel& clockIn)
 {
     unifiedPush(
-        ScreenRouter::shared().makeOrStandIn("XQClockInMainViewController", {{"clockInId", clockIn.clockInId}}));
+        ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = clockIn.clockInId}));
 }
 
 std::shared_ptr<XQTrendsEnterWindow> XQThredsListViewController::enterWidow()
@@ -596,7 +597,7 @@ void XQThredsListViewController::entryButtonTaped(int64_t entryId, const std::st
 
 void XQThredsListViewController::enterForum(const ATForumModel& forum)
 {
-    unifiedPush(ScreenRouter::shared().makeOrStandIn("XQPostsWarpViewController", {{"forumId", forum.forumId}}));
+    unifiedPush(ScreenRouter::shared().make(XQForumTopicRoute{.forumId = forum.forumId}));
 }
 
 void XQThredsListViewController::showKeyboard(const std::shared_ptr<ATTrendModel>& trend)
@@ -681,7 +682,7 @@ std::shared_ptr<kit::ViewController> XQThredsListViewController::previewingConte
     auto trend = cell ? cell->model() : nullptr;
     if (!trend)
         return nullptr;
-    auto preview = ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", trend->trendId}});
+    auto preview = ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", trend->trendId}});
     if (auto screen = std::dynamic_pointer_cast<XQViewController>(preview))
         screen->setNavgationBarStyle(XQBarStyle::untouched);
     return preview;

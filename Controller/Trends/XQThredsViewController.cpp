@@ -123,12 +123,14 @@ std::shared_ptr<kit::ViewController> XQThredsViewController::topicListController
 {
     if (topicListController_)
         return topicListController_;
-    topicListController_ = ScreenRouter::shared().make(XQForumTopicsPageRoute{});
-    if (!topicListController_)
-        topicListController_ = ScreenRouter::shared().makeOrStandIn(XQForumTopicsPageRoute::className);
-    if (auto page = std::dynamic_pointer_cast<XQViewController>(topicListController_))
+    // A program without the topics feature has no page to show (asked again next time).
+    auto made = ScreenRouter::shared().make(XQForumTopicsPageRoute{});
+    if (!made)
+        return nullptr;
+    topicListController_ = made;
+    if (auto page = std::dynamic_pointer_cast<XQViewController>(made))
         page->setNavgationBarStyle(XQBarStyle::untouched);
-    if (auto page = topicsPage())
+    if (auto page = std::dynamic_pointer_cast<XQForumTopicsPage>(made))
         page->setTopViewController(shared_from_this());
     return topicListController_;
 }
@@ -230,9 +232,10 @@ void XQThredsViewController::viewDidLoad()
     hotTable->setClipsToBounds(false);
     hotTable->setScrollsToTop(true);
     pager->addSubview(hot->view());
-    auto topics = topicListController();
-    topics->view()->setFrame({2 * screen.width, 0, screen.width, screen.height});
-    pager->addSubview(topics->view());
+    if (auto topics = topicListController()) {
+        topics->view()->setFrame({2 * screen.width, 0, screen.width, screen.height});
+        pager->addSubview(topics->view());
+    }
     if (auto page = topicsPage())
         page->setScrollToTop(false);
     refreshPublishTrendsUI();
@@ -263,7 +266,8 @@ void XQThredsViewController::viewWillAppear(bool animated)
     XQViewController::viewWillAppear(animated);
     for (const auto& page : std::initializer_list<std::shared_ptr<kit::ViewController>>{
              followListController(), hotCategoryController(), topicListController()})
-        page->beginAppearanceTransition(true, animated);
+        if (page)
+            page->beginAppearanceTransition(true, animated);
     kit::NotificationCenter::defaultCenter().post("kNotificationTagDotAnimationStart");
 }
 
@@ -272,7 +276,8 @@ void XQThredsViewController::viewDidAppear(bool animated)
     XQViewController::viewDidAppear(animated);
     for (const auto& page : std::initializer_list<std::shared_ptr<kit::ViewController>>{
              followListController(), hotCategoryController(), topicListController()})
-        page->endAppearanceTransition();
+        if (page)
+            page->endAppearanceTransition();
 }
 
 void XQThredsViewController::viewWillDisappear(bool animated)
@@ -280,7 +285,8 @@ void XQThredsViewController::viewWillDisappear(bool animated)
     XQViewController::viewWillDisappear(animated);
     for (const auto& page : std::initializer_list<std::shared_ptr<kit::ViewController>>{
              followListController(), hotCategoryController(), topicListController()})
-        page->beginAppearanceTransition(false, animated);
+        if (page)
+            page->beginAppearanceTransition(false, animated);
     kit::NotificationCenter::defaultCenter().post("kNotificaitonTagDotAnimationStop");
 }
 
@@ -289,7 +295,8 @@ void XQThredsViewController::viewDidDisappear(bool animated)
     XQViewController::viewDidDisappear(animated);
     for (const auto& page : std::initializer_list<std::shared_ptr<kit::ViewController>>{
              followListController(), hotCategoryController(), topicListController()})
-        page->endAppearanceTransition();
+        if (page)
+            page->endAppearanceTransition();
     kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
 }
 
@@ -369,7 +376,7 @@ void XQThredsViewController::refreshData()
 void XQThredsViewController::enterSearch()
 {
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn("XQSearchTopicViewController"), true);
+        navigation->pushViewController(ScreenRouter::shared().make("XQSearchTopicViewController"), true);
 }
 
 void XQThredsViewController::cameraTaped()
@@ -384,7 +391,7 @@ void XQThredsViewController::createTopicTaped()
 {
     XQAnalytics::recordEventValue("topicPage", "create");
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn("XQForumPreCreateViewController"), true);
+        navigation->pushViewController(ScreenRouter::shared().make("XQForumPreCreateViewController"), true);
 }
 
 void XQThredsViewController::startCameraAnimation()

@@ -31,6 +31,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewAnimation.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 
 namespace {
 
@@ -655,8 +656,7 @@ void XQTrendsBridgePostsViewController::didSelectRowAtIndexPath(kit::TableView& 
     tableView.deselectRowAtIndexPath(indexPath, true);
     switch (indexPath.section) {
     case kLikersSection:
-        quickPushWithController(ScreenRouter::shared().makeOrStandIn(
-            "XQFansListViewController", {{"typeId", isTrend() ? 3 : 4}, {"userId", unionId_}}));
+        quickPushWithController(ScreenRouter::shared().make(XQFansListRoute{.typeId = isTrend() ? 3 : 4, .userId = unionId_}));
         return;
     case kHotSection:
     case kReplySection: {
@@ -676,7 +676,7 @@ void XQTrendsBridgePostsViewController::didSelectRowAtIndexPath(kit::TableView& 
             return;
         const auto& row = recommendArray_[static_cast<size_t>(indexPath.row)];
         if (row->type == 1)
-            quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+            quickPushWithController(ScreenRouter::shared().make(
                 "XQPostsWarpViewController", {{"forumId", row->forums.forumId},
                                               {"model", kit::classInfoOf<ATForumModel>()->archive(&row->forums)}}));
         return;
@@ -806,7 +806,7 @@ void XQTrendsBridgePostsViewController::favPosts(const std::shared_ptr<ATPostsMo
 void XQTrendsBridgePostsViewController::enterMyPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+    quickPushWithController(ScreenRouter::shared().make(
         "XQMyPageViewController",
         {{"userId", user.userId}, {"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}}));
 }
@@ -819,7 +819,7 @@ void XQTrendsBridgePostsViewController::enterUserPage(const ATUsersModel& user)
 void XQTrendsBridgePostsViewController::enterTopic(const ATForumModel& forum)
 {
     XQAnalytics::recordEventValue("goodsDetail", "title");
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+    quickPushWithController(ScreenRouter::shared().make(
         "XQPostsWarpViewController",
         {{"forumId", forum.forumId}, {"model", kit::classInfoOf<ATForumModel>()->archive(&forum)}}));
 }
@@ -827,7 +827,7 @@ void XQTrendsBridgePostsViewController::enterTopic(const ATForumModel& forum)
 void XQTrendsBridgePostsViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventValue("goodsDetail", "goods");
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+    quickPushWithController(ScreenRouter::shared().make(
         "XQGoodsDetailFrameViewController", {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
                                              {"goodsId", goods.goodsId},
                                              {"title", goods.title}}));
@@ -835,7 +835,7 @@ void XQTrendsBridgePostsViewController::enterGoodsDetail(const ATGoodsModel& goo
 
 void XQTrendsBridgePostsViewController::enterTagsPage(const ATTagModel& tag)
 {
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+    quickPushWithController(ScreenRouter::shared().make(
         "XQTagImageListViewController", {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}}));
 }
 
@@ -843,7 +843,7 @@ void XQTrendsBridgePostsViewController::enterClockInMainPage(const ATClockInMode
 {
     if (clockIn.clockInId == 0)
         return;
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+    quickPushWithController(ScreenRouter::shared().make(
         "XQClockInMainViewController",
         {{"clockInId", clockIn.clockInId}, {"clockInModel", kit::classInfoOf<ATClockInModel>()->archive(&clockIn)}}));
 }
@@ -851,7 +851,7 @@ void XQTrendsBridgePostsViewController::enterClockInMainPage(const ATClockInMode
 void XQTrendsBridgePostsViewController::showTrendsDetail(int64_t trendId)
 {
     quickPushWithController(
-        ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", trendId}}));
+        ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", trendId}}));
 }
 
 // --- Replies ------------------------------------------------------------------------------------------

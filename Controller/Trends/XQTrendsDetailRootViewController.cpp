@@ -506,7 +506,7 @@ void XQTrendsDetailRootViewController::enterMyPage(const ATUsersModel& user)
 {
     if (auto nav = navigationController())
         nav->pushViewController(
-            ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}), true);
+            ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}), true);
 }
 
 void XQTrendsDetailRootViewController::deleteTrendsType(int64_t type, int64_t unionId)

@@ -29,6 +29,10 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewAnimation.h"
 #include "core/XQTheme.h"
+#include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/LoginRoutes.h"
+#include "Model/Routes/MessageCenterRoutes.h"
 
 namespace {
 
@@ -669,7 +673,7 @@ void XQTrendsDetailViewController::enterMyPage(const ATUsersModel& user)
     if (!isLogin())
         return;
     XQAnalytics::recordEvent("trendsDetail", {{"version_1", "avatar"}});
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}));
+    unifiedPushController(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
 }
 
 void XQTrendsDetailViewController::enterTagsPage(const ATTagModel& tag)
@@ -678,7 +682,7 @@ void XQTrendsDetailViewController::enterTagsPage(const ATTagModel& tag)
         XQAnalytics::recordEvent("firstPage", {{"version_1", "topic"}});
     else
         XQAnalytics::recordEvent("trendsDetail", {{"version_1", "tag"}});
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn(
+    unifiedPushController(ScreenRouter::shared().make(
         "XQTagImageListViewController", {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}}));
 }
 
@@ -687,14 +691,13 @@ void XQTrendsDetailViewController::enterGoodsDetail(const ATGoodsModel& goods)
     XQAnalytics::recordEventValue("trendsDetail", "goods");
     if (!isLogin())
         return;
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
-                                                               {{"goodsId", goods.goodsId}, {"title", goods.title}}));
+    unifiedPushController(ScreenRouter::shared().make(XQGoodsDetailRoute{.goodsId = goods.goodsId, .title = goods.title}));
 }
 
 void XQTrendsDetailViewController::enterClockInMainPage(const ATClockInModel& clockIn)
 {
     unifiedPushController(
-        ScreenRouter::shared().makeOrStandIn("XQClockInMainViewController", {{"clockInId", clockIn.clockInId}}));
+        ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = clockIn.clockInId}));
 }
 
 // --- Replies ------------------------------------------------------------------------------------------
@@ -792,7 +795,7 @@ void XQTrendsDetailViewController::enterFavList()
 {
     XQAnalytics::recordEvent("trendsDetail", {{"version_1", "favorList"}});
     unifiedPushController(
-        ScreenRouter::shared().makeOrStandIn("XQFansListViewController", {{"typeId", 3}, {"userId", trendsId_}}));
+        ScreenRouter::shared().make(XQFansListRoute{.typeId = 3, .userId = trendsId_}));
 }
 
 void XQTrendsDetailViewController::deleteTrendsType(int64_t, int64_t)
@@ -842,17 +845,17 @@ void XQTrendsDetailViewController::showTrendsDetail(int64_t trendId)
 
 void XQTrendsDetailViewController::pushLoginViewController()
 {
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn("XQLoginViewController"));
+    unifiedPushController(ScreenRouter::shared().make("XQLoginViewController"));
 }
 
 void XQTrendsDetailViewController::pushTavuLoginController()
 {
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn("XQTavuLoginController"));
+    unifiedPushController(ScreenRouter::shared().make("XQTavuLoginController"));
 }
 
 void XQTrendsDetailViewController::pushRegisterViewController()
 {
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn("XQRegisterViewController"));
+    unifiedPushController(ScreenRouter::shared().make(XQRegisterRoute{}));
 }
 
 void XQTrendsDetailViewController::unifiedPushController(const std::shared_ptr<kit::ViewController>& controller)

@@ -10,6 +10,8 @@
 #include "core/RZAutoCodingWarp.h"
 #include "Model/Routes/ClockInRoutes.h"
 #include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/LiveRoutes.h"
 #include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -504,24 +506,24 @@ void XQTrendsHotCategoryViewController::push(const std::shared_ptr<kit::ViewCont
 
 void XQTrendsHotCategoryViewController::showTopicDetail(int64_t topicId)
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQTrendsTopicDetailViewController", {{"topicId", topicId}}));
+    push(ScreenRouter::shared().make("XQTrendsTopicDetailViewController", {{"topicId", topicId}}));
 }
 
 void XQTrendsHotCategoryViewController::showTrendsDetailForTrendId(int64_t trendId)
 {
     XQAnalytics::recordEvent("hotPage", {{"version_1", "hotTrendPhoto"}});
-    push(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", trendId}}));
+    push(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", trendId}}));
 }
 
 void XQTrendsHotCategoryViewController::showMyPage(int64_t userId)
 {
     XQAnalytics::recordEvent("hotPage", {{"version_1", "activeUserAvant"}});
-    push(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", userId}}));
+    push(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}));
 }
 
 void XQTrendsHotCategoryViewController::showNews(int64_t newsId)
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQNewsContentViewController", {{"newsId", newsId}}));
+    push(ScreenRouter::shared().make("XQNewsContentViewController", {{"newsId", newsId}}));
 }
 
 void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, int64_t key, const std::string& val)
@@ -550,13 +552,13 @@ void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, 
         if (hotCategoryIsWebAddress(val))
             push(XQWebViewController::makeWithUrl(val, " "));
         break;
-    case 6: push(router.makeOrStandIn("XQIdentifyHomeController")); break;
-    case 7: push(router.makeOrStandIn("XQPostsWarpViewController", {{"forumId", id}})); break;
-    case 8: push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", id}})); break;
-    case 9: push(router.makeOrStandIn("XQGoodsDetailFrameViewController", {{"goodsId", id}, {"title", ""}})); break;
-    case 10: push(router.makeOrStandIn("XQClockInMainViewController", {{"clockInId", id}})); break;
+    case 6: push(router.make("XQIdentifyHomeController")); break;
+    case 7: push(router.make(XQForumTopicRoute{.forumId = id})); break;
+    case 8: push(router.make("XQPostsDetailViewController", {{"postsId", id}})); break;
+    case 9: push(router.make("XQGoodsDetailFrameViewController", {{"goodsId", id}, {"title", ""}})); break;
+    case 10: push(router.make(XQClockInMainRoute{.clockInId = id})); break;
     case 11:
-        push(router.makeOrStandIn("XQLiveRoomTempViewController", {{"roomId", id}}));
+        push(router.make(XQLiveRoomTempRoute{.roomId = id}));
         XQAnalytics::recordEventVersion2Value("live", "bannerEnterRoom_" + val);
         break;
     default: break;
@@ -569,15 +571,15 @@ void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterForum(const A
     switch (topic.type) {
     case 0: showTopicDetail(topic.unionId); break;
     case 1: showTrendsDetailForTrendId(topic.unionId); break;
-    case 2: push(router.makeOrStandIn("XQPostsWarpViewController", {{"forumId", topic.unionId}})); break;
-    case 3: push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", topic.unionId}})); break;
+    case 2: push(router.make(XQForumTopicRoute{.forumId = topic.unionId})); break;
+    case 3: push(router.make("XQPostsDetailViewController", {{"postsId", topic.unionId}})); break;
     default: break;
     }
 }
 
 void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterClockInMainPage(const ATClockInModel& clockIn)
 {
-    push(ScreenRouter::shared().makeOrStandIn("XQClockInMainViewController", {{"clockInId", clockIn.clockInId}}));
+    push(ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = clockIn.clockInId}));
 }
 
 void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterMoreClockIn()
@@ -589,8 +591,7 @@ void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterMoreClockIn()
 void XQTrendsHotCategoryViewController::goodsViewTaped(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventVersion2Value("hotPage", "hotGoods");
-    push(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
-                                              {{"goodsId", goods.goodsId}, {"title", goods.title}}));
+    push(ScreenRouter::shared().make(XQGoodsDetailRoute{.goodsId = goods.goodsId, .title = goods.title}));
 }
 
 void XQTrendsHotCategoryViewController::simpleViewTapedModel(XQSimpleStyleCell& cell, const ATTrendCoterieModel& model)
@@ -612,16 +613,16 @@ void XQTrendsHotCategoryViewController::showTrendsDetail(const ATTrendCoterieMod
         if (!model.trends.videoUrl.empty())
             XQAnalytics::recordEventVersion2Value("hotPage", "trendsVideo");
         XQAnalytics::recordEventVersion2Value("hotPage", "hotTrends");
-        push(router.makeOrStandIn("XQTrendsDetailViewController",
+        push(router.make("XQTrendsDetailViewController",
                                   {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&model.trends)}}));
         break;
     case 3:
         XQAnalytics::recordEventVersion2Value("hotPage", model.posts.images.empty() ? "hotText" : "hotPost");
-        push(router.makeOrStandIn("XQPostsDetailViewController",
+        push(router.make("XQPostsDetailViewController",
                                   {{"postsId", model.posts.postsId}, {"showKeyboard", false}}));
         break;
     case 8:
-        push(router.makeOrStandIn("XQLiveRoomTempViewController", {{"roomId", model.room.roomId}}));
+        push(router.make(XQLiveRoomTempRoute{.roomId = model.room.roomId}));
         XQAnalytics::recordEventVersion2Value("live", "hotEnterRoom_" + model.room.kol.userInfo.userName);
         break;
     default: break;

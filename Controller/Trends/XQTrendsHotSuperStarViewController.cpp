@@ -96,6 +96,6 @@ void XQTrendsHotSuperStarViewController::didSelectRowAtIndexPath(kit::TableView&
     XQAnalytics::recordEvent("activeUser", {{"version_1", "cell"}});
     if (auto navigation = navigationController())
         navigation->pushViewController(
-            ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", member->userInfo.userId}}),
+            ScreenRouter::shared().make("XQMyPageViewController", {{"userId", member->userInfo.userId}}),
             true);
 }

@@ -358,7 +358,7 @@ void XQTrendsTopicDetailViewController::fav(ATTrendModel& trend)
 void XQTrendsTopicDetailViewController::enterMyPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEvent(kTopicAnalytics, {{"version_1", "topicDetailAvant"}});
-    push(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}));
+    push(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
 }
 
 // --- The container -----------------------------------------------------------------------------------
@@ -754,9 +754,9 @@ void XQTrendsTopicDetailViewController::enterActivityDetail()
     const int64_t id = exact.value_or(0);
     auto& router = ScreenRouter::shared();
     switch (activity.typeId) {
-    case 0: push(router.makeOrStandIn("XQNewsContentViewController", {{"newsId", id}})); break;
+    case 0: push(router.make("XQNewsContentViewController", {{"newsId", id}})); break;
     case 1: push(XQTrendsDetailViewController::initWithTrendsId(id)); break;
-    case 2: push(router.makeOrStandIn("XQMyPageViewController", {{"userId", id}})); break;
+    case 2: push(router.make("XQMyPageViewController", {{"userId", id}})); break;
     case 3:
         // Only web addresses open in the in-app browser.
         if (topicDetailIsWebAddress(activity.unionId))

@@ -260,7 +260,7 @@ void XQVidePreviewViewController::nextStep()
         auto self = weak.lock();
         if (!self)
             return;
-        auto publish = ScreenRouter::shared().makeOrStandIn("XQVidePublishViewController", parameters);
+        auto publish = ScreenRouter::shared().make("XQVidePublishViewController", parameters);
         if (auto navigation = self->navigationController())
             navigation->pushViewController(publish, true);
     });

@@ -16,6 +16,7 @@
 #include "ui/XQButton.h"
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
+#include "Model/Routes/LoginRoutes.h"
 
 namespace {
 
@@ -191,19 +192,19 @@ void XQLoginBoxViewController::social(const char* platform, const char* type)
 void XQLoginBoxViewController::loginTaped()
 {
     hide();
-    push(ScreenRouter::shared().makeOrStandIn("XQLoginViewController"));
+    push(ScreenRouter::shared().make("XQLoginViewController"));
 }
 
 void XQLoginBoxViewController::registerTaped()
 {
     hide();
-    push(ScreenRouter::shared().makeOrStandIn("XQRegisterViewController"));
+    push(ScreenRouter::shared().make(XQRegisterRoute{}));
 }
 
 void XQLoginBoxViewController::tavuTaped()
 {
     hide();
-    push(ScreenRouter::shared().makeOrStandIn("XQTavuLoginController"));
+    push(ScreenRouter::shared().make("XQTavuLoginController"));
 }
 
 void XQLoginBoxViewController::wechatMomentTaped()

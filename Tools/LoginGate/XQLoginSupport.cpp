@@ -58,7 +58,7 @@ void dismissLoginFlow(const std::shared_ptr<kit::ViewController>& screen)
 
 std::shared_ptr<kit::ViewController> makeRecommendations(const ATRecommendMsgModel& recommend)
 {
-    return ScreenRouter::shared().makeOrStandIn(XQLoginRecommendRoute::className,
+    return ScreenRouter::shared().make(XQLoginRecommendRoute::className,
                                                kit::reflect::archive(XQLoginRecommendRoute{.recommend = recommend}));
 }
 

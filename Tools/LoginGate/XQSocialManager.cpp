@@ -99,7 +99,7 @@ void XQSocialManager::processAuthResult(const ATUsersAuthorizeResult& result,
         AppDelegate::shared()->loginSeccess();
         return;
     }
-    auto form = ScreenRouter::shared().makeOrStandIn(
+    auto form = ScreenRouter::shared().make(
         XQFinishRegSocialRoute::className,
         kit::reflect::archive(XQFinishRegSocialRoute{.socialId = data.loginInfo.socialId, .icon = data.userInfo.icon,
                                                      .nickName = data.userInfo.userName, .sex = data.userInfo.sex}));

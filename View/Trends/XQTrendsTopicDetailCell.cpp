@@ -396,7 +396,7 @@ void XQTrendsTopicDetailCell::trendImageViewTaped(int64_t index)
     kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
                             {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
                             {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
-    auto browser = ScreenRouter::shared().makeOrStandIn("VQBPhotoBrowser", parameters);
+    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;
     if (presenter && browser)

@@ -12,6 +12,13 @@ namespace {
 
 std::atomic<bool> gVirtual{false};
 std::atomic<double> gVirtualNow{0.0};
+std::atomic<double> gRealShift{0.0};
+
+double systemNow()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
@@ -19,8 +26,7 @@ double Clock::now()
 {
     if (gVirtual.load(std::memory_order_acquire))
         return gVirtualNow.load(std::memory_order_acquire);
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return systemNow() + gRealShift.load(std::memory_order_acquire);
 }
 
 double Clock::monotonic()
@@ -44,6 +50,13 @@ void Clock::useVirtual(double start)
 
 void Clock::useReal()
 {
+    gRealShift.store(0.0, std::memory_order_release);
+    gVirtual.store(false, std::memory_order_release);
+}
+
+void Clock::useRealFrom(double start)
+{
+    gRealShift.store(start - systemNow(), std::memory_order_release);
     gVirtual.store(false, std::memory_order_release);
 }
 

@@ -15,7 +15,11 @@ public:
     static bool isVirtual();
     // Switches to a virtual clock standing at `start` (seconds since 1970).
     static void useVirtual(double start = 1'700'000'000.0);
+    // The system clock again, without a shift.
     static void useReal();
+    // The system clock, shifted so that now() reads `start` at this moment and runs on from there
+    // (a run that must show the same dates and times on every day); monotonic() is not shifted.
+    static void useRealFrom(double start);
 
     // Virtual clock only: moves time forward by `seconds`, running every timer and delayed call that
     // falls due on the main run loop in order, each at its own time. Equivalent to

@@ -22,6 +22,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/MemoryPressure.h"
+#include "kit/base/StartupTrace.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/ImageCatalogue.h"
@@ -261,6 +262,8 @@ ImagePtr Image::decode(std::string_view data, double scale)
         int frameCount = pageHeight > 0 ? image.height() / pageHeight : 1;
         if (frameCount <= 1) {
             auto pixels = decodedPixels(image);
+            // (a start-up trace marks each picture decoded: bench/app's time to content)
+            kit::startup::mark("decode");
             return fromPixels(image.width(), image.height(), std::move(pixels), scale);
         }
 
@@ -285,6 +288,7 @@ ImagePtr Image::decode(std::string_view data, double scale)
         result->delays_ = frameDelays;
         for (double d : frameDelays)
             result->duration_ += d;
+        kit::startup::mark("decode");
         return result;
     } catch (const vips::VError& error) {
         std::string reason = error.what();

@@ -636,6 +636,8 @@ private:
               error = std::move(error), upload = std::move(upload), download = std::move(download)]() mutable {
             completion(response, error);
             finished.reset();
+            // (a start-up trace marks each answer handed over: bench/app's time to content)
+            kit::startup::mark("answer");
         });
     }
 

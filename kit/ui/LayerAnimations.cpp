@@ -15,6 +15,15 @@ bool& endlessAtStart(); // see drawEndlessAnimationsAtTheirStart
 
 namespace {
 
+// An animation that runs without end: one repeated for ever, or a number of times that outlasts
+// any run of the program (2^31 turns of a slow rotation).
+constexpr double kEndlessSeconds = 1e9;
+bool runsWithoutEnd(const Animation& animation)
+{
+    const double active = animation.activeDuration();
+    return !std::isfinite(active) || active >= kEndlessSeconds;
+}
+
 // Converts a media time to the run loop's clock.
 double loopTimeFor(double mediaTime)
 {
@@ -70,7 +79,7 @@ public:
         for (const auto& e : entries_) {
             if (e.animation->removedOnCompletion && now >= e.animation->endTime())
                 continue;
-            const bool atStart = endlessAtStart() && std::isinf(e.animation->activeDuration());
+            const bool atStart = endlessAtStart() && runsWithoutEnd(*e.animation);
             e.animation->apply(atStart ? e.animation->beginTime : now, model, presentation);
         }
     }
@@ -142,6 +151,8 @@ public:
     {
         double latest = now;
         for (const auto& e : entries_) {
+            if (runsWithoutEnd(*e.animation))
+                continue;
             double end = loopTimeFor(e.animation->endTime());
             if (std::isfinite(end) && end > latest)
                 latest = end;

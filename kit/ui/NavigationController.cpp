@@ -264,6 +264,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     if (childViewControllers().size() <= 1)
         return nullptr;
     auto top = topViewController();
+    top->leavingNavigation_ = std::static_pointer_cast<NavigationController>(shared_from_this());
     top->willMoveToParentViewController(nullptr);
     top->removeFromParentViewController();
     scheduleTransition(animated);
@@ -279,6 +280,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
         return popped;
     while (topViewController() != controller) {
         auto top = topViewController();
+        if (popped.empty()) // the one shown: it disappears with the transition
+            top->leavingNavigation_ = std::static_pointer_cast<NavigationController>(shared_from_this());
         top->willMoveToParentViewController(nullptr);
         top->removeFromParentViewController();
         popped.insert(popped.begin(), top);
@@ -400,6 +403,8 @@ void NavigationController::finishTransition(const std::shared_ptr<ViewController
     }
     if (appearanceRunning && from)
         from->endAppearanceTransition();
+    if (from)
+        from->leavingNavigation_.reset();
     if (appearanceRunning && to)
         to->endAppearanceTransition();
     shown_ = to;

@@ -195,7 +195,7 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     for (auto p = parentViewController(); p; p = p->parentViewController())
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(p))
             return nav;
-    return nullptr;
+    return leavingNavigation_.lock();
 }
 
 void ViewController::showViewController(const std::shared_ptr<ViewController>& controller,

@@ -185,6 +185,9 @@ private:
     bool hidesBottomBarWhenPushed_ = false;
     bool automaticallyAdjustsScrollViewInsets_ = true;
     std::weak_ptr<ViewController> parent_;
+    // The navigation controller that popped this screen, until its disappearance has ended: a
+    // screen's viewWillDisappear still reaches the navigation it leaves (its bar, say).
+    std::weak_ptr<NavigationController> leavingNavigation_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 
+#include "kit/base/Clock.h"
 #include "kit/base/Text.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
@@ -541,7 +542,7 @@ void fixNow(std::optional<int64_t> secondsSince1970)
 std::string nowText()
 {
     const int64_t fixed = gFixedNow.load();
-    std::time_t now = fixed >= 0 ? static_cast<std::time_t>(fixed) : std::time(nullptr);
+    std::time_t now = fixed >= 0 ? static_cast<std::time_t>(fixed) : static_cast<std::time_t>(kit::Clock::now());
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[32];

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <string>
 
+#include "kit/base/Clock.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
@@ -161,7 +162,7 @@ std::string sandboxToday(const Server& server)
 {
     if (!server.options().today.empty())
         return server.options().today;
-    std::time_t now = std::time(nullptr);
+    std::time_t now = static_cast<std::time_t>(kit::Clock::now());
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[16];

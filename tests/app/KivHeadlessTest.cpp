@@ -12,6 +12,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/graphics/Image.h"
+#include "kit/testing/ApprovedPictures.h"
 #include "sandbox/InProcess.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -153,17 +154,21 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
     kit::files::remove(root);
 }
 
-// The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
-// four tabs; it pictures the launch effect frame by frame and, at the second start, the launch
-// screen over the boot picture, and no screen of the tour shows the placeholder of a missing picture. Afterwards nothing in the home, which now holds
-// the member's login, number and caches, is open to group or others, although the program ran with
-// the usual umask.
-TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
+// The default tour of `make run` (headless, on the private display the run gives its web views)
+// walks the whole product: it logs the sample member in, expects the four tabs and reaches a screen
+// of every part, each left by its back item, the private chat's text answered; it pictures the
+// launch effect frame by frame and, at the second start, the launch screen over the boot picture,
+// and no screen of the walk shows the placeholder of a missing picture. The walk's clock starts at
+// the tour's fixed moment, so every picture it takes is the approved one (app/walk/NAME), on every
+// run and every day. Afterwards nothing in the home, which now holds the member's login, number
+// and caches, is open to group or others, although the program ran with the usual umask.
+TEST(KivHeadlessTest, DefaultTourWalksTheWholeProduct)
 {
     char folder[] = "/tmp/kiv-tour-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string root = folder;
-    const std::string command = std::string("umask 022; env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root +
+    // (the times shown are the zone's: the approved pictures are in UTC)
+    const std::string command = std::string("umask 022; env -u WAYLAND_DISPLAY TZ=UTC KIV_HOME=") + root +
                                 "/home " + KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR +
                                 "/tours/default.tour --shots " + root + "/shots > " + root + "/out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
@@ -191,8 +196,20 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     EXPECT_NE(pixel(4, h / 3), 0xFFFFFFFFu);
     // Every picture these screens name exists: no placeholder anywhere.
     for (const char* shot :
-         {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover", "launch", "tabs-again"})
+         {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover", "goods",
+          "goods-review", "trends-topic", "trends-topic-trend", "identify", "release-calendar", "clock-in",
+          "message-centre", "live-room", "news", "coins", "launch", "tabs-again"})
         EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
+    std::vector<std::string> shots;
+    for (const auto& name : kit::files::enumerate(root + "/shots"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".png")
+            shots.push_back(name.substr(0, name.size() - 4));
+    std::sort(shots.begin(), shots.end());
+    for (const auto& shot : shots) {
+        auto picture = kit::Image::fromFile(root + "/shots/" + shot + ".png");
+        ASSERT_TRUE(picture) << shot;
+        kit::testing::expectApproved(*kit::testing::atOnePixelAPoint(*picture, 2.0), "app/walk/" + shot);
+    }
     EXPECT_TRUE(kit::files::exists(root + "/home/Library/Secure/secure.json"));
     EXPECT_EQ(openToOthers(root + "/home"), std::vector<std::string>{});
     kit::files::remove(root);

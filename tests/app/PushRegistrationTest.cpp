@@ -27,7 +27,6 @@
 #include "core/KQUserManager.h"
 #include "core/XQServerUrl.h"
 #include "shell/KivAppDelegate.h"
-#include "shell/XQStandInScreens.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "ui/XQRootNavViewController.h"
 

@@ -48,11 +48,13 @@ TEST(TourTest, ParsesEveryStepKind)
                            "type \"球鞋\"\n"
                            "shot home-1\n"
                            "expect \"发现\"\n"
+                           "settle\n"
+                           "settle 5\n"
                            "expect \"发现\" 0\n"
                            "quiet\n",
                            error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 12u);
+    ASSERT_EQ(steps->size(), 14u);
     using K = TourStep::Kind;
     using T = TourStep::Target;
     EXPECT_EQ((*steps)[0].kind, K::Wait);
@@ -69,11 +71,26 @@ TEST(TourTest, ParsesEveryStepKind)
     EXPECT_EQ((*steps)[6].kind, K::SwipeBack);
     EXPECT_EQ((*steps)[8].text, "home-1");
     EXPECT_EQ((*steps)[9].line, 11);
+    EXPECT_EQ((*steps)[10].kind, K::Settle);
+    EXPECT_DOUBLE_EQ((*steps)[10].seconds, 60);
+    EXPECT_DOUBLE_EQ((*steps)[11].seconds, 5);
     EXPECT_EQ((*steps)[9].count, -1) << "at least one";
-    EXPECT_EQ((*steps)[10].kind, K::Expect);
-    EXPECT_EQ((*steps)[10].count, 0);
-    EXPECT_EQ((*steps)[11].kind, K::Quiet);
-    EXPECT_DOUBLE_EQ((*steps)[11].seconds, 60);
+    EXPECT_EQ((*steps)[12].kind, K::Expect);
+    EXPECT_EQ((*steps)[12].count, 0);
+    EXPECT_EQ((*steps)[13].kind, K::Quiet);
+    EXPECT_DOUBLE_EQ((*steps)[13].seconds, 60);
+}
+
+// A tour's clock step is its first; it names a moment in UTC.
+TEST(TourTest, AClockStepSetsTheStartInUtc)
+{
+    std::string error;
+    auto steps = parseTour("# a fixed day\nclock 2026-05-16 10:30\nwait 1\n", error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(tourClockStart(*steps), 1778927400.0); // 2026-05-16 10:30:00 UTC
+    auto plain = parseTour("wait 1\n", error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(tourClockStart(*plain));
 }
 
 TEST(TourTest, ReportsTheLineOfABadStep)
@@ -87,6 +104,11 @@ TEST(TourTest, ReportsTheLineOfABadStep)
              {"shot ../../etc/x\n", "line 1: a shot name uses letters, digits, '-' and '_' only"},
              {"type \"open\n", "line 1: unclosed quote"},
              {"jump 1\n", "line 1: unknown step \"jump\""},
+             {"wait 1\nsettle -2\n", "line 2: settle takes a number of seconds"},
+             {"clock 2026-02-30 10:00\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
+             {"clock 2026-05-16\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
+             {"clock 2026-05-16 24:00\n", "line 1: clock takes a moment YYYY-MM-DD HH:MM (UTC)"},
+             {"wait 1\nclock 2026-05-16 10:00\n", "line 2: clock must be the tour's first step"},
              {"expect \"x\" 1.5\n", "line 1: expect takes one quoted text and a number of views"},
              {"expect \"x\" -1\n", "line 1: expect takes one quoted text and a number of views"},
          }) {

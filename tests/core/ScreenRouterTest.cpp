@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
 #include "kit/ui/ViewController.h"
 
 namespace {
@@ -41,19 +40,13 @@ TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters)
     EXPECT_EQ(other->parameters, kit::Json::object());
 }
 
-TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn)
+TEST_F(ScreenRouterTest, UnknownClassesGiveNothingAndPushNothing)
 {
     EXPECT_FALSE(router().canMake("XQLiveRewardRankViewController"));
     EXPECT_EQ(router().make("XQLiveRewardRankViewController"), nullptr);
-    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(router().makeOrStandIn("XQLiveRewardRankViewController"));
-    ASSERT_TRUE(standIn);
-    EXPECT_EQ(standIn->standInName(), "XQLiveRewardRankViewController");
-    EXPECT_EQ(standIn->standInParameters(), kit::Json::object());
-    // A stand-in keeps what its opener passed.
-    auto member = std::dynamic_pointer_cast<XQStandInScreen>(
-        router().makeOrStandIn("XQMyPageViewController", {{"userId", 10004}, {"userName", "潮流小鹿"}}));
-    ASSERT_TRUE(member);
-    EXPECT_EQ(member->standInParameters(), (kit::Json{{"userId", 10004}, {"userName", "潮流小鹿"}}));
+    EXPECT_EQ(router().make("XQMyPageViewController", {{"userId", 10004}, {"userName", "潮流小鹿"}}), nullptr);
+    // What nobody registered is not pushed anywhere.
+    EXPECT_FALSE(router().push(router().make("XQMyPageViewController"), nullptr, false));
 }
 
 TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves)
@@ -63,7 +56,6 @@ TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves)
     router().registerScreen("XQMineViewController", [first](const kit::Json&) { return first; });
     router().registerScreen("XQMineViewController", [second](const kit::Json&) { return second; });
     EXPECT_EQ(router().make("XQMineViewController"), second);
-    EXPECT_EQ(router().makeOrStandIn("XQMineViewController"), second);
     router().registerScreen("XQMineViewController", nullptr);
     EXPECT_FALSE(router().canMake("XQMineViewController"));
     EXPECT_EQ(router().make("XQMineViewController"), nullptr);

@@ -67,7 +67,6 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "Util/IM/XQChatManager.h"
-#include "shell/XQStandInScreens.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Tools/Compose/KQPostReplyViewController.h"
@@ -715,9 +714,7 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
             EXPECT_EQ(r->roomId(), c.value);
             continue;
         }
-        auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->standInName(), c.screen);
+        ADD_FAILURE() << "another screen than " << c.screen << " opened";
     }
 }
 

@@ -17,7 +17,6 @@
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Json.h"
 #include "kit/testing/Finder.h"
 #include "kit/net/HttpSession.h"
@@ -93,7 +92,6 @@ TEST_F(BackItemsTest, EveryScreenOpenedByNameLeavesByItsBackItem)
             openHostWindow();
             auto screen = c.make ? c.make() : ScreenRouter::shared().make(c.className, c.parameters);
             ASSERT_TRUE(screen) << "not registered";
-            ASSERT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(screen));
             std::shared_ptr<kit::NavigationController> flow;
             if (c.presented) {
                 flow = kit::NavigationController::makeWithRootViewController(screen);

@@ -16,7 +16,6 @@
 #include "Util/XQCashierService.h"
 #include "Util/XQMarginManager.h"
 #include "kit/ui/Screen.h"
-#include "shell/XQStandInScreens.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "kit/ui/Window.h"
 #include "shell/KivAppDelegate.h"
 #include "Controller/MessageCenter/XQMessageViewController.h"
-#include "shell/XQStandInScreens.h"
 
 namespace chat_test {
 

@@ -130,9 +130,9 @@ TEST_F(CommonSearchTest, TheDiscoverSearchStartsOnUsersAndOpensTheirPages)
     EXPECT_EQ(events().back(), (kiv_test::Event{"commonSearch", R"({"version_2":"userResult"})"}));
     auto page = topOfDiscover();
     ASSERT_NE(page, screen);
-    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(page);
     auto shown = std::dynamic_pointer_cast<XQViewController>(page);
-    EXPECT_EQ(standIn ? standIn->standInName() : shown->className(), "XQMyPageViewController");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->className(), "XQMyPageViewController");
 }
 
 TEST_F(CommonSearchTest, TabsFollowTapsAndSwipesAndAskForTheTextOfTheirKind)

@@ -15,7 +15,7 @@
 #include "api/AppSettings.h"
 #include "core/AppDelegate.h"
 #include "core/RZAutoCodingWarp.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/base/Clock.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -32,7 +32,6 @@
 #include "ui/XQViewController.h"
 #include "sandbox/Server.h"
 #include "shell/KivAppDelegate.h"
-#include "shell/XQStandInScreens.h"
 #include "ui/XQTabBarViewController.h"
 
 

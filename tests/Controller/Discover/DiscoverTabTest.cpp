@@ -13,7 +13,6 @@
 #include "api/AppSettings.h"
 #include "core/AppDelegate.h"
 #include "core/RZAutoCodingWarp.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Clock.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -29,7 +28,6 @@
 #include "ui/XQViewController.h"
 #include "sandbox/Server.h"
 #include "shell/KivAppDelegate.h"
-#include "shell/XQStandInScreens.h"
 #include "ui/XQTabBarViewController.h"
 #include "kit/net/ImageCache.h"
 #include "kit/net/ImageLoader.h"
@@ -135,13 +133,9 @@ TEST_F(DiscoverTabTest, EntrancesRecordAndOpenTheirScreens)
         EXPECT_NE(events.back().find(c.value), std::string::npos);
         auto top = topOfDiscover();
         ASSERT_NE(top, screen);
-        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top)) {
-            EXPECT_EQ(standIn->standInName(), c.screen);
-        } else {
-            auto shown = std::dynamic_pointer_cast<XQViewController>(top);
-            ASSERT_TRUE(shown);
-            EXPECT_EQ(shown->className(), c.screen);
-        }
+        auto shown = std::dynamic_pointer_cast<XQViewController>(top);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->className(), c.screen);
         if (auto centre = std::dynamic_pointer_cast<XQMessageViewController>(top))
             EXPECT_EQ(centre->shownPage(), c.page);
         backToRoot();

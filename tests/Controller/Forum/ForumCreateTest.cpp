@@ -23,7 +23,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQHttpManager.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
@@ -59,10 +59,10 @@ ATRestraintMsgModel condition(const std::string& msg, int32_t isAllow, int32_t t
 
 // The publish screen of a new topic as the create-topic screen reaches it: it keeps its title and
 // tells its delegate of a success when the test says so.
-class PublishStandIn final : public XQStandInScreen, public XQPublishCreateForumDelegating {
+class PublishStandIn final : public NamedScreen, public XQPublishCreateForumDelegating {
 public:
     explicit PublishStandIn(std::string title)
-        : XQStandInScreen("XQPublishCreateForumViewController"), title_(std::move(title))
+        : NamedScreen("XQPublishCreateForumViewController"), title_(std::move(title))
     {}
     void setPublishCreateForumDelegate(std::weak_ptr<XQPublishCreateForumViewControllerDelegate> delegate) override
     {
@@ -101,7 +101,7 @@ protected:
             });
         ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [this](const kit::Json& parameters) {
             topicPages_.push_back(parameters);
-            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("XQPostsWarpViewController"));
         });
     }
 
@@ -364,7 +364,7 @@ TEST_F(ForumCreateTest, UnboundMemberBindsAndComesBackToOneConditionsView)
 
     // Bound and back again: one conditions view, creating allowed.
     sandbox_->server().clearFaults();
-    push(kit::create<XQStandInScreen>("elsewhere"));
+    push(kit::create<NamedScreen>("elsewhere"));
     nav_->popViewControllerAnimated(false);
     settle();
     ASSERT_TRUE(waitFor([&] { return screen->createButton()->isEnabled(); }));

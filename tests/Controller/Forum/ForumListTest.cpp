@@ -21,7 +21,7 @@
 #include "Util/XQMarginManager.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
@@ -93,7 +93,7 @@ protected:
     {
         ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [this](const kit::Json& parameters) {
             opened_.push_back({"XQPostsWarpViewController", parameters});
-            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("XQPostsWarpViewController"));
         });
     }
 
@@ -267,7 +267,7 @@ TEST_F(ForumListTest, TapsOpenTopicPagesAndTheHotListAndRecordWhatWasTapped)
     EXPECT_EQ(opened_[0].parameters.value("forumId", 0), newest->forumId);
     EXPECT_EQ(opened_[0].parameters["model"].is_null(), false);
     EXPECT_EQ(opened_[1].parameters.value("forumId", 0), hot.forumId);
-    EXPECT_EQ(opened_[2].parameters, (kit::Json{{"forumId", recommended.unionId}}));
+    EXPECT_EQ(opened_[2].parameters.value("forumId", int64_t{0}), recommended.unionId);
     EXPECT_EQ(nav_->viewControllers().size(), 5u); // root, home and three topic pages
 
     list->headerTaped();

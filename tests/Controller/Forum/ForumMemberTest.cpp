@@ -15,7 +15,7 @@
 #include "View/Me/XQMyTopicCell.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
@@ -47,7 +47,7 @@ protected:
         TrendsTest::SetUp();
         ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [this](const kit::Json& parameters) {
             topicPages_.push_back(parameters);
-            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("XQPostsWarpViewController"));
         });
     }
 

@@ -22,7 +22,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/testing/Finder.h"
 #include "kit/ui/SearchBar.h"
 #include "kit/ui/SearchDisplayController.h"
@@ -68,7 +68,7 @@ protected:
     void showHost()
     {
         sandbox(10001);
-        host_ = kit::create<XQStandInScreen>("search host");
+        host_ = kit::create<NamedScreen>("search host");
         push(host_);
         auto bar = kit::SearchBar::create();
         host_->view()->addSubview(bar);
@@ -89,7 +89,7 @@ protected:
         return done;
     }
 
-    std::shared_ptr<XQStandInScreen> host_;
+    std::shared_ptr<NamedScreen> host_;
     std::shared_ptr<kit::SearchDisplayController> display_;
     std::shared_ptr<XQTopicSearchResultViewController> results_;
 };
@@ -156,7 +156,7 @@ TEST_F(ForumSearchTest, ATappedResultOpensItsTopicPage)
     std::vector<kit::Json> opened;
     ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [&opened](const kit::Json& parameters) {
         opened.push_back(parameters);
-        return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+        return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("XQPostsWarpViewController"));
     });
     showHost();
     // Typed text brings the results table up over the host.
@@ -173,7 +173,7 @@ TEST_F(ForumSearchTest, ATappedResultOpensItsTopicPage)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].value("forumId", 0), results_->topicAt(1)->forumId);
     EXPECT_EQ(opened[0]["model"].value("title", ""), results_->topicAt(1)->title);
-    auto page = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+    auto page = std::dynamic_pointer_cast<NamedScreen>(nav_->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(nav_->viewControllers().size(), 3u); // root, host, topic page
 

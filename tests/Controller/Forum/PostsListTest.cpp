@@ -31,7 +31,7 @@
 #include "core/XQDefaultModel.h"
 #include "api/client/ATInitModel.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -751,7 +751,7 @@ TEST_F(PostsListTest, RowsOpenDetailsMembersAndGoodsAndReportsOnlyToast)
          {"XQPostsDetailViewController", "XQMyPageViewController", "XQGoodsDetailFrameViewController"})
         ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
             opened.emplace_back(name, parameters);
-            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>(name));
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>(name));
         });
     auto list = showList(kBigTopic, XQPostsListType::newPosts);
     auto table = list->tableView();

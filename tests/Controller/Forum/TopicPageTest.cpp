@@ -17,7 +17,7 @@
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "api/client/ATInitModel.h"
@@ -433,7 +433,7 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
                              "XQClockInMainViewController", "XQMyPageViewController"})
         ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
             opened.push_back({{"screen", name}, {"parameters", parameters}});
-            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>(name));
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>(name));
         });
     auto page = open(XQPostsWarpViewController::initWithForumId(kActivityTopic));
     page->setupAndShowExpandView(topicRecord(kActivityTopic, 1, "夏日刷鞋挑战"));
@@ -442,14 +442,15 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
         std::string type;
         int64_t id;
         std::string screen; // empty: nothing opens
+        std::string idKey;  // the id's key among the screen's parameters
     };
-    for (const auto& j : std::vector<Jump>{{"news", 8001, "XQNewsContentViewController"},
-                                           {"posts", 4101, "XQPostsDetailViewController"},
-                                           {"clockIn", 5001, "XQClockInMainViewController"},
-                                           {"forum", 4002, "XQPostsWarpViewController"},
-                                           {"video", 7, ""},
-                                           {"posts", 0, ""},
-                                           {"news", -3, ""}}) {
+    for (const auto& j : std::vector<Jump>{{"news", 8001, "XQNewsContentViewController", "newsId"},
+                                           {"posts", 4101, "XQPostsDetailViewController", "postsId"},
+                                           {"clockIn", 5001, "XQClockInMainViewController", "clockInId"},
+                                           {"forum", 4002, "XQPostsWarpViewController", ""},
+                                           {"video", 7, "", ""},
+                                           {"posts", 0, "", ""},
+                                           {"news", -3, "", ""}}) {
         SCOPED_TRACE(j.type + " " + std::to_string(j.id));
         opened.clear();
         page->jumpOtherController(j.type, j.id);
@@ -466,7 +467,7 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
         } else {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0]["screen"], j.screen);
-            EXPECT_EQ(opened[0]["parameters"].begin()->get<int64_t>(), j.id);
+            EXPECT_EQ(opened[0]["parameters"].value(j.idKey, int64_t{0}), j.id);
         }
         nav_->popViewControllerAnimated(false);
         settle();

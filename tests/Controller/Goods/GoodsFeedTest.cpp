@@ -21,7 +21,6 @@
 #include "api/goods/ATGoodsLabelListModel.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
-#include "core/XQStandInScreen.h"
 #include "kit/net/HttpSession.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -90,12 +89,10 @@ protected:
         return all.dataSource()->modelArray().at(static_cast<size_t>(row)).as<ATGoodsLabelListModel>();
     }
 
-    // The class name of the top screen, or the name a stand-in stands for.
+    // The class name of the top screen.
     std::string topName() const
     {
         auto screen = nav_->topViewController();
-        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(screen))
-            return standIn->standInName();
         if (!screen)
             return std::string();
         const kit::ViewController& shown = *screen;
@@ -328,9 +325,9 @@ TEST_F(GoodsFeedTest, AGuestsLikeOpensOnlyTheLoginBox)
     auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
     ASSERT_TRUE(presented);
     auto login = presented->topViewController();
-    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(login);
+    ASSERT_TRUE(login);
     const kit::ViewController& shown = *login;
-    const std::string name = standIn ? standIn->standInName() : kit::typeName(typeid(shown));
+    const std::string name = kit::typeName(typeid(shown));
     EXPECT_NE(name.find("Login"), std::string::npos) << name;
     EXPECT_EQ(cell->favReplyView()->favLabel()->text(), shownCount);
     EXPECT_FALSE(cell->favReplyView()->faved());

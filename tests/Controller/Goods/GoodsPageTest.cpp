@@ -23,7 +23,6 @@
 #include "View/Goods/XQScoreReplyCell.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
@@ -426,9 +425,9 @@ TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
         auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
         ASSERT_TRUE(presented);
         auto login = presented->topViewController();
-        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(login);
+        ASSERT_TRUE(login);
         const kit::ViewController& shown = *login;
-        const std::string name = standIn ? standIn->standInName() : kit::typeName(typeid(shown));
+        const std::string name = kit::typeName(typeid(shown));
         EXPECT_NE(name.find("Login"), std::string::npos) << name;
         nav_->dismissViewController(false);
         settle();

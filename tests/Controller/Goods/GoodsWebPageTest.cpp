@@ -11,7 +11,6 @@
 #include "Model/Routes/GoodsRoutes.h"
 #include "api/client/ATInitModel.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
@@ -67,8 +66,6 @@ protected:
     std::string topName() const
     {
         auto screen = nav_->topViewController();
-        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(screen))
-            return standIn->standInName();
         if (!screen)
             return std::string();
         const kit::ViewController& shown = *screen;

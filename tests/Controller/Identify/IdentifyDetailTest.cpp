@@ -21,7 +21,6 @@
 #include "api/identify/ATIdentifyDetailFacade.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
-#include "core/XQStandInScreen.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
@@ -203,8 +202,6 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
         auto top = nav_->topViewController();
         if (!top || top == screen_)
             return std::string();
-        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
-            return standIn->standInName();
         auto screen = std::dynamic_pointer_cast<XQViewController>(top);
         return screen ? screen->className() : std::string();
     };

@@ -14,7 +14,6 @@
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreen.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebBrowserViewController.h"
@@ -95,11 +94,9 @@ TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
     if (!kit::WebEngine::isAvailable())
         FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
-    // The stand-in's name, or the class of the program's own screen.
+    // The class of the screen on top.
     auto topName = [&]() -> std::string {
         auto top = nav_->topViewController();
-        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
-            return standIn->standInName();
         return top ? kit::typeName(typeid(*top)) : std::string();
     };
     struct Case {

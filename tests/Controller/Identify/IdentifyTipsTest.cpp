@@ -10,7 +10,6 @@
 #include "Controller/News/NewsFeature.h"
 #include "Controller/News/XQNewsContentViewController.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/ClassRegistration.h"
 #include "kit/ui/NavigationController.h"
 #include "View/News/XQNewsTableViewCell.h"
@@ -92,7 +91,7 @@ TEST_F(IdentifyTipsTest, TheArticlePageOpensByNameFromAModelOrAnId)
     struct Case {
         const char* name;
         kit::Json parameters;
-        int32_t newsId; // 0: a stand-in opens
+        int32_t newsId; // 0: nothing opens
         std::string title;
     };
     const std::vector<Case> cases = {
@@ -106,11 +105,10 @@ TEST_F(IdentifyTipsTest, TheArticlePageOpensByNameFromAModelOrAnId)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto screen = ScreenRouter::shared().makeOrStandIn("XQNewsContentViewController", c.parameters);
+        auto screen = ScreenRouter::shared().make("XQNewsContentViewController", c.parameters);
         auto article = std::dynamic_pointer_cast<XQNewsContentViewController>(screen);
         if (c.newsId == 0) {
-            EXPECT_FALSE(article);
-            EXPECT_TRUE(std::dynamic_pointer_cast<XQStandInScreen>(screen));
+            EXPECT_FALSE(screen);
             continue;
         }
         ASSERT_TRUE(article);

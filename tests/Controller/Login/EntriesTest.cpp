@@ -12,6 +12,7 @@
 #include "Controller/Login/XQTavuLoginController.h"
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
+#include "tests/support/NamedScreen.h"
 
 namespace login_test {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
 {
     configure(false, false);
     openGuestFlow();
-    auto content = kit::create<XQStandInScreen>("XQNewsContentViewController");
+    auto content = kit::create<NamedScreen>("XQNewsContentViewController");
     push(content);
     auto box = XQLoginBoxViewController::shareInstance();
     EXPECT_FALSE(box->socialLabel()->isHidden());
@@ -145,7 +146,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
     advance(0.1);
     EXPECT_FALSE(tapView(boxButton("注册"))) << "the fading box took the tap";
     settle();
-    EXPECT_EQ(top<XQStandInScreen>(), content);
+    EXPECT_EQ(top<NamedScreen>(), content);
     EXPECT_FALSE(box->window()->isHidden());
     box->hide();
     settle();
@@ -157,7 +158,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
     runUntilIdle();
     settle();
     EXPECT_TRUE(box->window()->isHidden());
-    EXPECT_EQ(top<XQStandInScreen>(), content);
+    EXPECT_EQ(top<NamedScreen>(), content);
 
     // The raising screen went away: the box closes and opens nothing.
     guestNav()->popViewControllerAnimated(false);
@@ -175,7 +176,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
     account.usid = "qq-open-new";
     account.accessToken = "at";
     identities_["qq"] = account;
-    auto reader = kit::create<XQStandInScreen>("XQPostsWarpViewController");
+    auto reader = kit::create<NamedScreen>("XQPostsWarpViewController");
     push(reader);
     box->setTopController(reader);
     box->show();

@@ -61,7 +61,6 @@
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Tools/LoginGate/XQLoginSupport.h"
 #include "shell/KivAppDelegate.h"
-#include "shell/XQStandInScreens.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
 

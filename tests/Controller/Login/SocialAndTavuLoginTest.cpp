@@ -14,6 +14,7 @@
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
 #include "core/KQUtilToast.h"
+#include "tests/support/NamedScreen.h"
 
 namespace login_test {
 namespace {
@@ -201,7 +202,7 @@ TEST_F(SocialLoginTest, StoreReviewHidesTheSocialControls)
 TEST_F(SocialLoginTest, BindingCachesTheBoundAccounts)
 {
     openGuestFlow();
-    auto screen = kit::create<XQStandInScreen>("XQAccountSecurityController");
+    auto screen = kit::create<NamedScreen>("XQAccountSecurityController");
     push(screen);
     ATUsersModel profile;
     profile.userId = 10001;

@@ -26,7 +26,6 @@
 #include "api/trend/ATTrendModel.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/Finder.h"
@@ -104,12 +103,6 @@ protected:
     {
         auto nav = meNavigation();
         return nav ? nav->topViewController() : nullptr;
-    }
-
-    std::string standInShown()
-    {
-        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(topOfMe());
-        return standIn ? standIn->standInName() : std::string();
     }
 
     void back()
@@ -260,32 +253,28 @@ TEST_F(MeTabTest, TapsOpenTheMembersListsAndTheOtherScreens)
     auto header = me->userRecordView();
     struct Case {
         std::shared_ptr<kit::View> control;
-        std::string standIn; // a screen not built yet, by name; empty: a real one
         std::function<bool(const std::shared_ptr<kit::ViewController>&)> isShown;
         std::string event;
     };
     std::vector<Case> cases = {
-        {header->followButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQFansListViewController>(top) != nullptr; }, "follow"},
-        {header->fansButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQFansListViewController>(top) != nullptr; }, "fans"},
-        {header->goodsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalGoodsViewController>(top) != nullptr; }, "goods"},
-        {header->forumButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalForumViewController>(top) != nullptr; }, "forum"},
-        {header->likeButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQMergedFavViewController>(top) != nullptr; }, "favor"},
-        {header->tagButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQPersonalClockInViewController>(top) != nullptr; }, "myClockIn"},
-        {me->settingButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQSettingViewController>(top) != nullptr; }, "setting"},
-        {me->coinButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQRechargeViewController>(top) != nullptr; }, ""},
-        {me->reportButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQLiveReportListViewController>(top) != nullptr; }, ""},
-        {me->nameLabel(), "", [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},
-        {header->trendsButton(), "", [](auto top) { return std::dynamic_pointer_cast<XQThredsListViewController>(top) != nullptr; }, ""},
+        {header->followButton(), [](auto top) { return std::dynamic_pointer_cast<XQFansListViewController>(top) != nullptr; }, "follow"},
+        {header->fansButton(), [](auto top) { return std::dynamic_pointer_cast<XQFansListViewController>(top) != nullptr; }, "fans"},
+        {header->goodsButton(), [](auto top) { return std::dynamic_pointer_cast<XQPersonalGoodsViewController>(top) != nullptr; }, "goods"},
+        {header->forumButton(), [](auto top) { return std::dynamic_pointer_cast<XQPersonalForumViewController>(top) != nullptr; }, "forum"},
+        {header->likeButton(), [](auto top) { return std::dynamic_pointer_cast<XQMergedFavViewController>(top) != nullptr; }, "favor"},
+        {header->tagButton(), [](auto top) { return std::dynamic_pointer_cast<XQPersonalClockInViewController>(top) != nullptr; }, "myClockIn"},
+        {me->settingButton(), [](auto top) { return std::dynamic_pointer_cast<XQSettingViewController>(top) != nullptr; }, "setting"},
+        {me->coinButton(), [](auto top) { return std::dynamic_pointer_cast<XQRechargeViewController>(top) != nullptr; }, ""},
+        {me->reportButton(), [](auto top) { return std::dynamic_pointer_cast<XQLiveReportListViewController>(top) != nullptr; }, ""},
+        {me->nameLabel(), [](auto top) { return std::dynamic_pointer_cast<XQUserInfoViewController>(top) != nullptr; }, "detail"},
+        {header->trendsButton(), [](auto top) { return std::dynamic_pointer_cast<XQThredsListViewController>(top) != nullptr; }, ""},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.standIn.empty() ? c.event : c.standIn);
+        SCOPED_TRACE(c.event);
         auto before = events().size();
         ASSERT_TRUE(kiv_test::tapView(c.control));
         settle();
-        if (c.standIn.empty())
-            EXPECT_TRUE(c.isShown(topOfMe()));
-        else
-            EXPECT_EQ(standInShown(), c.standIn);
+        EXPECT_TRUE(c.isShown(topOfMe()));
         if (!c.event.empty()) {
             auto after = events();
             ASSERT_GT(after.size(), before);

@@ -18,7 +18,6 @@
 #include "Controller/MessageCenter/XQQuickReplyViewController.h"
 #include "View/MessageCenter/XQMessageQuickReplyCell.h"
 #include "View/MessageCenter/XQMessageReplyCell.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Text.h"
 #include "kit/ui/WebBrowserViewController.h"
 #include "Tools/Pictures/XQPhotoTagEditViewController.h"
@@ -75,13 +74,11 @@ sandbox::Fault faultOf(sandbox::Fault::Kind kind)
     return fault;
 }
 
-// The class name of a shown screen (a stand-in's the name it stands in for).
+// The class name of a shown screen.
 std::string screenName(const std::shared_ptr<kit::ViewController>& screen)
 {
     if (!screen)
         return std::string();
-    if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(screen))
-        return standIn->standInName();
     const kit::ViewController& shown = *screen;
     return kit::typeName(typeid(shown));
 }

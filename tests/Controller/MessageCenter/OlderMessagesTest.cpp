@@ -11,7 +11,6 @@
 #include "View/MessageCenter/XQMessageDetailCell.h"
 #include "api/AppSettings.h"
 #include "core/RZAutoCodingWarp.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Text.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/WebBrowserViewController.h"
@@ -122,8 +121,6 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
     auto shownName = [&](const std::shared_ptr<kit::ViewController>& screen) -> std::string {
         if (!screen)
             return "";
-        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(screen))
-            return standIn->standInName();
         const kit::ViewController& shown = *screen;
         return kit::typeName(typeid(shown));
     };

@@ -17,7 +17,7 @@
 #include "core/XQDefaultModel.h"
 #include "core/XQHttpManager.h"
 #include "kit/net/HttpSession.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"

@@ -16,7 +16,6 @@
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -137,13 +136,12 @@ TEST_F(LegacyTest, TheGoodsGroupHoldsSixAndFollowsDeletions)
     EXPECT_EQ(ids, (std::vector<int32_t>{100, 102, 103, 104, 105}));
     EXPECT_EQ(composer->goodsGroupView()->goodsButtonArray().size(), 5u);
 
+    // Unregistered (whatever an earlier test of the program registered), the link-goods screen
+    // does not open.
+    ScreenRouter::shared().resetForTesting();
     composer->goodsButtonGroupViewLinkGoods();
     settle();
-    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(composer->navigationController()->topViewController());
-    ASSERT_TRUE(standIn);
-    EXPECT_EQ(standIn->standInName(), "XQLinkGoodsViewController");
-    composer->navigationController()->popViewControllerAnimated(false);
-    settle();
+    EXPECT_EQ(composer->navigationController()->topViewController(), composer);
 
     // With the program's screen registered, the item named there comes back to the composer.
     ScreenRouter::shared().registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {

@@ -7,7 +7,7 @@
 #include "Controller/Recharge/XQRechargeViewController.h"
 #include "View/Base/XQIconLabel.h"
 #include "View/Recharge/XQRechargeCells.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatManager.h"
 #include "kit/services/IMClient.h"

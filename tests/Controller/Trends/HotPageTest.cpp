@@ -21,7 +21,7 @@
 #include "View/Base/XQSimpleStyleView.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQClassName.h"
 #include "View/Discover/XQHotForumAndClockInCell.h"
@@ -39,6 +39,17 @@
 #include "ui/XQWebViewController.h"
 
 namespace {
+
+// The keys a screen is opened by, each with its value: a typed route also hands the screen its
+// (here empty) record beside the id, which the screen reads only when it carries an id.
+void expectOpenedWith(const kit::Json& opened, const kit::Json& expected)
+{
+    ASSERT_TRUE(opened.is_object()) << opened.dump();
+    for (const auto& [key, value] : expected.items()) {
+        ASSERT_TRUE(opened.contains(key)) << key << " missing from " << opened.dump();
+        EXPECT_EQ(opened[key], value) << key;
+    }
+}
 
 using account_test::Event;
 using trends_test::TrendsTest;
@@ -86,7 +97,7 @@ protected:
         for (const auto& name : classNames) {
             ScreenRouter::shared().registerScreen(name, [this, name](const kit::Json& parameters) {
                 opened_.push_back({name, parameters});
-                return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>(name));
+                return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>(name));
             });
         }
     }
@@ -440,7 +451,7 @@ TEST_F(HotPageTest, BannersRouteByTheirRecordsKey)
         } else {
             ASSERT_EQ(opened_.size(), 1u);
             EXPECT_EQ(opened_[0].className, c.opens);
-            EXPECT_EQ(opened_[0].parameters, c.parameters);
+            expectOpenedWith(opened_[0].parameters, c.parameters);
         }
         backToHome();
     }
@@ -512,7 +523,6 @@ TEST_F(HotPageTest, TheClockInsArrowOpensTheClockInList)
     auto shown = nav_->topViewController();
     const kit::ViewController& screen = *shown;
     EXPECT_EQ(XQClassName(typeid(screen)), "XQClockInListViewController");
-    EXPECT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(shown));
     EXPECT_EQ(shown->title(), "全部版块");
 }
 
@@ -544,7 +554,7 @@ TEST_F(HotPageTest, HotTopicsOpenByTheirType)
         } else {
             ASSERT_EQ(opened_.size(), 1u);
             EXPECT_EQ(opened_[0].className, c.opens);
-            EXPECT_EQ(opened_[0].parameters, c.parameters);
+            expectOpenedWith(opened_[0].parameters, c.parameters);
         }
         backToHome();
     }

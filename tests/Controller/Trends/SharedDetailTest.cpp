@@ -12,6 +12,7 @@
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Controller/Goods/XQGoodsDetailFrameViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
+#include "shell/KivAppDelegate.h"
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/VexorConstants.h"
@@ -400,6 +401,7 @@ TEST_F(SharedDetailTest, HeaderRisesAtTheRecommendations)
 TEST_F(SharedDetailTest, PushesGoByTheSlot)
 {
     sandbox();
+    registerFeatures(); // as the program does at launch: the member page is there
     auto host = kit::create<kit::ViewController>();
     push(host);
     for (int64_t eq : {-1, 0, 2}) {
@@ -417,6 +419,8 @@ TEST_F(SharedDetailTest, PushesGoByTheSlot)
         settle();
         EXPECT_EQ(own->viewControllers().size(), eq < 0 ? 2u : 1u);
         EXPECT_EQ(nav_->viewControllers().size(), eq < 0 ? hostDepth : hostDepth + 1);
+        auto pushed = eq < 0 ? own->viewControllers().back() : nav_->viewControllers().back();
+        EXPECT_TRUE(std::dynamic_pointer_cast<XQMyPageViewController>(pushed));
         if (eq >= 0) {
             nav_->popViewControllerAnimated(false);
             settle();

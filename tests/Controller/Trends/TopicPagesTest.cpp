@@ -5,6 +5,8 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Me/XQMyPageViewController.h"
+#include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
@@ -14,8 +16,8 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
 #include "kit/base/Date.h"
+#include "shell/KivAppDelegate.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Button.h"
@@ -337,10 +339,10 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
 {
     struct Case {
         std::optional<ATTopicsActivityModel> activity;
-        std::string opened; // the class or stand-in name pushed; empty: nothing
+        std::string opened; // the class pushed; empty: nothing
     };
     sandbox(kTopicViewer);
-    ScreenRouter::shared().resetForTesting(); // the news and member pages show as their stand-ins
+    registerFeatures(); // as the program does at launch: the news and member pages come from their features
     size_t eventDetails = 0;
     for (const Case& c : {Case{ATTopicsActivityModel{0, "8001", "活动详情"}, "XQNewsContentViewController"},
                           Case{ATTopicsActivityModel{1, "2001", "看看"}, "XQTrendsDetailViewController"},
@@ -366,10 +368,12 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
         auto top = nav_->topViewController();
         std::string opened;
         if (top != page) {
-            if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
-                opened = standIn->standInName();
-            else if (std::dynamic_pointer_cast<XQTrendsDetailViewController>(top))
+            if (std::dynamic_pointer_cast<XQTrendsDetailViewController>(top))
                 opened = "XQTrendsDetailViewController";
+            else if (std::dynamic_pointer_cast<XQNewsContentViewController>(top))
+                opened = "XQNewsContentViewController";
+            else if (std::dynamic_pointer_cast<XQMyPageViewController>(top))
+                opened = "XQMyPageViewController";
             else if (std::dynamic_pointer_cast<XQWebViewController>(top))
                 opened = "XQWebViewController";
             else

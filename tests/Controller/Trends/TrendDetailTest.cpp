@@ -11,6 +11,7 @@
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
@@ -25,7 +26,6 @@
 #include "api/client/ATInitModel.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreen.h"
 #include "shell/KivAppDelegate.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/WeChatSDK.h"
@@ -655,6 +655,7 @@ TEST_F(TrendDetailTest, ReplyCellCopiesReportsAndOpensPicturesAndMembers)
 TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
 {
     sandbox(0);
+    registerFeatures(); // as the program does at launch: the member, goods and tag pages are there
     nav_->setNavigationBarHidden(true, false);
     auto model = std::make_shared<ATTrendModel>();
     model->trendId = 2002;
@@ -689,7 +690,7 @@ TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
     tag.tagName = "AJ1";
     page->enterTagsPage(tag);
     settle();
-    EXPECT_NE(nav_->topViewController(), page);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQTagImageListViewController>(nav_->topViewController()));
     auto all = events();
     EXPECT_EQ(std::vector<kiv_test::Event>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
               (std::vector<kiv_test::Event>{{"trendsDetail", R"({"version_2":"goods"})"},
@@ -731,7 +732,6 @@ TEST_F(TrendDetailTest, TheGuestLoginBoxOpensTheLoginScreens)
         settle();
         auto top = nav_->topViewController();
         EXPECT_TRUE(c.opened(top));
-        EXPECT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(top)) << "a titled stand-in";
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }

@@ -8,6 +8,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/HttpSession.h"
 
+#include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/XQMarginManager.h"
@@ -17,6 +18,7 @@
 #include "kit/ui/TableView.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "kit/ui/Screen.h"
+#include "shell/KivAppDelegate.h"
 
 namespace trends_test {
 namespace {
@@ -569,6 +571,7 @@ TEST_F(TrendSwipeTest, AConfirmedDeletionTellsTheOpenerAndCloses)
 TEST_F(TrendSwipeTest, PagesPushThroughTheContainersNavigation)
 {
     sandbox();
+    registerFeatures(); // as the program does at launch: the member page is there
     auto container = open(listOf(10), 5);
     settle();
     for (int64_t p = 0; p < 3; ++p) {
@@ -579,7 +582,7 @@ TEST_F(TrendSwipeTest, PagesPushThroughTheContainersNavigation)
         container->pageAt(p)->enterMyPage(member);
         settle();
         ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
-        EXPECT_NE(nav_->viewControllers().back(), container);
+        EXPECT_TRUE(std::dynamic_pointer_cast<XQMyPageViewController>(nav_->viewControllers().back()));
         nav_->popViewControllerAnimated(false);
         settle();
         EXPECT_EQ(nav_->viewControllers().back(), container);

@@ -16,7 +16,7 @@
 #include "View/Trends/XQTrendsSingleView.h"
 #include "View/Trends/XQTrendsTopicListCell.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

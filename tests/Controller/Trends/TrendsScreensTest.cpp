@@ -20,7 +20,7 @@
 #include "View/Publish/XQPublishCell.h"
 #include "api/client/ATInitModel.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "kit/testing/Finder.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationBar.h"

@@ -12,6 +12,7 @@
 
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
+#include "Controller/Me/XQMyPageViewController.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Tools/Compose/XQTrendsEnterWindow.h"
@@ -34,8 +35,9 @@
 #include "View/Trends/XQTrendsHotCategoryRecommendUserCell.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
+#include "shell/KivAppDelegate.h"
 #include "core/ScreenRouter.h"
-#include "core/XQStandInScreen.h"
+#include "tests/support/NamedScreen.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
@@ -250,6 +252,7 @@ TEST_F(UsersTest, SuperStarRowsPlaceTheirTextsAndSeparatorByWhatTheMemberHas)
 TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
 {
     sandbox(kMember);
+    registerFeatures(); // as the program does at launch: the member page is there
     auto list = XQTrendsHotSuperStarViewController::initWithTitle("人气鞋友");
     push(list);
     ASSERT_TRUE(waitFor([&] { return list->rowCount() == 20 && !list->isRequestFirstPage(); }));
@@ -291,6 +294,7 @@ TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
     list->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 0));
     settle();
     EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQMyPageViewController>(nav_->topViewController()));
     EXPECT_EQ(events().back(), (kiv_test::Event{"activeUser", R"({"version_1":"cell"})"}));
     nav_->popViewControllerAnimated(false);
     settle();
@@ -949,7 +953,7 @@ TEST_F(FollowFeedTest, RowKindsPickTheirCellIdentifierAndHeight)
     }
 }
 
-// A clock-in line in a feed row opens the clock-in's page (registered or its titled stand-in); an
+// A clock-in line in a feed row opens the clock-in's page (nothing while no feature registers it); an
 // entrance's button starts the publish session from the entry and opens the publish window with
 // its description.
 TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
@@ -970,7 +974,7 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
         if (c.registered) {
             ScreenRouter::shared().registerScreen("XQClockInMainViewController", [&](const kit::Json& parameters) {
                 opened = parameters;
-                return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("registered"));
+                return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("registered"));
             });
         }
         size_t depth = nav_->viewControllers().size();
@@ -978,12 +982,15 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
         clockIn.clockInId = static_cast<decltype(clockIn.clockInId)>(c.clockInId);
         feed->enterClockInMainPage(clockIn);
         settle();
+        if (!c.registered) {
+            EXPECT_EQ(nav_->viewControllers().size(), depth);
+            continue;
+        }
         ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
-        auto shown = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+        auto shown = std::dynamic_pointer_cast<NamedScreen>(nav_->topViewController());
         ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->standInName(), c.registered ? "registered" : "XQClockInMainViewController");
-        if (c.registered)
-            EXPECT_EQ(kit::json::integer(opened, "clockInId"), c.clockInId);
+        EXPECT_EQ(shown->screenName(), "registered");
+        EXPECT_EQ(kit::json::integer(opened, "clockInId"), c.clockInId);
         nav_->popViewControllerAnimated(false);
         settle();
     }

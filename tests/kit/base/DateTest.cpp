@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "kit/base/Clock.h"
@@ -17,6 +19,25 @@ TEST(Date, NowAndMilliseconds)
     EXPECT_EQ(date::millisecondsSince1970(1'700'000'000.123), 1'700'000'000'123);
     EXPECT_EQ(date::secondsSinceReferenceDate(978307200.0 + 10), 10);
     EXPECT_EQ(date::fromReferenceDate(0), 978307200.0);
+}
+
+// A real clock started at a fixed moment reads that moment and runs on; the unshifted clock comes
+// back with useReal, and the shift is not carried into a virtual clock's start.
+TEST(Date, ARealClockStartedAtAMomentRunsOnFromIt)
+{
+    const double moment = 1'780'000'000; // 2026-05-28
+    kit::Clock::useRealFrom(moment);
+    const double first = kit::Clock::now();
+    EXPECT_GE(first, moment);
+    EXPECT_LT(first, moment + 5);
+    EXPECT_FALSE(kit::Clock::isVirtual());
+    while (kit::Clock::now() == first) {
+    }
+    EXPECT_GT(kit::Clock::now(), first);
+    kit::Clock::useVirtual(10);
+    EXPECT_EQ(kit::Clock::now(), 10);
+    kit::Clock::useReal();
+    EXPECT_GT(std::abs(kit::Clock::now() - moment), 1e6) << "the shift stays after useReal";
 }
 
 TEST(Date, FormatAndParseInAZone)

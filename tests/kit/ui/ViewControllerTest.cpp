@@ -123,6 +123,37 @@ TEST_F(ContainersTest, AppearanceOrderForEachTransition)
     EXPECT_FALSE(b->presentedViewController());
 }
 
+// The navigation controller a screen found as it went.
+class Leaving : public ViewController {
+public:
+    std::shared_ptr<NavigationController> atWillDisappear, atDidDisappear;
+    void viewWillDisappear(bool) override { atWillDisappear = navigationController(); }
+    void viewDidDisappear(bool) override { atDidDisappear = navigationController(); }
+};
+
+// A popped screen still reaches the navigation it leaves while it disappears (a screen that hid the
+// bar shows it again there), and no longer once it has gone; popped on its own or with the rest.
+TEST_F(ContainersTest, APoppedScreenReachesItsNavigationUntilItHasGone)
+{
+    for (bool toRoot : {false, true}) {
+        SCOPED_TRACE(toRoot);
+        auto leaving = kit::create<Leaving>();
+        navA->pushViewController(c, false);
+        navA->pushViewController(leaving, false);
+        kit::testing::settleAnimations();
+        if (toRoot)
+            navA->popToRootViewControllerAnimated(true);
+        else
+            navA->popViewControllerAnimated(true);
+        kit::testing::settleAnimations();
+        EXPECT_EQ(leaving->atWillDisappear, navA);
+        EXPECT_EQ(leaving->navigationController(), nullptr);
+        EXPECT_EQ(c->navigationController(), toRoot ? nullptr : navA);
+        navA->popToRootViewControllerAnimated(false);
+        kit::testing::settleAnimations();
+    }
+}
+
 // A screen inside a navigation controller (or the navigation controller itself) shows a new one by
 // pushing it; a screen outside any presents it.
 TEST_F(ContainersTest, ShowPushesInANavigationControllerAndPresentsOutsideOne)

@@ -142,6 +142,33 @@ TEST(LiveStreams, RollsSegmentsOnlyWhileRead)
     EXPECT_FALSE(live.playlist(4242)) << "no such room";
 }
 
+// A stream of still pictures (a walk whose pictures repeat): every segment shows the first frame,
+// its clock at 00:00, however late in the stream it comes.
+TEST(LiveStreams, AStillStreamShowsItsFirstFrameThroughout)
+{
+    ScratchFolder storage;
+    ASSERT_FALSE(storage.path().empty());
+    sandbox::Store store(dataFolder());
+    store.setBaseUrl("http://127.0.0.1:1");
+    sandbox::LiveStreams live(store, storage.path(),
+                              {.idleSeconds = 3, .firstSegmentWait = 120, .prerollSeconds = 6, .stillPictures = true});
+    std::vector<std::string> names;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto playlist = live.playlist(9001);
+            names = playlist ? segmentNames(*playlist) : std::vector<std::string>{};
+            return names.size() >= 3;
+        },
+        120));
+    const std::string folder = kit::files::join(storage.path(), "live/9001/stream");
+    for (const auto& name : {names.front(), names.back()}) {
+        SCOPED_TRACE(name);
+        auto frame = MediaAsset::assetWithURL(kit::files::join(folder, name))->copyImageAtTime(0);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(sandbox::liveSecondsShown(*frame), 0);
+    }
+}
+
 // The picture carries its time twice: the clock ("01:00") and a row of blocks that a decoded
 // frame gives back.
 TEST(LiveStreams, FramesShowTheirTime)

@@ -27,6 +27,23 @@ public:
     bool shouldAutorotate() const override { return true; }
 };
 
+// A screen with a bar of its own that hides the navigation bar while it shows and shows it again as
+// it goes (the goods page).
+class BarlessScreen : public XQViewController {
+protected:
+    void viewWillAppear(bool animated) override
+    {
+        XQViewController::viewWillAppear(animated);
+        navigationController()->setNavigationBarHidden(true, animated);
+    }
+    void viewWillDisappear(bool animated) override
+    {
+        XQViewController::viewWillDisappear(animated);
+        if (auto nav = navigationController())
+            nav->setNavigationBarHidden(false, animated);
+    }
+};
+
 class NavigationContainersTest : public UiBaseTest {};
 
 // The application's tree: the root navigation controller around the tab bar, a tab's navigation
@@ -65,6 +82,22 @@ TEST_F(NavigationContainersTest, RootBarHiddenOverTheTabsShownAboveThem)
     settle();
     EXPECT_EQ(root->topViewController(), tabs);
     EXPECT_TRUE(root->isNavigationBarHidden());
+
+    // A screen that shows the bar again as it leaves does not leave it over the tabs, popped or
+    // swiped away.
+    for (bool swipe : {false, true}) {
+        SCOPED_TRACE(swipe);
+        root->pushViewController(kit::create<BarlessScreen>(), true);
+        settle();
+        ASSERT_TRUE(root->isNavigationBarHidden());
+        if (swipe)
+            kit::testing::edgeSwipe(window_, 300, 300, 0.2);
+        else
+            root->popViewControllerAnimated(true);
+        settle();
+        EXPECT_EQ(root->topViewController(), tabs);
+        EXPECT_TRUE(root->isNavigationBarHidden()) << "the bar stays over the tabs";
+    }
 }
 
 TEST_F(NavigationContainersTest, PushFromATabRootHidesTheTabBarAndDisablesTheSwipeUntilShown)

@@ -1,6 +1,0 @@
-#include "shell/XQStandInScreens.h"
-
-#include <mutex>
-
-#include "core/KQUserManager.h"
-
