@@ -344,6 +344,8 @@ TEST_F(LiveInfoViewTest, TheReminderRevertsWithTheServersMessageWhenRefused)
                 kept.push_back(r);
         doc["rooms"] = kept;
     });
+    // Nothing in flight that could set the switch from an earlier answer (the heartbeat's).
+    ASSERT_TRUE(kiv_test::waitUntilQuiet());
     KQUtil::clearRecentToasts();
     ASSERT_TRUE(kiv_test::tapView(reminder));
     EXPECT_TRUE(reminder->isSelected()) << "shown at once";
