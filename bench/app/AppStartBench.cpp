@@ -53,6 +53,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/app/SpawnQuietly.h"
+
 #include "bench/support/SandboxProcess.h"
 #include "kit/base/Files.h"
 
@@ -87,23 +89,7 @@ pid_t startKiv(const std::string& home, const std::string& trace, const std::vec
     const std::string program = other && *other ? other : KIV_BINARY;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> out;
-        for (auto& t : texts)
-            out.push_back(t.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    auto argvPointers = pointers(argv);
-    auto envPointers = pointers(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return bench_app::spawnQuietly(std::move(argv), std::move(env));
 }
 
 long long monotonicNanoseconds()

@@ -36,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -44,6 +45,8 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/app/SpawnQuietly.h"
 
 #include "kit/base/Files.h"
 #include "kiv/SourceDir.h"
@@ -86,23 +89,7 @@ pid_t spawnKiv(const std::string& home, const std::vector<std::string>& argument
     env.insert(env.end(), extra.begin(), extra.end());
     std::vector<std::string> argv{KIV_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> out;
-        for (auto& t : texts)
-            out.push_back(t.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    auto argvPointers = pointers(argv);
-    auto envPointers = pointers(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return bench_app::spawnQuietly(std::move(argv), std::move(env));
 }
 
 bool exitedWell(pid_t pid)
