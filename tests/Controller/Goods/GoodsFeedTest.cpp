@@ -222,7 +222,7 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         auto cell = shownCell<XQGAllBaseCell>(*all, row);
         ASSERT_TRUE(cell);
         auto bar = cell->favReplyView();
-        const kit::Object content = XQGoodsAllViewController::contentOf(rowAt(*all, row));
+        kit::Object content = XQGoodsAllViewController::contentOf(rowAt(*all, row));
         auto counts = [&]() -> std::pair<int32_t, int32_t> {
             if (auto t = content.as<ATTrendModel>())
                 return {t->isFav, t->fav};
@@ -245,6 +245,14 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         ASSERT_TRUE(kiv_test::waitUntilQuiet());
         EXPECT_EQ(counts(), std::make_pair(1, count + 1)) << "an accepted like stays";
         const std::string id = sent(c.add).back()[c.idKey];
+
+        // The row as it shows now: a reload of the list meanwhile gives it a new record, and maybe
+        // another cell.
+        cell = shownCell<XQGAllBaseCell>(*all, row);
+        ASSERT_TRUE(cell);
+        bar = cell->favReplyView();
+        content = XQGoodsAllViewController::contentOf(rowAt(*all, row));
+        ASSERT_EQ(counts(), std::make_pair(1, count + 1)) << "the server keeps the like";
 
         // The server refuses the removal (the item went away meanwhile): flag, count and bar go back.
         sandbox().server().setFault(c.remove, sandbox::Fault{.kind = sandbox::Fault::Kind::http404});

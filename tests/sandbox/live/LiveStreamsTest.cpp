@@ -274,6 +274,9 @@ TEST_F(LiveRoomPlayback, ShowsTheLiveAndEndsAfterTheSwitch)
 // went through byte ranges.
 TEST_F(LiveRoomPlayback, ReplaySeeksToTheClock)
 {
+    // The replay made before the player asks (a loaded machine takes longer to make it than the
+    // player waits for its first answer); what is measured here is the seek.
+    ASSERT_FALSE(sandbox_.server().liveStreams().replayPath(9002).empty());
     Observed observed;
     auto player = open(sandbox_.baseUrl() + "/live/9002/replay.mp4", observed);
     ASSERT_TRUE(playUntil([&] { return observed.firstFrames == 1 || observed.finished > 0; }, 6000));
