@@ -34,7 +34,7 @@ function(kiv_library name)
   # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
   # from core up; the other libraries get the standard and kit/base headers only.
   if(name MATCHES "^(app_view|app_tools|app_controller|app_shell)$")
-    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
+    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE} ${KIV_SCREENS_SANITIZE})
     kiv_use_pch(${name} kiv_pch_screens)
   elseif(KIV_API_OPTIMIZE AND name MATCHES "^(app_api|kiv_sandbox)$")
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
@@ -80,6 +80,12 @@ endif()
 # sanitizers stay on. Empty (the default, and in the release, benchmark and fuzz builds): the build's
 # own level. The screens get their own set of precompiled headers (kiv_pch_screens) at that level.
 set(KIV_SCREENS_OPTIMIZE "" CACHE STRING "Optimisation option of the View, Controller and shell libraries (empty: the build's)")
+# Their sanitizer checks can be narrowed the same way: the test build keeps AddressSanitizer and
+# the dynamic-type check (a wrong downcast) on them and leaves out the rest of
+# UndefinedBehaviorSanitizer ("-fno-sanitize=undefined;-fsanitize=vptr"), whose checks of every
+# access, shift and sum made up about a quarter of the screens' compile time at -O0 while their
+# code is handlers and layout glue; kit, api and core below them keep every check.
+set(KIV_SCREENS_SANITIZE "" CACHE STRING "Sanitizer options of the View, Tools, Controller and shell libraries, after the build's (empty: the build's)")
 
 # The API layer (app_api) likewise: nearly all of its compile time is the field walks of its models
 # (decode, archive, unarchive, equality), instantiated once per model in each group's *Classes.cpp;
@@ -255,7 +261,7 @@ function(kiv_pch_holder name mode)
     target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   elseif(mode STREQUAL "SCREENS")
-    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
+    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE} ${KIV_SCREENS_SANITIZE})
   elseif(mode STREQUAL "API")
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
   endif()
