@@ -39,6 +39,7 @@ constexpr const char* kMucUserNs = "http://jabber.org/protocol/muc#user";
 constexpr const char* kMamNs = "urn:xmpp:mam:2";
 constexpr int kMaxDepth = 16;
 constexpr size_t kMaxChildren = 512;
+constexpr size_t kMaxOccupants = 16384; // per room, of whom the client keeps who they are
 
 Error imError(int64_t code, std::string description)
 {
@@ -395,6 +396,7 @@ private:
         std::vector<WireMessage> history;
         bool entered = false;
         std::map<std::string, Occupant> occupants;
+        bool crowded = false; // more occupants came than it keeps
     };
     struct Query {
         uint64_t token = 0;
@@ -731,8 +733,10 @@ private:
             join.occupants.erase(nick);
             return;
         }
-        if (join.occupants.size() >= 4096 && !join.occupants.count(nick))
+        if (join.occupants.size() >= kMaxOccupants && !join.occupants.count(nick)) {
+            join.crowded = true; // from now on a nick it does not know is nobody's in particular
             return;
+        }
         Occupant occupant;
         if (const XmlNode* item = user ? user->child("item", kMucUserNs) : nullptr) {
             occupant.affiliation = item->attributeOr("affiliation", "none");
@@ -755,7 +759,7 @@ private:
     {
         auto it = join.occupants.find(nick);
         if (it == join.occupants.end())
-            return true;
+            return !join.crowded || nick == kServiceAccount;
         const Occupant& occupant = it->second;
         if (!occupant.member.empty() && occupant.member != nick)
             return false;
