@@ -136,6 +136,34 @@ double serverCpuMs(int guard)
     return total;
 }
 
+// A process's own processor time so far (its threads'; 10 ms steps).
+double processCpuMs(pid_t pid)
+{
+    auto stat = kit::files::read("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat || stat->rfind(')') == std::string::npos)
+        return 0;
+    std::istringstream fields(stat->substr(stat->rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14)
+            ticks += std::stod(field);
+    }
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Waits for the process to end; its own processor time, read before it is reaped (the server it
+// started and waited for is not counted).
+double waitForEnd(pid_t pid, int* status)
+{
+    siginfo_t info{};
+    double cpu = 0;
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0)
+        cpu = processCpuMs(pid);
+    ::waitpid(pid, status, 0);
+    return cpu;
+}
+
 // Processor time per iteration beside the wall time.
 struct CpuSpan {
     explicit CpuSpan(int guard) : guard(guard), ours(processCpuMs()), server(serverCpuMs(guard)) {}
@@ -398,7 +426,7 @@ void BM_QuitWithAnOpenClient(benchmark::State& state)
 {
     Fixture fixture;
     auto& im = fixture.server();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         const std::string token = fixture.sandbox->server().store().createSession(10103);
         int input[2], output[2];
@@ -422,17 +450,25 @@ void BM_QuitWithAnOpenClient(benchmark::State& state)
         char buffer[256];
         for (ssize_t n; seen.find(" open") == std::string::npos && (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
             seen.append(buffer, static_cast<size_t>(n));
+        const double cpuBefore = processCpuMs(pid);
         const auto start = Clock::now();
         const char quit[] = "/quit\n";
         (void)!::write(input[1], quit, sizeof quit - 1);
-        ::waitpid(pid, nullptr, 0);
+        int status = 0;
+        const double cpuAfter = waitForEnd(pid, &status);
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        cpu.push_back(cpuAfter - cpuBefore);
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         ::close(input[1]);
         ::close(output[0]);
     }
     report(state, ms);
+    // The processor time of the quit (the program's own threads).
+    if (!cpu.empty()) {
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["quit_cpu_p50_ms"] = cpu[cpu.size() / 2];
+    }
 }
 BENCHMARK(BM_QuitWithAnOpenClient)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -448,7 +484,7 @@ void BM_KivQuitsWithAnOpenClient(benchmark::State& state)
     kit::files::writeAtomically(tour, "wait 4\ntap \"登录\"\nwait 1.5\ntap 200,187\nclear\ntype \"13800138000\"\ntap 200,230\n"
                                       "type \"123456\"\ntap \"登录\"\nwaitfor \"动态\" 120\ntap \"发现\"\nwait 1\ntap \"私信\"\n"
                                       "wait 3\nshot end\n");
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         const std::string home = folder + "/home", shots = folder + "/shots";
         kit::files::remove(home);
@@ -469,9 +505,11 @@ void BM_KivQuitsWithAnOpenClient(benchmark::State& state)
         int status = 0;
         while (!kit::files::exists(shots + "/end.png") && ::waitpid(pid, &status, WNOHANG) == 0)
             ::usleep(1000);
+        const double cpuBefore = processCpuMs(pid);
         const auto start = Clock::now();
-        ::waitpid(pid, &status, 0);
+        const double cpuAfter = waitForEnd(pid, &status);
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        cpu.push_back(cpuAfter - cpuBefore);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("kiv did not end well");
             break;
@@ -480,6 +518,11 @@ void BM_KivQuitsWithAnOpenClient(benchmark::State& state)
         state.SetIterationTime(elapsed / 1000);
     }
     report(state, ms);
+    // The processor time of the quit (the program's own threads).
+    if (!cpu.empty()) {
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["quit_cpu_p50_ms"] = cpu[cpu.size() / 2];
+    }
     kit::files::remove(folder);
 }
 BENCHMARK(BM_KivQuitsWithAnOpenClient)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
