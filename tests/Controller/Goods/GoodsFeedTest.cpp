@@ -233,13 +233,15 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
             auto p = content.as<ATPostsModel>();
             return {p->isFav, p->fav};
         };
-        const auto [flag, count] = counts();
-        ASSERT_EQ(flag, 0);
+        const auto before = counts();
+        const int32_t count = before.second;
+        ASSERT_EQ(before.first, 0);
 
-        ASSERT_TRUE(tapView(bar->favButton()));
-        EXPECT_EQ(counts(), std::make_pair(1, count + 1));
-        EXPECT_EQ(bar->favLabel()->text(), std::to_string(count + 1));
-        EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_faved"));
+        ASSERT_TRUE(tapView(bar->favButton(), [&] {
+            EXPECT_EQ(counts(), std::make_pair(1, count + 1));
+            EXPECT_EQ(bar->favLabel()->text(), std::to_string(count + 1));
+            EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_faved"));
+        }));
         // Sent and its answer handled (a bar waiting for an answer takes no second tap).
         ASSERT_TRUE(waitFor([&] {
             return !sent(c.add).empty() && kit::net::HttpSession::unfinishedTaskCount(c.add) == 0;
@@ -259,8 +261,7 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         // The server refuses the removal (the item went away meanwhile): flag, count and bar go back.
         sandbox().server().setFault(c.remove, sandbox::Fault{.kind = sandbox::Fault::Kind::http404});
         KQUtil::clearRecentToasts();
-        ASSERT_TRUE(tapView(bar->favButton()));
-        EXPECT_EQ(counts(), std::make_pair(0, count));
+        ASSERT_TRUE(tapView(bar->favButton(), [&] { EXPECT_EQ(counts(), std::make_pair(0, count)); }));
         ASSERT_TRUE(waitFor([&] {
             runUntilIdle();
             return counts().first == 1;
@@ -306,11 +307,13 @@ TEST_F(GoodsFeedTest, ARefusedLikeAfterAQuickUnlikeEndsAtWhatTheServerHolds)
         sandbox().server().setFault("/trend/delFav", sandbox::Fault{.gate = unlikeGate});
         KQUtil::clearRecentToasts();
 
-        ASSERT_TRUE(tapView(bar->favButton()));
-        EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(1, count + 1));
+        ASSERT_TRUE(tapView(bar->favButton(), [&] {
+            EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(1, count + 1));
+        }));
         ASSERT_TRUE(waitFor([&] { return likeGate->held() == 1; }));
-        ASSERT_TRUE(tapView(bar->favButton()));
-        EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(0, count));
+        ASSERT_TRUE(tapView(bar->favButton(), [&] {
+            EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(0, count));
+        }));
         ASSERT_TRUE(waitFor([&] { return unlikeGate->held() == 1; }));
 
         (c.likeAnswersFirst ? likeGate : unlikeGate)->open();

@@ -474,10 +474,11 @@ TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
     dismissGoodsHint();
     auto header = page->headerView();
     ASSERT_FALSE(header->isWant());
-    ASSERT_TRUE(tapView(header->wantButton()));
-    EXPECT_TRUE(header->isWant());
-    EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
-    EXPECT_EQ(wantCount(*page), "41");
+    ASSERT_TRUE(tapView(header->wantButton(), [&] {
+        EXPECT_TRUE(header->isWant());
+        EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
+        EXPECT_EQ(wantCount(*page), "41");
+    }));
     // The icon bounces: larger in its first 0.15 s, back at its size after.
     advance(0.1);
     auto bouncing = header->wantImageView()->layer().presentationLayer();
@@ -492,9 +493,10 @@ TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
     // The server forgets the mark behind the page's back: the unwant is refused and undone.
     sandbox().server().store().update("goods", [](kit::Json& d) { d["lists"]["10001"]["1"] = kit::Json::array(); });
     KQUtil::clearRecentToasts();
-    ASSERT_TRUE(tapView(header->wantButton()));
-    EXPECT_FALSE(header->isWant());
-    EXPECT_EQ(wantCount(*page), "40");
+    ASSERT_TRUE(tapView(header->wantButton(), [&] {
+        EXPECT_FALSE(header->isWant());
+        EXPECT_EQ(wantCount(*page), "40");
+    }));
     ASSERT_TRUE(waitFor([&] { return !sent("/goods/delWant").empty(); }));
     ASSERT_TRUE(waitFor([&] {
         runUntilIdle();
@@ -541,13 +543,15 @@ TEST_F(GoodsPageTest, ARefusedWantAfterAQuickUnwantEndsAtWhatTheServerHolds)
         sandbox().server().setFault("/goods/delWant", sandbox::Fault{.gate = unwantGate});
         KQUtil::clearRecentToasts();
 
-        ASSERT_TRUE(tapView(header->wantButton()));
-        EXPECT_EQ(wantCount(*page), std::to_string(held + 1));
-        EXPECT_EQ(page->goodsModel().wantNum, held + 1) << "the count shown is the record's";
+        ASSERT_TRUE(tapView(header->wantButton(), [&] {
+            EXPECT_EQ(wantCount(*page), std::to_string(held + 1));
+            EXPECT_EQ(page->goodsModel().wantNum, held + 1) << "the count shown is the record's";
+        }));
         ASSERT_TRUE(waitFor([&] { return wantGate->held() == 1; }));
-        ASSERT_TRUE(tapView(header->wantButton()));
-        EXPECT_FALSE(header->isWant());
-        EXPECT_EQ(wantCount(*page), std::to_string(held));
+        ASSERT_TRUE(tapView(header->wantButton(), [&] {
+            EXPECT_FALSE(header->isWant());
+            EXPECT_EQ(wantCount(*page), std::to_string(held));
+        }));
         ASSERT_TRUE(waitFor([&] { return unwantGate->held() == 1; }));
 
         auto first = c.wantAnswersFirst ? wantGate : unwantGate;
@@ -931,8 +935,7 @@ TEST_F(ReviewDetailTest, LikingAReplySendsItOnce)
     auto detail = openReview(kReviewWithMany);
     ASSERT_TRUE(detail);
     auto cell = replyCell(*detail, 1);
-    ASSERT_TRUE(cell && tapView(cell->lightButton()));
-    EXPECT_EQ(cell->lightNumLabel()->text(), "999+");
+    ASSERT_TRUE(cell && tapView(cell->lightButton(), [&] { EXPECT_EQ(cell->lightNumLabel()->text(), "999+"); }));
     ASSERT_TRUE(waitFor([&] { return !sent("/goods/replyLight").empty(); }));
     settle();
     EXPECT_EQ(sent("/goods/replyLight").back()["scoreReplyId"], "322344");
@@ -1083,8 +1086,7 @@ TEST_F(ReviewDetailTest, ARefusedReplyLikeIsTakenBack)
     auto cell = replyCell(*detail, 0); // no likes yet
     ASSERT_TRUE(cell && !cell->didLighten());
     KQUtil::clearRecentToasts();
-    ASSERT_TRUE(tapView(cell->lightButton()));
-    EXPECT_EQ(cell->lightNumLabel()->text(), "1");
+    ASSERT_TRUE(tapView(cell->lightButton(), [&] { EXPECT_EQ(cell->lightNumLabel()->text(), "1"); }));
     ASSERT_TRUE(waitFor([&] {
         runUntilIdle();
         return !KQUtil::recentToasts().empty();
