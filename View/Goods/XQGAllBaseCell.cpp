@@ -113,7 +113,9 @@ bool XQGAllBaseCell::memberMayAct()
 
 namespace {
 // What the server last confirmed of one record's like (or collect) while taps on it are on their
-// way; when the last answer is in, the record shows that, whatever order the answers came in.
+// way; when the last answer is in, the record shows that, whatever order the answers came in. (A
+// request the client never answers, one whose login expired, leaves its entry until a record of
+// a rebuilt screen takes the address.)
 struct FavLedger {
     std::weak_ptr<void> record;
     int inFlight = 0;
