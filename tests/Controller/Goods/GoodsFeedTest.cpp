@@ -259,9 +259,14 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         ASSERT_EQ(counts(), std::make_pair(1, count + 1)) << "the server keeps the like";
 
         // The server refuses the removal (the item went away meanwhile): flag, count and bar go back.
-        sandbox().server().setFault(c.remove, sandbox::Fault{.kind = sandbox::Fault::Kind::http404});
+        // Its answer is held until the flipped state has been looked at.
+        auto held = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault(c.remove, sandbox::Fault{.kind = sandbox::Fault::Kind::http404, .gate = held});
         KQUtil::clearRecentToasts();
-        ASSERT_TRUE(tapView(bar->favButton(), [&] { EXPECT_EQ(counts(), std::make_pair(0, count)); }));
+        ASSERT_TRUE(tapView(bar->favButton()));
+        ASSERT_TRUE(waitFor([&] { return held->held() == 1; }));
+        EXPECT_EQ(counts(), std::make_pair(0, count));
+        held->open();
         ASSERT_TRUE(waitFor([&] {
             runUntilIdle();
             return counts().first == 1;
