@@ -70,6 +70,7 @@ TEST_F(DiscoverTabTest, TheTabShowsTheRealScreenFilledFromTheNoticeAnswer)
     ASSERT_TRUE(header);
     EXPECT_NE(header->totalLabel()->text().find(" 人今天记录了自己的状态"), std::string::npos);
     EXPECT_EQ(header->todayLabel()->text().rfind("今天我记录了 ", 0), 0u);
+    kiv_test::letPicturesArrive(delegate_->window());
     kit::testing::screenshot(delegate_->window(), std::string(DISCOVER_SHOTS_DIR) + "/discover.png");
 }
 
