@@ -509,7 +509,8 @@ void XQLiveView::fillModel(const ATRoomModel& room, kit::Size imageSize)
     const double textWidth = watchNumLabel_->text().empty() ? 0 : discoverFitted(watchNumLabel_).width;
     nameRightInset_ = (live ? 30 : 20) + textWidth;
     bottomView_->setBackgroundColor(colorFromHex(live ? 0x006677 : 0x444C66));
-    KQUtil::loadImage(imageView_, KQUtil::matchUrl(room.cover, imageSize), kPlaceholderImage());
+    // Asked for at the tile's picture size whether or not the tile has been laid out yet.
+    KQUtil::loadImage(imageView_, KQUtil::matchUrl(room.cover, imageSize), kPlaceholderImage(), imageSize);
     setNeedsLayout();
 }
 
