@@ -1300,7 +1300,10 @@ void RenderSurface::renderAfresh(Layer& root, const Color& background, AfreshPic
 
 void RenderSurface::render(Layer& root, const Color& background)
 {
-    root.layoutIfNeeded();
+    // As for a view's tree: nothing marked since the last frame leaves nothing to lay out, and the
+    // walk that would find so is left out of an unchanged frame.
+    if (root.needsRedraw())
+        root.layoutIfNeeded();
     const PixelRect whole{0, 0, pixelWidth_, pixelHeight_};
     auto& rootStore = LayerRenderer::store(root);
 
