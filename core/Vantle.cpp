@@ -217,13 +217,15 @@ void Vantle::triggerEventFromWebView(kit::WebView* webView, const std::optional<
 {
     if (!data || !data->is_object())
         return;
-    auto typeIt = data->find("type");
-    if (typeIt == data->end() || !typeIt->is_string())
-        return;
-    auto listIt = listeners_.find(typeIt->get<std::string>());
-    if (listIt == listeners_.end() || listIt->second.empty())
-        return;
     kit::Json pageId = data->contains("id") ? (*data)["id"] : kit::Json();
+    auto typeIt = data->find("type");
+    auto listIt = typeIt != data->end() && typeIt->is_string() ? listeners_.find(typeIt->get<std::string>())
+                                                                : listeners_.end();
+    if (listIt == listeners_.end() || listIt->second.empty()) {
+        if (unhandledReply_)
+            triggerCallbackOnWebView(webView, pageId, unhandledReply_);
+        return;
+    }
     kit::Json payload = data->contains("payload") ? (*data)["payload"] : kit::Json();
 
     auto handlers = listIt->second; // a handler may register or remove others

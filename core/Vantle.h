@@ -33,6 +33,9 @@ public:
     void off(const std::string& type);
     size_t listenerCount(const std::string& type) const;
     size_t pendingCallbackCount() const { return callbacks_.size(); }
+    // The answer a page gets for an event of a type no handler is registered for (or without a
+    // type). None, the default, leaves such a call unanswered.
+    void setUnhandledReply(Reply reply) { unhandledReply_ = std::move(reply); }
 
     void send(const std::string& type, const kit::Json& payload, kit::WebView* webView, ReplyHandler perform = nullptr);
 
@@ -64,6 +67,7 @@ private:
     int64_t messageCount_ = 0;
     std::map<std::string, std::vector<AsyncHandler>> listeners_;
     std::map<std::string, ReplyHandler> callbacks_;
+    Reply unhandledReply_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

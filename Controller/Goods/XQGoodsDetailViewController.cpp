@@ -122,6 +122,8 @@ void XQGoodsDetailViewController::viewDidLoad()
         setTitle(*goodsTitle_);
     setupWebView();
     setupTopBar();
+    // Every call of the page is answered, also one of a type this page does not know.
+    vantle_->setUnhandledReply(XQTemplatePage::statusAnswer(201));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     vantle_->onAsync("gotoDetail", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion completion) {
         if (auto self = std::static_pointer_cast<XQGoodsDetailViewController>(weak.lock()))
@@ -199,26 +201,26 @@ void XQGoodsDetailViewController::gotoDetail(const kit::Json& payload,
                                              const std::function<void(const std::optional<std::string>&)>& completion)
 {
     // Every call is answered, so the page never waits: {status:200} once a page is pushed,
-    // {status:400} for a payload without a known type or without an id of 1 or more.
+    // {status:201} for a payload without a known type or without an id of 1 or more.
     auto answer = [&](int64_t status) {
         if (completion)
             completion(XQTemplatePage::statusAnswer(status));
     };
     auto type = payload.is_object() ? KQUtil::getElementForKey("type", payload) : std::nullopt;
     if (!type || !type->is_string())
-        return answer(400);
+        return answer(201);
     const std::string text = type->get<std::string>();
     const auto* destination = std::find_if(std::begin(kGoodsWebDestinations), std::end(kGoodsWebDestinations),
                                            [&](const GoodsWebDestination& d) { return text == d.type; });
     if (destination == std::end(kGoodsWebDestinations))
-        return answer(400);
+        return answer(201);
     const int32_t id = KQUtil::getIntElementForKey("id", payload);
     if (id < 1)
-        return answer(400); // no page of id 0 (a missing id) or below
+        return answer(201); // no page of id 0 (a missing id) or below
     XQAnalytics::recordEventValue("goodsDetail", destination->event);
     auto navigation = navigationController();
     if (!navigation)
-        return answer(400);
+        return answer(201);
     navigation->pushViewController(destination->make(id), true);
     answer(200);
 }

@@ -43,7 +43,7 @@ public:
     void tapBackButton() override { topBackTaped(); }
     void editPhotoTaped();
     // The page event: opens the page of {"id", "type"} and answers {status:200}; a type it does not
-    // know, an id missing or below 1, or no navigation to push on: nothing opens, {status:400}.
+    // know, an id missing or below 1, or no navigation to push on: nothing opens, {status:201}.
     void gotoDetail(const kit::Json& payload, const std::function<void(const std::optional<std::string>&)>& completion);
 
     bool shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,

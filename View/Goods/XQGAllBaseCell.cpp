@@ -1,6 +1,7 @@
 #include "View/Goods/XQGAllBaseCell.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQGoodsFavReplyView.h"
@@ -110,33 +111,75 @@ bool XQGAllBaseCell::memberMayAct()
     return false;
 }
 
+namespace {
+// What the server last confirmed of one record's like (or collect) while taps on it are on their
+// way; when the last answer is in, the record shows that, whatever order the answers came in. (A
+// request the client never answers, one whose login expired, leaves its entry until a record of
+// a rebuilt screen takes the address.)
+struct FavLedger {
+    std::weak_ptr<void> record;
+    int inFlight = 0;
+    int32_t flag = 0;
+    int32_t count = 0;
+};
+
+std::map<const int32_t*, FavLedger>& favLedgers()
+{
+    static std::map<const int32_t*, FavLedger> ledgers;
+    return ledgers;
+}
+
+bool sameRecord(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+} // namespace
+
 void XQGAllBaseCell::sendFav(const std::shared_ptr<void>& owner, int32_t& flag, int32_t& count, int32_t replyCount,
                              const FavSender& send)
 {
+    const std::weak_ptr<void> record = owner;
+    auto& ledgers = favLedgers();
+    auto found = ledgers.find(&flag);
+    if (found == ledgers.end() || !sameRecord(found->second.record, record) || found->second.inFlight == 0)
+        found = ledgers.insert_or_assign(&flag, FavLedger{record, 0, flag == 1 ? 1 : 0, count}).first;
+    ++found->second.inFlight;
+
     const bool adding = flag != 1;
-    const int32_t flagBefore = flag;
-    const int32_t countBefore = count;
     flag = adding ? 1 : 0;
     count = adding ? count + 1 : std::max(0, count - 1);
-    std::weak_ptr<void> record = owner;
     int32_t* flagAt = &flag;
     int32_t* countAt = &count;
     const void* shown = favRecord_;
     std::weak_ptr<kit::View> weak = weak_from_this();
     send(adding, [=](bool ok, const std::string& msg) {
-        if (ok)
-            return;
+        auto& all = favLedgers();
+        auto entry = all.find(flagAt);
+        const bool tracked = entry != all.end() && sameRecord(entry->second.record, record);
         auto alive = record.lock();
-        if (alive && *flagAt == (adding ? 1 : 0)) {
-            *flagAt = flagBefore;
-            *countAt = countBefore;
-        }
         auto cell = std::static_pointer_cast<XQGAllBaseCell>(weak.lock());
-        if (alive && cell && cell->favRecord_ == shown)
-            cell->favReplyView()->refreshFav(*countAt, replyCount, *flagAt == 1);
-        if (msg.empty())
+        if (!ok && !msg.empty()) {
+            std::shared_ptr<kit::View> host = cell ? cell->window() : nullptr;
+            KQUtil::showText(msg, host ? host : kit::Window::keyWindow());
+        }
+        if (!tracked)
             return;
-        std::shared_ptr<kit::View> host = cell ? cell->window() : nullptr;
-        KQUtil::showText(msg, host ? host : kit::Window::keyWindow());
+        FavLedger& ledger = entry->second;
+        --ledger.inFlight;
+        if (ok && ledger.flag != (adding ? 1 : 0)) {
+            ledger.flag = adding ? 1 : 0;
+            ledger.count = adding ? ledger.count + 1 : std::max(0, ledger.count - 1);
+        }
+        if (ledger.inFlight > 0)
+            return; // a later tap's answer settles the record
+        const int32_t settledFlag = ledger.flag;
+        const int32_t settledCount = ledger.count;
+        all.erase(entry);
+        if (!alive)
+            return;
+        *flagAt = settledFlag;
+        *countAt = settledCount;
+        if (cell && cell->favRecord_ == shown)
+            cell->favReplyView()->refreshFav(settledCount, replyCount, settledFlag == 1);
     });
 }

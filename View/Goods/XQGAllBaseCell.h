@@ -71,8 +71,10 @@ protected:
     // The record whose counts the bar shows, set by every fill.
     void setFavRecord(const void* record) { favRecord_ = record; }
     // Flips `flag` (1 = liked) and moves `count` by one (never below 0) in the record `owner` keeps
-    // alive, then sends through `send`. A refusal or failure puts both back (unless a later tap
-    // changed them), refreshes the bar while the row still shows the record and shows the message.
+    // alive, then sends through `send`. A refusal or failure shows the message; when the last tap
+    // on the record is answered, flag and count are what the server accepted (a refused tap is
+    // undone, in whatever order the answers came) and the bar shows them while the row shows the
+    // record.
     void sendFav(const std::shared_ptr<void>& owner, int32_t& flag, int32_t& count, int32_t replyCount,
                  const FavSender& send);
 

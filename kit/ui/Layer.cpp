@@ -78,8 +78,34 @@ Layer::Layer(const Layer& other)
       needsDisplay_(false)
 {}
 
+namespace {
+
+// Hooks that tell when they run and are running, and layers holding a hook that does not tell.
+std::atomic<int> runningTellingHooks{0};
+std::atomic<int> layersWithSilentHooks{0};
+
+bool isSilent(const std::shared_ptr<LayerAnimationHook>& hook)
+{
+    return hook && !hook->tellsWhenRunning();
+}
+
+} // namespace
+
+bool layerAnimationsMayRun()
+{
+    return runningTellingHooks.load(std::memory_order_relaxed) > 0 ||
+           layersWithSilentHooks.load(std::memory_order_relaxed) > 0;
+}
+
+void layerAnimationRuns(bool running)
+{
+    runningTellingHooks.fetch_add(running ? 1 : -1, std::memory_order_relaxed);
+}
+
 Layer::~Layer()
 {
+    if (isSilent(animationHook_))
+        layersWithSilentHooks.fetch_sub(1, std::memory_order_relaxed);
     for (auto& sub : sublayers_)
         sub->superlayer_.reset();
 }
@@ -552,6 +578,10 @@ std::shared_ptr<Layer> Layer::hitTest(Point point)
 
 void Layer::setAnimationHook(std::shared_ptr<LayerAnimationHook> hook)
 {
+    if (isSilent(animationHook_))
+        layersWithSilentHooks.fetch_sub(1, std::memory_order_relaxed);
+    if (isSilent(hook))
+        layersWithSilentHooks.fetch_add(1, std::memory_order_relaxed);
     animationHook_ = std::move(hook);
     changed();
 }

@@ -66,6 +66,10 @@ class LayerAnimationHook {
 public:
     virtual ~LayerAnimationHook() = default;
     virtual bool hasRunningAnimations(const Layer& model) const = 0;
+    // Whether the hook tells the renderer when it starts and stops running animations
+    // (layerAnimationRuns in kit/ui/LayerRendering.h), so that a frame finds nothing animating
+    // without asking every layer. A hook that does not is asked at every frame.
+    virtual bool tellsWhenRunning() const { return false; }
     // Writes the animated values for clock time `now` into `presentation`, a copy of the model's
     // values (setValueForKeyPath is the usual way).
     virtual void applyPresentationValues(const Layer& model, Layer& presentation, double now) = 0;

@@ -7,6 +7,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Animation.h"
+#include "kit/ui/LayerRendering.h"
 #include "kit/ui/PopAnimation.h"
 
 namespace kit {
@@ -69,9 +70,12 @@ public:
         // The layer went away: nothing it ran can finish any more.
         for (auto& e : entries_)
             detach(e, false);
+        if (!entries_.empty())
+            layerAnimationRuns(false);
     }
 
     bool hasRunningAnimations(const Layer&) const override { return !entries_.empty(); }
+    bool tellsWhenRunning() const override { return true; }
 
     void applyPresentationValues(const Layer& model, Layer& presentation, double) override
     {
@@ -108,6 +112,8 @@ public:
             });
         }
         entries_.push_back(std::move(e));
+        if (entries_.size() == 1)
+            layerAnimationRuns(true);
     }
 
     void remove(std::string_view key)
@@ -117,6 +123,8 @@ public:
             return;
         Entry e = std::move(*it);
         entries_.erase(it);
+        if (entries_.empty())
+            layerAnimationRuns(false);
         detach(e, false);
     }
 
@@ -124,6 +132,8 @@ public:
     {
         auto entries = std::move(entries_);
         entries_.clear();
+        if (!entries.empty())
+            layerAnimationRuns(false);
         for (auto& e : entries)
             detach(e, false);
     }
@@ -195,8 +205,11 @@ private:
             // Look the entry up again: the start callback may have changed the list.
             auto again = std::find_if(entries_.begin(), entries_.end(),
                                       [&](const Entry& e) { return e.animation.get() == id; });
-            if (again != entries_.end())
+            if (again != entries_.end()) {
                 entries_.erase(again);
+                if (entries_.empty())
+                    layerAnimationRuns(false);
+            }
         }
         tellStop(a, true);
         token.reset(); // may run a transaction's completion (queued)

@@ -15,6 +15,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -120,6 +121,18 @@ struct Layer::BackingStore {
     // The layer this one masks: a mask's change shows through that layer.
     std::weak_ptr<Layer> maskOwner;
 
+    // A number that stays the same between a window's frames exactly while nothing that this
+    // layer's drawing depends on changed, as far as the layers tell: the layer, its sublayers and
+    // its superlayers (their clips), their versions and places in the tree, and a fresh number in
+    // every frame that one of them animates. Set when the frame is measured.
+    uint64_t treeSignature = 0;
+    // The blurred alpha of the layer's shadow as its last window frame drew it, kept while the
+    // signature, the transform and the clip it was drawn under stay the same (an unchanged label
+    // over a playing video casts the same shadow in every frame). An A8 surface; none when not kept.
+    cairo_surface_t* shadowAlpha = nullptr;
+    uint64_t shadowSignature = 0;
+    std::array<double, 10> shadowPlace{};
+
     // On the root of a tree: the damage gathered since the last frame, and the frame's serial.
     std::vector<render_detail::PixelRect> damage;
     uint64_t frame = 0;
@@ -129,6 +142,14 @@ struct Layer::BackingStore {
     BackingStore& operator=(const BackingStore&) = delete;
     ~BackingStore();
 };
+
+// Whether any layer of the process may have running animations now: a hook that tells when it runs
+// (LayerAnimationHook::tellsWhenRunning) calls layerAnimationRuns(true) when its first animation
+// starts and layerAnimationRuns(false) when its last one goes; every layer holding a hook that
+// does not tell counts as animating. A frame that finds none left skips asking every layer of its
+// tree. Main thread, apart from a layer that goes on another thread.
+bool layerAnimationsMayRun();
+void layerAnimationRuns(bool running);
 
 // The renderer's access to layers (a friend of Layer).
 class LayerRenderer {

@@ -9,9 +9,11 @@
 #include <unordered_set>
 
 #include "kit/base/Log.h"
+#include "kit/base/RunLoop.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/ConstraintSolver.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LayoutRecords.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -105,6 +107,19 @@ ViewLayoutInfo* findInfo(const View& view)
     }
     return it->second.get();
 }
+
+} // namespace
+
+void forgetLayoutRecordsOf(const View& view)
+{
+    if (!isMainThread())
+        return;
+    // Taken out of the registry before it goes: what it holds may release other views, which
+    // forget theirs meanwhile.
+    auto gone = registry().extract(&view);
+}
+
+namespace {
 
 ViewLayoutInfo& infoFor(const View& view)
 {

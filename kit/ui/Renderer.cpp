@@ -185,7 +185,10 @@ struct NotedStores {
     }
 };
 
-// Three box blurs of an A8 surface approximate a Gaussian of standard deviation `sigma` pixels.
+// Three box blurs of an A8 surface approximate a Gaussian of standard deviation `sigma` pixels. Each
+// pass averages a window of 2r + 1 pixels, the edge pixels repeated past the ends, rounding to
+// nearest; the quotients come from a table and the columns are summed row by row, which gives the
+// same pixels as dividing each sum and walking each column on its own, in a fraction of the time.
 void blurAlpha(cairo_surface_t* surface, double sigma)
 {
     if (sigma <= 0.3)
@@ -195,25 +198,53 @@ void blurAlpha(cairo_surface_t* surface, double sigma)
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    if (width <= 0 || height <= 0)
+        return;
     const int r = std::max(1, static_cast<int>(std::lround(std::sqrt(4 * sigma * sigma + 1) / 2)));
     const int window = 2 * r + 1;
-    std::vector<unsigned char> line(static_cast<size_t>(std::max(width, height)));
-    auto pass = [&](unsigned char* start, int count, int step) {
+    std::vector<unsigned char> quotient(static_cast<size_t>(255 * window + 1));
+    for (size_t sum = 0; sum < quotient.size(); ++sum)
+        quotient[sum] = static_cast<unsigned char>((static_cast<int>(sum) + window / 2) / window);
+    std::vector<unsigned char> line(static_cast<size_t>(width));
+    auto rowPass = [&](unsigned char* row) {
         int sum = 0;
         for (int i = -r; i <= r; ++i)
-            sum += start[std::clamp(i, 0, count - 1) * step];
-        for (int i = 0; i < count; ++i) {
-            line[static_cast<size_t>(i)] = static_cast<unsigned char>((sum + window / 2) / window);
-            sum += start[std::clamp(i + r + 1, 0, count - 1) * step] - start[std::clamp(i - r, 0, count - 1) * step];
+            sum += row[std::clamp(i, 0, width - 1)];
+        for (int i = 0; i < width; ++i) {
+            line[static_cast<size_t>(i)] = quotient[static_cast<size_t>(sum)];
+            sum += row[std::min(i + r + 1, width - 1)] - row[std::max(i - r, 0)];
         }
-        for (int i = 0; i < count; ++i)
-            start[i * step] = line[static_cast<size_t>(i)];
+        std::copy(line.begin(), line.end(), row);
+    };
+    // The columns' pass reads the rows as they were before it: a copy of them.
+    std::vector<unsigned char> before(static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::vector<int> sums(static_cast<size_t>(width));
+    auto rowOf = [&](int y) { return before.data() + static_cast<ptrdiff_t>(std::clamp(y, 0, height - 1)) * width; };
+    auto columnsPass = [&] {
+        for (int y = 0; y < height; ++y)
+            std::copy(data + ptrdiff_t(y) * stride, data + ptrdiff_t(y) * stride + width,
+                      before.begin() + ptrdiff_t(y) * width);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int i = -r; i <= r; ++i) {
+            const unsigned char* row = rowOf(i);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] += row[x];
+        }
+        for (int y = 0; y < height; ++y) {
+            unsigned char* out = data + ptrdiff_t(y) * stride;
+            const unsigned char* in = rowOf(y + r + 1);
+            const unsigned char* gone = rowOf(y - r);
+            for (int x = 0; x < width; ++x) {
+                int& sum = sums[static_cast<size_t>(x)];
+                out[x] = quotient[static_cast<size_t>(sum)];
+                sum += in[x] - gone[x];
+            }
+        }
     };
     for (int iteration = 0; iteration < 3; ++iteration) {
         for (int y = 0; y < height; ++y)
-            pass(data + y * stride, width, 1);
-        for (int x = 0; x < width; ++x)
-            pass(data + x, height, stride);
+            rowPass(data + ptrdiff_t(y) * stride);
+        columnsPass();
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -307,7 +338,7 @@ private:
 
         const bool shadow = p.shadowOpacity() > 0 && !p.shadowColor().isClear();
         if (shadow && p.shadowPath())
-            drawShadow(p, nullptr);
+            drawShadow(model, p, nullptr);
         const bool group = p.opacity() < 1 || model.mask() || (shadow && !p.shadowPath());
         if (group) {
             boundGroup(model);
@@ -319,7 +350,7 @@ private:
             if (auto mask = model.mask())
                 body = masked(body, *mask);
             if (shadow && !p.shadowPath())
-                drawShadow(p, body);
+                drawShadow(model, p, body);
             cairo_set_source(c_, body);
             cairo_paint_with_alpha(c_, p.opacity());
             cairo_pattern_destroy(body);
@@ -608,7 +639,7 @@ private:
     // The shadow of the shadow path, or of the body's alpha when `body` is given: blurred with a
     // standard deviation of the shadow radius, moved by the offset (both scaled to pixels, not
     // rotated), in the shadow colour at the shadow opacity.
-    void drawShadow(const Layer& p, cairo_pattern_t* body)
+    void drawShadow(Layer& model, const Layer& p, cairo_pattern_t* body)
     {
         cairo_save(c_);
         cairo_identity_matrix(c_);
@@ -627,19 +658,37 @@ private:
         if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
             return;
 
-        cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-        cairo_t* ac = cairo_create(alpha);
-        cairo_translate(ac, -sx1, -sy1);
-        cairo_transform(ac, &m);
-        if (body) {
-            cairo_set_source(ac, body);
-            cairo_paint(ac);
+        // In a window's frame the same tree under the same transform and clip casts the same
+        // shadow: the one kept from an earlier frame is drawn again.
+        auto* store = frame_ && !afresh_ ? LayerRenderer::storeIfAny(model) : nullptr;
+        const std::array<double, 10> place{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0, x1, y1, x2, y2};
+        cairo_surface_t* alpha = nullptr;
+        if (store && store->shadowAlpha && store->shadowSignature == store->treeSignature &&
+            store->shadowPlace == place && cairo_image_surface_get_width(store->shadowAlpha) == width &&
+            cairo_image_surface_get_height(store->shadowAlpha) == height) {
+            alpha = cairo_surface_reference(store->shadowAlpha);
         } else {
-            Canvas shapeCanvas(ac);
-            shapeCanvas.fillPath(*p.shadowPath(), Color::blackColor());
+            alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+            cairo_t* ac = cairo_create(alpha);
+            cairo_translate(ac, -sx1, -sy1);
+            cairo_transform(ac, &m);
+            if (body) {
+                cairo_set_source(ac, body);
+                cairo_paint(ac);
+            } else {
+                Canvas shapeCanvas(ac);
+                shapeCanvas.fillPath(*p.shadowPath(), Color::blackColor());
+            }
+            cairo_destroy(ac);
+            blurAlpha(alpha, sigma);
+            if (store) {
+                if (store->shadowAlpha)
+                    cairo_surface_destroy(store->shadowAlpha);
+                store->shadowAlpha = cairo_surface_reference(alpha);
+                store->shadowSignature = store->treeSignature;
+                store->shadowPlace = place;
+            }
         }
-        cairo_destroy(ac);
-        blurAlpha(alpha, sigma);
 
         cairo_save(c_);
         cairo_identity_matrix(c_);
@@ -676,12 +725,19 @@ bool animates(const Layer& layer)
 
 // Whether anything in the tree (masks included) runs an animation: its look changes with the clock
 // alone, without a change that marks the tree.
+bool anyAnimatingBelow(const Layer& layer);
+
 bool anyAnimating(const Layer& layer)
 {
-    if (animates(layer) || (layer.mask() && anyAnimating(*layer.mask())))
+    return layerAnimationsMayRun() && anyAnimatingBelow(layer);
+}
+
+bool anyAnimatingBelow(const Layer& layer)
+{
+    if (animates(layer) || (layer.mask() && anyAnimatingBelow(*layer.mask())))
         return true;
     for (const auto& sub : layer.sublayers())
-        if (anyAnimating(*sub))
+        if (anyAnimatingBelow(*sub))
             return true;
     return false;
 }
@@ -763,6 +819,13 @@ private:
         const PixelRect old = store.drawn;
         const Point scrolled = store.scrolled;
         store.scrolled = {};
+        const uint64_t above = signatureAbove_;
+        uint64_t signature = above;
+        mixInto(signature, reinterpret_cast<uintptr_t>(&model));
+        mixInto(signature, store.version);
+        if (animated || store.animated)
+            mixInto(signature, ++animatedFrames_);
+        signatureAbove_ = signature;
 
         PixelRect extent;
         PixelRect own;
@@ -795,8 +858,10 @@ private:
             auto subs = model.sublayers();
             std::stable_sort(subs.begin(), subs.end(),
                              [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
-            for (auto& sub : subs)
+            for (auto& sub : subs) {
                 body = body.united(measure(*sub, ctm, childClip, inGroup || group, false));
+                mixInto(signature, LayerRenderer::store(*sub).treeSignature);
+            }
             if (movesHere)
                 moveDone_ = true;
             extent = body;
@@ -828,8 +893,12 @@ private:
         store.dirty = false;
         store.animated = animated;
         store.scrollRect = scrollRect;
+        store.treeSignature = signature;
+        signatureAbove_ = above;
         return extent;
     }
+
+    static void mixInto(uint64_t& signature, uint64_t value) { signature = (signature ^ value) * 1099511628211ull; }
 
     // The layer's own drawing: background, border, contents image and its kind's content.
     static PixelRect ownPixels(const Layer& p, const AffineTransform& ctm)
@@ -915,6 +984,10 @@ private:
     PixelRect surface_;
     bool moveDone_ = false;
     bool insideMove_ = false;
+    uint64_t signatureAbove_ = 1469598103934665603ull;
+    // Counts frames with animations across all frames, so that an animated layer's signature is
+    // never seen again.
+    static inline uint64_t animatedFrames_ = 0;
 };
 
 // Moves the pixels of `move.rect` by its offset, within the rectangle.
@@ -977,6 +1050,8 @@ Layer::BackingStore::~BackingStore()
     NotedStores::recordings().forget(this, recordingNoted);
     if (recording)
         cairo_surface_destroy(recording);
+    if (shadowAlpha)
+        cairo_surface_destroy(shadowAlpha);
 }
 
 void Layer::BackingStore::noteKeptPixels()
@@ -1300,22 +1375,23 @@ void RenderSurface::renderAfresh(Layer& root, const Color& background, AfreshPic
 
 void RenderSurface::render(Layer& root, const Color& background)
 {
-    // As for a view's tree: nothing marked since the last frame leaves nothing to lay out, and the
-    // walk that would find so is left out of an unchanged frame.
+    // As for a view: a tree nothing marked since its last frame has nothing to lay out.
     if (root.needsRedraw())
         root.layoutIfNeeded();
     const PixelRect whole{0, 0, pixelWidth_, pixelHeight_};
     auto& rootStore = LayerRenderer::store(root);
 
-    SurfaceHistory last;
+    bool continues = false;
+    bool lastAnimated = false;
     {
         std::lock_guard<std::mutex> lock(historyLock);
-        last = histories()[this];
+        SurfaceHistory& last = histories()[this];
+        // The same tree drawn here last, by no other surface since, over the same background.
+        continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame &&
+                    last.background == background;
+        lastAnimated = last.animated;
     }
-    // The same tree drawn here last, by no other surface since, over the same background.
-    const bool continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame &&
-                           last.background == background;
-    if (continues && !last.animated && !root.needsRedraw() && !anyAnimating(root)) {
+    if (continues && !lastAnimated && !root.needsRedraw() && !anyAnimating(root)) {
         std::lock_guard<std::mutex> lock(historyLock);
         histories()[this].damage.clear();
         return;

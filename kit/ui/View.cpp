@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/LayoutRecords.h"
 
 namespace kit {
 
@@ -60,6 +61,7 @@ View::~View()
     layer_->setDelegate(nullptr);
     for (auto& sub : subviews_)
         sub->superview_.reset();
+    forgetLayoutRecordsOf(*this);
 }
 
 // --- Geometry ----------------------------------------------------------------------------------------

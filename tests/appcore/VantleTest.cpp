@@ -71,6 +71,21 @@ TEST_F(VantleTest, PageEventsAreRefusedAndAnswered)
     }
 }
 
+// A page that asks for an answer to every call gets the set one for a type nobody handles; a
+// broken envelope is still nobody's call.
+TEST_F(VantleTest, AnUnhandledTypeGetsTheSetAnswer)
+{
+    bridge.onAsync("praise", [](kit::WebView*, const kit::Json&, Vantle::Completion done) { done("{status:200}"); });
+    bridge.setUnhandledReply("{status:201}");
+    EXPECT_FALSE(load("vantle://event?%7B%22id%22%3A1%2C%22type%22%3A%22none%22%7D"));
+    EXPECT_FALSE(load("vantle://event?%7B%22id%22%3A2%7D"));
+    EXPECT_FALSE(load("vantle://event?%7Bbroken"));
+    EXPECT_FALSE(load(kPraise));
+    EXPECT_EQ(bridge.scripts, (std::vector<std::string>{"Vantle.triggerCallback(\"1\",{status:201});",
+                                                       "Vantle.triggerCallback(\"2\",{status:201});",
+                                                       "Vantle.triggerCallback(\"5\",{status:200});"}));
+}
+
 TEST_F(VantleTest, SynchronousHandlerGetsPayloadAndAnswersNull)
 {
     kit::Json seen;

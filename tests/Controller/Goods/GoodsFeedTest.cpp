@@ -2,6 +2,7 @@
 // against the sandbox's items): the row of each kind with its height at the three widths and the
 // page it opens, likes and collects that a refusal takes back, the guest's login box, the review
 // row's reply icon, and the rows' own rules (tiles and badge, verdicts, counts as words).
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "ui/XQEnlargeEdgeButton.h"
 
@@ -231,13 +233,15 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
             auto p = content.as<ATPostsModel>();
             return {p->isFav, p->fav};
         };
-        const auto [flag, count] = counts();
-        ASSERT_EQ(flag, 0);
+        const auto before = counts();
+        const int32_t count = before.second;
+        ASSERT_EQ(before.first, 0);
 
-        ASSERT_TRUE(tapView(bar->favButton()));
-        EXPECT_EQ(counts(), std::make_pair(1, count + 1));
-        EXPECT_EQ(bar->favLabel()->text(), std::to_string(count + 1));
-        EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_faved"));
+        ASSERT_TRUE(tapView(bar->favButton(), [&] {
+            EXPECT_EQ(counts(), std::make_pair(1, count + 1));
+            EXPECT_EQ(bar->favLabel()->text(), std::to_string(count + 1));
+            EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_faved"));
+        }));
         // Sent and its answer handled (a bar waiting for an answer takes no second tap).
         ASSERT_TRUE(waitFor([&] {
             return !sent(c.add).empty() && kit::net::HttpSession::unfinishedTaskCount(c.add) == 0;
@@ -255,10 +259,14 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         ASSERT_EQ(counts(), std::make_pair(1, count + 1)) << "the server keeps the like";
 
         // The server refuses the removal (the item went away meanwhile): flag, count and bar go back.
-        sandbox().server().setFault(c.remove, sandbox::Fault{.kind = sandbox::Fault::Kind::http404});
+        // Its answer is held until the flipped state has been looked at.
+        auto held = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault(c.remove, sandbox::Fault{.kind = sandbox::Fault::Kind::http404, .gate = held});
         KQUtil::clearRecentToasts();
         ASSERT_TRUE(tapView(bar->favButton()));
+        ASSERT_TRUE(waitFor([&] { return held->held() == 1; }));
         EXPECT_EQ(counts(), std::make_pair(0, count));
+        held->open();
         ASSERT_TRUE(waitFor([&] {
             runUntilIdle();
             return counts().first == 1;
@@ -269,6 +277,73 @@ TEST_F(GoodsFeedTest, LikesAndCollectsFlipAtOnceAndARefusalPutsThemBack)
         sandbox().server().setFault(c.remove, sandbox::Fault{});
         EXPECT_FALSE(id.empty());
         advance(5); // the failure's toast goes away
+        settle();
+    }
+}
+
+// A like the server refuses while a quick unlike after it is on its way (refused as well, the trend
+// never having been liked): whichever answer comes first, the row ends at what the server holds.
+TEST_F(GoodsFeedTest, ARefusedLikeAfterAQuickUnlikeEndsAtWhatTheServerHolds)
+{
+    struct Case {
+        const char* what;
+        bool likeAnswersFirst;
+    };
+    for (const Case& c : {Case{"the refused like answers first", true}, Case{"the unlike answers first", false}}) {
+        SCOPED_TRACE(c.what);
+        auto all = openEverything(kFeedMixedGoods);
+        ASSERT_TRUE(all);
+        auto cell = shownCell<XQGTrendsCell>(*all, firstRowOfType(*all, 2));
+        ASSERT_TRUE(cell && cell->tModel());
+        auto trend = cell->tModel();
+        auto bar = cell->favReplyView();
+        ASSERT_EQ(trend->isFav, 0);
+        const int32_t count = trend->fav;
+
+        sandbox().server().router().replace("GET", "/trend/addFav", sandbox::Access::login, [](sandbox::Context&) {
+            return sandbox::Reply::fail(400, "操作太频繁");
+        });
+        sandbox().server().router().replace("GET", "/trend/delFav", sandbox::Access::login, [](sandbox::Context&) {
+            return sandbox::Reply::fail(400, "还没有点赞");
+        });
+        auto likeGate = std::make_shared<sandbox::Gate>();
+        auto unlikeGate = std::make_shared<sandbox::Gate>();
+        sandbox().server().setFault("/trend/addFav", sandbox::Fault{.gate = likeGate});
+        sandbox().server().setFault("/trend/delFav", sandbox::Fault{.gate = unlikeGate});
+        KQUtil::clearRecentToasts();
+
+        ASSERT_TRUE(tapView(bar->favButton(), [&] {
+            EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(1, count + 1));
+        }));
+        ASSERT_TRUE(waitFor([&] { return likeGate->held() == 1; }));
+        ASSERT_TRUE(tapView(bar->favButton(), [&] {
+            EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(0, count));
+        }));
+        ASSERT_TRUE(waitFor([&] { return unlikeGate->held() == 1; }));
+
+        (c.likeAnswersFirst ? likeGate : unlikeGate)->open();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return KQUtil::recentToasts().size() == 1;
+        }));
+        EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(0, count)) << "the later answer to come";
+        (c.likeAnswersFirst ? unlikeGate : likeGate)->open();
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return KQUtil::recentToasts().size() == 2;
+        }));
+        auto toasts = KQUtil::recentToasts();
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "操作太频繁"), toasts.end());
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "还没有点赞"), toasts.end());
+        EXPECT_EQ(std::make_pair(trend->isFav, trend->fav), std::make_pair(0, count)) << "never liked";
+        EXPECT_FALSE(bar->faved());
+        EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_fav"));
+        EXPECT_EQ(bar->favLabel()->text(), count == 0 ? std::string("喜欢") : std::to_string(count));
+
+        sandbox().server().clearFaults();
+        nav_->popViewControllerAnimated(false);
+        settle();
+        advance(2.5); // the toasts go
         settle();
     }
 }
@@ -424,10 +499,14 @@ TEST_F(GoodsFeedTest, CountsReadAsTheControlsWordAtZero)
     EXPECT_EQ(bar->favLabel()->text(), "喜欢");
     bar->refreshFav(1, 12, true);
     EXPECT_EQ(bar->replyLabel()->text(), "12");
-    bar->favButtonTaped(); // no delegate: the bar still changes its own display
+    // A bar of no row, in the window: a tap still changes its own display.
+    root_->view()->addSubview(bar);
+    bar->setFrame({100, 300, 160, 20});
+    window_->layoutIfNeeded();
+    ASSERT_TRUE(tapView(bar->favButton()));
     EXPECT_EQ(bar->favLabel()->text(), "喜欢");
     EXPECT_FALSE(bar->faved());
-    bar->favButtonTaped();
+    ASSERT_TRUE(tapView(bar->favButton()));
     EXPECT_EQ(bar->favLabel()->text(), "1");
     EXPECT_EQ(bar->favButton()->imageForState(kit::ControlState::normal), kit::Image::named("news_faved"));
 

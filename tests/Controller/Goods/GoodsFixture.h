@@ -104,12 +104,15 @@ protected:
         return std::dynamic_pointer_cast<T>(nav_->topViewController());
     }
 
-    // A tap at the view's centre through the window, as a finger gives it.
-    bool tapView(const std::shared_ptr<kit::View>& view)
+    // A tap at the view's centre through the window, as a finger gives it. `atOnce` runs right
+    // after the finger lifts, before the loop runs (an answer the tap asked for comes only after).
+    bool tapView(const std::shared_ptr<kit::View>& view, const std::function<void()>& atOnce = {})
     {
         if (view && view->window())
             view->window()->layoutIfNeeded();
         bool tapped = view && kit::testing::tap(view);
+        if (atOnce)
+            atOnce();
         runUntilIdle();
         return tapped;
     }

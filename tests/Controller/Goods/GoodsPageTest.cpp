@@ -2,6 +2,7 @@
 // filled from the first page, header and tab bar following a scrolled list, tab switches, want and
 // its refusal, the guest's login box, the reviews tab and a review's page.
 #include <algorithm>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,14 +16,22 @@
 #include "Controller/Goods/XQGoodsReplyDetailController.h"
 #include "Controller/Goods/XQGoodsReplyViewController.h"
 #include "Model/Routes/GoodsRoutes.h"
+#include "View/Goods/XQGoodsDetailCell.h"
+#include "View/Goods/XQLinkGoodsButton.h"
 #include "View/Goods/XQGoodsReplyCell.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "View/Base/XQTextImageView.h"
 #include "View/Trends/XQTrendsNewestListCell.h"
 #include "api/trend/ATTrendModel.h"
+#include "api/posts/ATPostsModel.h"
+#include "api/identify/ATIdentifyModel.h"
 #include "View/Goods/XQScoreReplyCell.h"
+#include "Tools/Compose/KQPostReplyViewController.h"
+#include "api/client/ATInitModel.h"
+#include "core/XQDefaultModel.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
+#include "core/XQHttpManager.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
@@ -33,6 +42,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TextView.h"
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
@@ -257,6 +267,106 @@ TEST_F(GoodsPageTest, FamilyTabsAskTheirTypeKeepTheirRecordAndPageByTheLastId)
     }
 }
 
+// A trend's linked goods card, tapped on the trend's page, opens that item's goods page.
+TEST_F(GoodsPageTest, ATrendsLinkedGoodsCardOpensTheGoodsPage)
+{
+    push(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", 2001}})); // linked to 3001
+    auto trend = nav_->topViewController();
+    ASSERT_TRUE(trend);
+    ASSERT_TRUE(kiv_test::waitUntilQuiet());
+    settle();
+    auto cards = kit::testing::findViewsOfClass<XQLinkGoodsButton>(trend->view());
+    ASSERT_FALSE(cards.empty());
+    auto card = cards.front();
+    ASSERT_TRUE(card->goodsModel());
+    EXPECT_EQ(card->goodsModel()->goodsId, 3001);
+    // Scrolled into view where the member sees it.
+    for (auto up = card->superview(); up; up = up->superview())
+        if (auto scroll = std::dynamic_pointer_cast<kit::ScrollView>(up)) {
+            const kit::Rect inScroll = card->convertRect(card->bounds(), scroll.get());
+            scroll->setContentOffset({0, std::max(-scroll->contentInset().top, inScroll.origin.y - 200)});
+            break;
+        }
+    settle();
+    ASSERT_TRUE(tapView(card));
+    settle();
+    auto page = top<XQGoodsDetailFrameViewController>();
+    ASSERT_TRUE(page) << "the goods page";
+    EXPECT_EQ(page->goodsId(), 3001);
+}
+
+// The topic and identify tabs share one 65 pt compact row: a post's likes and replies, a request's
+// time and verdict in words; a row opens its post or request and is recorded.
+TEST_F(GoodsPageTest, TopicAndIdentifyTabsShowTheirCompactRowAndOpenIt)
+{
+    auto page = openById(3001); // 33 posts and 2 requests linked
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    auto name = [&] {
+        const kit::ViewController& shown = *nav_->topViewController();
+        return kit::typeName(typeid(shown));
+    };
+    struct Case {
+        const char* title;
+        size_t index;
+        const char* opens;
+        const char* event;
+    };
+    for (const Case& c : {Case{"话题", 4, "XQPostsDetailViewController", "topicCell"},
+                          Case{"鉴定", 5, "XQIdentifyDetailViewController", "identifyCell"}}) {
+        SCOPED_TRACE(c.title);
+        tapTab(*page, c.title);
+        auto list = tab<XQGoodsDetailSubViewController>(*page, c.index);
+        ASSERT_TRUE(list && waitForList(*list));
+        auto table = list->tableView();
+        table->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<XQGoodsDetailCell>(table->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuseIdentifier(), "XQTopicGoodsIdent");
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 0}).size.height, 65);
+        EXPECT_DOUBLE_EQ(cell->line()->frame().maxY(), 65);
+        const auto& first = list->dataSource()->modelArray().front();
+        if (auto post = first.as<ATPostsModel>()) {
+            EXPECT_EQ(cell->titleLabel()->text(), post->content);
+            EXPECT_EQ(cell->subLabel()->text(), std::to_string(post->fav) + "人点赞");
+            EXPECT_EQ(cell->sub2Label()->text(), std::to_string(post->reply) + "人回复");
+        } else {
+            auto request = first.as<ATIdentifyModel>();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(cell->titleLabel()->text(), request->title);
+            EXPECT_EQ(cell->subLabel()->text(), request->formatTime);
+            EXPECT_EQ(cell->sub2Label()->text(), XQGoodsDetailCell::verdictText(request->question));
+        }
+        const size_t before = analyticsRecords().size();
+        ASSERT_TRUE(tapView(cell));
+        settle();
+        EXPECT_EQ(name(), c.opens);
+        auto records = analyticsRecords();
+        ASSERT_GT(records.size(), before);
+        EXPECT_EQ(records.back().value("event", ""), "goodsModule");
+        EXPECT_EQ(records.back()["attributes"].value("version_2", ""), c.event);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+
+    // The row's own words: counts straight before their words, verdicts 0 to 4, nothing outside.
+    auto row = XQGoodsDetailCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTopicGoodsIdent");
+    ATPostsModel post;
+    post.fav = 0;
+    post.reply = 3;
+    row->fillModel(post);
+    EXPECT_EQ(row->subLabel()->text(), "0人点赞");
+    EXPECT_EQ(row->sub2Label()->text(), "3人回复");
+    const std::pair<int32_t, const char*> verdicts[] = {{0, "未鉴定"}, {1, "鉴定为真"}, {2, "鉴定为假"},
+                                                        {3, "待补图"}, {4, "无法鉴定"}, {7, ""}};
+    for (const auto& [question, text] : verdicts) {
+        ATIdentifyModel request;
+        request.question = question;
+        row->fillIdentifyModel(request);
+        EXPECT_EQ(row->sub2Label()->text(), text) << question;
+    }
+}
+
 // The trends tab shows three trends a row; a picture opens its own trend.
 TEST_F(GoodsPageTest, TheTrendsTabsPicturesOpenTheirOwnTrend)
 {
@@ -283,7 +393,41 @@ TEST_F(GoodsPageTest, TheTrendsTabsPicturesOpenTheirOwnTrend)
     EXPECT_EQ(detail->trendsModel()->trendId, fifth->trendId) << "row 2's second picture is the fifth trend";
 }
 
-// A first page that fails keeps the rows the item's last visit left.
+// Seven trends make three rows of three, three and one.
+TEST_F(GoodsPageTest, SevenTrendsMakeThreeRows)
+{
+    // Three more of the sample trends linked to item 3001 (four are already): seven.
+    sandbox().server().store().update("trend", [](kit::Json& d) {
+        kit::Json link;
+        for (const auto& t : d["trends"])
+            if (t.value("trendId", 0) == 2001)
+                link = t["goods"];
+        for (auto& t : d["trends"])
+            if (int id = t.value("trendId", 0); id == 2002 || id == 2010 || id == 2018)
+                t["goods"] = link;
+    });
+    auto page = openById(3001);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "动态");
+    auto trends = tab<XQGoodsTrendsViewController>(*page, 2);
+    ASSERT_TRUE(trends && waitForList(*trends));
+    ASSERT_EQ(trends->dataSource()->modelArray().size(), 7u);
+    auto table = trends->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+    table->layoutIfNeeded();
+    const size_t shown[] = {3, 3, 1};
+    for (int64_t row = 0; row < 3; ++row) {
+        table->scrollToRowAtIndexPath({0, row}, kit::TableViewScrollPosition::none, false);
+        table->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<XQTrendsNewestListCell>(table->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->cateModelArr().size(), shown[row]) << row;
+    }
+}
+
+// A first page that fails (its connection dropped, or its answer too late) keeps the rows the
+// item's last visit left.
 TEST_F(GoodsPageTest, AFailedFirstPageKeepsTheCachedRows)
 {
     auto page = openById(kRichGoods);
@@ -294,15 +438,33 @@ TEST_F(GoodsPageTest, AFailedFirstPageKeepsTheCachedRows)
     nav_->popViewControllerAnimated(false);
     settle();
     page.reset();
-    sandbox::Fault drop;
-    drop.kind = sandbox::Fault::Kind::drop;
-    sandbox().server().setFault("/goods/detailInfo", drop);
-    auto again = openById(kRichGoods);
-    ASSERT_TRUE(again);
-    auto all = tab<XQGoodsAllViewController>(*again, 0);
-    ASSERT_TRUE(waitForList(*all));
-    EXPECT_EQ(all->dataSource()->modelArray().size(), rows) << "the cached rows stay";
-    sandbox().server().clearFaults();
+    struct Case {
+        const char* what;
+        sandbox::Fault fault;
+        double timeout; // the request client's, 0 for the standard one
+    };
+    const Case cases[] = {
+        {"dropped", sandbox::Fault{.kind = sandbox::Fault::Kind::drop}, 0},
+        {"timed out", sandbox::Fault{.delay = 5}, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox().server().setFault("/goods/detailInfo", c.fault);
+        if (c.timeout > 0) {
+            kit::net::HttpSession::Configuration impatient;
+            impatient.timeoutInterval = c.timeout;
+            XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
+        }
+        auto again = openById(kRichGoods);
+        ASSERT_TRUE(again);
+        auto all = tab<XQGoodsAllViewController>(*again, 0);
+        ASSERT_TRUE(waitForList(*all));
+        EXPECT_EQ(all->dataSource()->modelArray().size(), rows) << "the cached rows stay";
+        sandbox().server().clearFaults();
+        XQHttpManager::sharedInstance().setManager(nullptr);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
@@ -312,10 +474,18 @@ TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
     dismissGoodsHint();
     auto header = page->headerView();
     ASSERT_FALSE(header->isWant());
-    ASSERT_TRUE(tapView(header->wantButton()));
-    EXPECT_TRUE(header->isWant());
-    EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
-    EXPECT_EQ(wantCount(*page), "41");
+    ASSERT_TRUE(tapView(header->wantButton(), [&] {
+        EXPECT_TRUE(header->isWant());
+        EXPECT_EQ(header->wantImageView()->image(), named("21_want"));
+        EXPECT_EQ(wantCount(*page), "41");
+    }));
+    // The icon bounces: larger in its first 0.15 s, back at its size after.
+    advance(0.1);
+    auto bouncing = header->wantImageView()->layer().presentationLayer();
+    ASSERT_TRUE(bouncing) << "the icon bounces";
+    EXPECT_GT(bouncing->affineTransform().a, 1.05);
+    settle();
+    EXPECT_DOUBLE_EQ(header->wantImageView()->layer().affineTransform().a, 1);
     ASSERT_TRUE(waitFor([&] { return !sent("/goods/want").empty(); }));
     waitForList(*tab<XQGoodsAllViewController>(*page, 0));
     EXPECT_EQ(sent("/goods/want").back()["goodsId"], "3009");
@@ -323,9 +493,10 @@ TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
     // The server forgets the mark behind the page's back: the unwant is refused and undone.
     sandbox().server().store().update("goods", [](kit::Json& d) { d["lists"]["10001"]["1"] = kit::Json::array(); });
     KQUtil::clearRecentToasts();
-    ASSERT_TRUE(tapView(header->wantButton()));
-    EXPECT_FALSE(header->isWant());
-    EXPECT_EQ(wantCount(*page), "40");
+    ASSERT_TRUE(tapView(header->wantButton(), [&] {
+        EXPECT_FALSE(header->isWant());
+        EXPECT_EQ(wantCount(*page), "40");
+    }));
     ASSERT_TRUE(waitFor([&] { return !sent("/goods/delWant").empty(); }));
     ASSERT_TRUE(waitFor([&] {
         runUntilIdle();
@@ -372,13 +543,15 @@ TEST_F(GoodsPageTest, ARefusedWantAfterAQuickUnwantEndsAtWhatTheServerHolds)
         sandbox().server().setFault("/goods/delWant", sandbox::Fault{.gate = unwantGate});
         KQUtil::clearRecentToasts();
 
-        ASSERT_TRUE(tapView(header->wantButton()));
-        EXPECT_EQ(wantCount(*page), std::to_string(held + 1));
-        EXPECT_EQ(page->goodsModel().wantNum, held + 1) << "the count shown is the record's";
+        ASSERT_TRUE(tapView(header->wantButton(), [&] {
+            EXPECT_EQ(wantCount(*page), std::to_string(held + 1));
+            EXPECT_EQ(page->goodsModel().wantNum, held + 1) << "the count shown is the record's";
+        }));
         ASSERT_TRUE(waitFor([&] { return wantGate->held() == 1; }));
-        ASSERT_TRUE(tapView(header->wantButton()));
-        EXPECT_FALSE(header->isWant());
-        EXPECT_EQ(wantCount(*page), std::to_string(held));
+        ASSERT_TRUE(tapView(header->wantButton(), [&] {
+            EXPECT_FALSE(header->isWant());
+            EXPECT_EQ(wantCount(*page), std::to_string(held));
+        }));
         ASSERT_TRUE(waitFor([&] { return unwantGate->held() == 1; }));
 
         auto first = c.wantAnswersFirst ? wantGate : unwantGate;
@@ -457,12 +630,105 @@ TEST_F(GoodsPageTest, TheReviewComposerKeepsTheBarHiddenAndANewReviewReloadsTheR
     settle();
     EXPECT_TRUE(nav_->isNavigationBarHidden());
 
-    kit::NotificationCenter::defaultCenter().post(XQAppraiseViewController::kScoreFinished);
+    // A review published through the composer: the reviews tab asks its first page again and
+    // shows it on top.
+    ASSERT_TRUE(tapView(page->headerView()->ownedButton()));
+    settle();
+    composer = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+    ASSERT_TRUE(composer);
+    auto appraise = std::dynamic_pointer_cast<XQAppraiseViewController>(composer->topViewController());
+    ASSERT_TRUE(appraise);
+    ASSERT_TRUE(tapView(appraise->starView()->starArray()[4]));
+    ASSERT_TRUE(tapView(kit::testing::findViewByText(composer->navigationBar(), "发表")));
+    ASSERT_TRUE(waitFor([&] { return !sent("/goods/score").empty() && !appraise->isPublishing(); }));
+    settle();
+    EXPECT_FALSE(nav_->presentedViewController()) << "the composer closes once published";
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return sent("/goods/detailInfo").size() > asked;
+    }));
     ASSERT_TRUE(waitForList(*reviews));
     auto after = sent("/goods/detailInfo");
-    ASSERT_GT(after.size(), asked);
     EXPECT_EQ(after.back()["type"], "1");
     EXPECT_EQ(after.back()["lastId"], "");
+    auto newest = reviews->dataSource()->modelArray().front().as<ATScoreModel>();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->score, 100);
+    EXPECT_EQ(newest->userInfo.userId, 10001);
+    EXPECT_TRUE(nav_->isNavigationBarHidden());
+
+    // Going back from the page gives the bar back.
+    nav_->popViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(nav_->isNavigationBarHidden());
+}
+
+// "换封面" for a member: the camera or the album for the item's picture, each recorded.
+TEST_F(GoodsPageTest, TheCoverButtonOffersTheCameraAndTheAlbum)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    const size_t before = analyticsRecords().size();
+    ASSERT_TRUE(tapView(page->editButton()));
+    advance(0.5); // the sheet rises
+    settle();
+    EXPECT_TRUE(kit::testing::findViewByText("拍照"));
+    EXPECT_TRUE(kit::testing::findViewByText("相册"));
+    EXPECT_FALSE(nav_->presentedViewController()) << "no login box for a member";
+    auto records = analyticsRecords();
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (size_t i = before; i < records.size(); ++i)
+        seen.emplace_back(records[i].value("event", ""), records[i]["attributes"].value("version_2", ""));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(std::string("goodsModule"), std::string("pictureEdit"))),
+              seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(std::string("goodsDetail"), std::string("editPic"))),
+              seen.end());
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("取消")));
+    advance(0.5);
+    settle();
+}
+
+// Switching from a scrolled list to one at rest slides header and tab bar back down over 0.25 s
+// (on the virtual clock), once the pager has come to rest.
+TEST_F(GoodsPageTest, ATabSwitchSlidesTheHeaderOverAQuarterSecond)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    reviews->tableView()->layoutIfNeeded();
+    scrollTo(*reviews->tableView(), 80);
+    settle();
+    auto container = page->topContainerView();
+    ASSERT_DOUBLE_EQ(container->frame().origin.y, -80);
+
+    ASSERT_TRUE(tapView(kit::testing::findViewByText(page->tabView(), "全部")));
+    double waited = 0;
+    while (container->frame().origin.y != 0 && waited < 2) {
+        advance(0.01);
+        waited += 0.01;
+    }
+    ASSERT_DOUBLE_EQ(container->frame().origin.y, 0) << "the everything tab at rest";
+    auto shownY = [&]() -> std::optional<double> {
+        auto shown = container->layer().presentationLayer();
+        if (!shown)
+            return std::nullopt;
+        return shown->frame().origin.y;
+    };
+    ASSERT_TRUE(shownY()) << "the header slides";
+    EXPECT_LT(*shownY(), -60);
+    advance(0.125);
+    ASSERT_TRUE(shownY());
+    EXPECT_GT(*shownY(), -70);
+    EXPECT_LT(*shownY(), -10);
+    advance(0.1);
+    EXPECT_TRUE(shownY()) << "still sliding before 0.25 s";
+    advance(0.05);
+    EXPECT_FALSE(shownY()) << "at rest after 0.25 s";
+    EXPECT_DOUBLE_EQ(page->mutilController()->view()->frame().origin.y, 275);
 }
 
 TEST_F(GoodsPageTest, TheHintShowsOnTheFirstGoodsPageOnly)
@@ -548,6 +814,35 @@ TEST_F(GoodsPageTest, DeletingOwnReviewAsksFirstAndReloadsFromTheFirstPage)
     auto first = reviews->dataSource()->modelArray().front().as<ATScoreModel>();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->scoreId, 3224) << "the list came back without the deleted review";
+}
+
+// A delete the server refuses leaves the review in the list and says why.
+TEST_F(GoodsPageTest, ARefusedReviewDeleteStaysAndSaysWhy)
+{
+    auto page = openById(kRichGoods);
+    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
+    dismissGoodsHint();
+    tapTab(*page, "点评");
+    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
+    ASSERT_TRUE(waitForList(*reviews));
+    sandbox().server().router().replace("POST", "/goods/delScore", sandbox::Access::login,
+                                        [](sandbox::Context&) { return sandbox::Reply::fail(400, "点评已有回复，不能删除"); });
+    const size_t rows = reviews->dataSource()->modelArray().size();
+    auto own = std::dynamic_pointer_cast<XQGoodsReplyCell>(reviews->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(own && !own->delButton()->isHidden());
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(tapView(own->delButton()));
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("确定")));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return !KQUtil::recentToasts().empty();
+    }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "点评已有回复，不能删除");
+    settle();
+    EXPECT_EQ(reviews->dataSource()->modelArray().size(), rows);
+    auto first = reviews->dataSource()->modelArray().front().as<ATScoreModel>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->scoreId, 3225) << "the review stays";
 }
 
 TEST_F(GoodsPageTest, ARowOpensTheReviewAndTheReplyIconOpensItReadyToReply)
@@ -640,8 +935,7 @@ TEST_F(ReviewDetailTest, LikingAReplySendsItOnce)
     auto detail = openReview(kReviewWithMany);
     ASSERT_TRUE(detail);
     auto cell = replyCell(*detail, 1);
-    ASSERT_TRUE(cell && tapView(cell->lightButton()));
-    EXPECT_EQ(cell->lightNumLabel()->text(), "999+");
+    ASSERT_TRUE(cell && tapView(cell->lightButton(), [&] { EXPECT_EQ(cell->lightNumLabel()->text(), "999+"); }));
     ASSERT_TRUE(waitFor([&] { return !sent("/goods/replyLight").empty(); }));
     settle();
     EXPECT_EQ(sent("/goods/replyLight").back()["scoreReplyId"], "322344");
@@ -666,6 +960,142 @@ TEST_F(ReviewDetailTest, CopyReportAndDeleteOfAReply)
 
     kit::NotificationCenter::defaultCenter().post("reportOK");
     EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
+}
+
+// Replies written on the page: one to the review from its comment button, one to a reply from its
+// row, each shown last at once with its delete entry; the comment button writes to the review
+// again after a reply was chosen; a deleted reply reloads the page from its first page.
+TEST_F(ReviewDetailTest, RepliesComeLastAndADeletedReplyReloads)
+{
+    auto detail = openReview(3224); // one reply, by 篮球场上的AJ
+    ASSERT_TRUE(detail);
+    auto table = detail->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(1), 1);
+    auto composer = detail->replyController();
+    auto review = [&] {
+        table->scrollToRowAtIndexPath({0, 0}, kit::TableViewScrollPosition::top, false);
+        table->layoutIfNeeded();
+        return std::dynamic_pointer_cast<XQGoodsReplyCell>(table->cellForRowAtIndexPath({0, 0}));
+    };
+    auto send = [&](const std::string& text, size_t replies) {
+        if (auto cover = composer->inputContainerBottomView(); cover && cover->window() && !cover->isHidden())
+            EXPECT_TRUE(tapView(cover));
+        composer->inputTextView()->setText(text);
+        EXPECT_TRUE(tapView(composer->sendButton()));
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return table->numberOfRowsInSection(1) == static_cast<int64_t>(replies);
+        }));
+        settle();
+    };
+
+    // To the review.
+    auto reviewCell = review();
+    ASSERT_TRUE(reviewCell && tapView(reviewCell->commentNumButton()));
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "写评论...");
+    send("鞋型很正", 2);
+    EXPECT_EQ(sent("/goods/addReply").back()["scoreReplyId"], "0");
+    auto last = replyCell(*detail, 1);
+    ASSERT_TRUE(last && last->replyModel());
+    EXPECT_NE(shownText(*last).find("鞋型很正"), std::string::npos);
+    EXPECT_EQ(last->replyModel()->isDel, 1) << "its writer may delete it";
+
+    // To the first reply, from its row: "回复 %@:", and it comes last.
+    ASSERT_TRUE(tapRow(*table, {1, 0}));
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "回复 篮球场上的AJ:");
+    send("同意", 3);
+    EXPECT_EQ(sent("/goods/addReply").back()["scoreReplyId"], "322401");
+    last = replyCell(*detail, 2);
+    ASSERT_TRUE(last);
+    EXPECT_NE(shownText(*last).find("同意"), std::string::npos);
+
+    // A reply chosen and a text begun, then the review's comment button: the first touch only
+    // closes the keyboard (a begun reply keeps its text and target), the button then drops it and
+    // writes to the review.
+    ASSERT_TRUE(tapRow(*table, {1, 0}));
+    ASSERT_EQ(composer->replyToId(), 322401);
+    composer->inputTextView()->setText("草稿");
+    reviewCell = review();
+    ASSERT_TRUE(reviewCell && tapView(reviewCell->commentNumButton()));
+    advance(0.2);
+    settle();
+    ASSERT_EQ(composer->replyToId(), 322401);
+    ASSERT_TRUE(tapView(reviewCell->commentNumButton()));
+    EXPECT_EQ(composer->replyToId(), 0);
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "写评论...");
+    EXPECT_EQ(composer->inputTextView()->text(), "");
+    EXPECT_TRUE(composer->inputTextView()->isFirstResponder());
+
+    // The reply last sent, deleted from its sheet: the page asks its first page again.
+    composer->cancelEdit(); // the keyboard down
+    settle();
+    const size_t pagesAsked = sent("/goods/reply").size();
+    last = replyCell(*detail, 2);
+    ASSERT_TRUE(last && last->replyModel());
+    ASSERT_EQ(last->replyModel()->isDel, 1);
+    ASSERT_TRUE(tapView(last->moreButton()));
+    advance(0.5);
+    settle();
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("删除")));
+    ASSERT_TRUE(kit::testing::findViewByText("删除此评论?"));
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("确定")));
+    ASSERT_TRUE(waitFor([&] { return !sent("/goods/delReply").empty(); }));
+    ASSERT_TRUE(waitForList(*detail));
+    EXPECT_GT(sent("/goods/reply").size(), pagesAsked) << "reloaded";
+    EXPECT_EQ(sent("/goods/reply").back()["lastId"], "");
+    EXPECT_EQ(table->numberOfRowsInSection(1), 2);
+}
+
+// A reply reported through its sheet: the reason sent for the reply, then "举报成功" on the page.
+TEST_F(ReviewDetailTest, AReportedReplySaysSoOnThePage)
+{
+    auto config = std::make_shared<ATInitModel>();
+    config->accuse.push_back(ATAccuseModel{3, "人身攻击"}); // the configuration's reasons
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    auto detail = openReview(3224);
+    ASSERT_TRUE(detail);
+    auto cell = replyCell(*detail, 0);
+    ASSERT_TRUE(cell && tapView(cell->moreButton()));
+    advance(0.5);
+    settle();
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("举报该评论")));
+    advance(0.5); // the report sheet follows a quarter second later
+    settle();
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("人身攻击")));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return !KQUtil::recentToasts().empty() && KQUtil::recentToasts().back() == "举报成功";
+    }));
+    auto report = sent("/client/accuse");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back()["replyId"], "322401");
+    EXPECT_EQ(report.back()["type"], "5");
+    EXPECT_EQ(report.back()["unionId"], "3224");
+    advance(1); // the sheet and the toast go
+    settle();
+}
+
+// A like the server refuses is taken back with the server's words.
+TEST_F(ReviewDetailTest, ARefusedReplyLikeIsTakenBack)
+{
+    auto detail = openReview(kReviewWithMany);
+    ASSERT_TRUE(detail);
+    sandbox().server().router().replace("POST", "/goods/replyLight", sandbox::Access::login,
+                                        [](sandbox::Context&) { return sandbox::Reply::fail(400, "该回复已删除"); });
+    auto cell = replyCell(*detail, 0); // no likes yet
+    ASSERT_TRUE(cell && !cell->didLighten());
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(tapView(cell->lightButton(), [&] { EXPECT_EQ(cell->lightNumLabel()->text(), "1"); }));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return !KQUtil::recentToasts().empty();
+    }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "该回复已删除");
+    EXPECT_FALSE(cell->didLighten());
+    EXPECT_EQ(cell->lightNumLabel()->text(), "");
+    EXPECT_EQ(cell->replyModel()->isLight, 0);
+    EXPECT_EQ(cell->replyModel()->light, 0);
 }
 
 TEST_F(ReviewDetailTest, DeletingTheReviewAsksFirstThenLeavesThePage)

@@ -6,6 +6,7 @@
 
 #include "View/Goods/XQFollowedGoodsUpdateCell.h"
 #include "View/Goods/XQGoodsListCell.h"
+#include "View/Goods/XQGoodsReplyCell.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 #include "View/Goods/XQHotGoodsView.h"
 #include "View/Goods/XQLinkGoodsButton.h"
@@ -16,6 +17,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
+#include "core/KQUserManager.h"
 #include "core/XQTheme.h"
 
 namespace goods_test {
@@ -340,10 +342,59 @@ TEST_F(GoodsViewsTest, LinkedGoodsCardShowsNameAndPriceAndItsCorner)
     EXPECT_EQ(card->priceLabel()->text(), "¥ -");
     EXPECT_FALSE(card->goodsButton()->isUserInteractionEnabled()) << "a tap on the card reaches the tile";
 
-    // The corner of a card without a model takes the card away and tells nobody.
+    // The corner of a card without a model, tapped in the window, takes the card away and tells
+    // nobody.
     root_->view()->addSubview(card);
-    card->deleteClick();
+    card->setFrame({20, 300, 160, 60});
+    window_->layoutIfNeeded();
+    ASSERT_FALSE(card->delButton()->isHidden());
+    ASSERT_TRUE(tapView(card->delButton()));
     EXPECT_FALSE(card->superview());
+}
+
+// The review row of the reviews tab and the review page: stars from the score, the reply count in
+// words at 0, and the delete button for the writer or a review marked deletable, the mark alone
+// when no member is logged in or the review has no writer.
+TEST_F(GoodsViewsTest, ReviewRowShowsStarsRepliesAndTheWritersDelete)
+{
+    const std::string F = "21_star_goods_fill", H = "21_star_goods_half", E = "21_star_goods_empty";
+    struct Case {
+        const char* what;
+        int32_t writer, isDel, score, replyNum;
+        bool loggedIn, deletable;
+        std::vector<std::string> stars;
+        const char* replies;
+    };
+    const Case cases[] = {
+        {"own review", 10001, 0, 100, 0, true, true, {F, F, F, F, F}, "评论"},
+        {"another member's", 10002, 0, 70, 12, true, false, {F, F, F, H, E}, "12"},
+        {"another member's, marked", 10002, 1, 95, 1, true, true, {F, F, F, F, H}, "1"},
+        {"no writer, marked", 0, 1, 0, 0, true, true, {E, E, E, E, E}, "评论"},
+        {"no writer", 0, 0, 0, 0, true, false, {E, E, E, E, E}, "评论"},
+        {"own, nobody logged in", 10001, 0, 40, 0, false, false, {F, F, E, E, E}, "评论"},
+        {"marked, nobody logged in", 10001, 2, 40, 0, false, true, {F, F, E, E, E}, "评论"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.loggedIn)
+            login(10001);
+        else
+            KQUserManager::sharedInstance().logout();
+        auto cell = XQGoodsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQGoodsReplyCellIdent");
+        auto score = std::make_shared<ATScoreModel>();
+        score->scoreId = 1;
+        score->userInfo.userId = c.writer;
+        score->userInfo.userName = c.writer ? "鞋友" : "";
+        score->isDel = c.isDel;
+        score->score = c.score;
+        score->replyNum = c.replyNum;
+        score->content = "上脚很舒服";
+        cell->fillModel(kit::Object(score));
+        EXPECT_EQ(!cell->delButton()->isHidden(), c.deletable);
+        EXPECT_EQ(shown(*cell->starView()), c.stars);
+        EXPECT_EQ(cell->commentNumLabel()->text(), c.replies);
+        EXPECT_EQ(cell->contentLabel()->text(), "上脚很舒服");
+    }
 }
 
 TEST_F(GoodsViewsTest, HotGoodsTileNamesTheGoodsBesideItsCover)

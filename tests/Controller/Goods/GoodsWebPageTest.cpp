@@ -105,7 +105,7 @@ TEST_F(GoodsWebPageTest, GotoDetailOpensThePageOfItsTypeAndAnswers)
         const char* screen; // none: nothing opens
         const char* event;
     };
-    // Every call is answered: 200 when its page opened, 400 when nothing could.
+    // Every call is answered: 200 when its page opened, 201 when nothing could.
     const Case cases[] = {
         {"{id: 5, type: 'trend'}", "XQTrendsDetailViewController", "trend"},
         {"{id: 4001, type: 'news'}", "XQNewsContentViewController", "infomation"},
@@ -138,7 +138,7 @@ TEST_F(GoodsWebPageTest, GotoDetailOpensThePageOfItsTypeAndAnswers)
         js(std::string("window.__answer = undefined; Vantle.call('gotoDetail', ") + c.payload +
            ", function(a){ window.__answer = JSON.stringify(a); }); 0");
         if (!c.screen) {
-            EXPECT_NE(answered().find("400"), std::string::npos);
+            EXPECT_NE(answered().find("201"), std::string::npos);
             EXPECT_EQ(goodsDetailEvents(), recorded) << "nothing recorded";
             // The page's calls are handled in order: the news opened next is the only page pushed.
             js("Vantle.call('gotoDetail', {id: 4001, type: 'news'}); 0");
@@ -159,6 +159,43 @@ TEST_F(GoodsWebPageTest, GotoDetailOpensThePageOfItsTypeAndAnswers)
         settle();
         EXPECT_NE(answered().find("200"), std::string::npos);
     }
+    // A call of another type is answered too, and opens nothing.
+    js("window.__answer = undefined; Vantle.call('closePage', {id: 5}, function(a){ window.__answer = "
+       "JSON.stringify(a); }); 0");
+    EXPECT_NE(answered().find("201"), std::string::npos);
+    EXPECT_EQ(nav_->topViewController(), page_);
+}
+
+// The bar's two controls, tapped: "编辑图片" offers the camera and the album for the goods picture,
+// the back item leaves; each is recorded.
+TEST_F(GoodsWebPageTest, TheBarsPictureButtonOffersTheSheetAndBackLeaves)
+{
+    if (!kit::WebEngine::isAvailable())
+        FAIL() << "no display: run under scripts/with-display";
+    open(57);
+    const size_t shown = events().size();
+    ASSERT_TRUE(tapView(page_->editButton()));
+    advance(0.5); // the sheet rises
+    settle();
+    EXPECT_TRUE(kit::testing::findViewByText("拍照"));
+    EXPECT_TRUE(kit::testing::findViewByText("相册"));
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin() + static_cast<long>(shown), recorded.end(),
+                        kiv_test::Event{"goodsDetail", kit::Json{{"version_2", "editPic"}}.dump()}),
+              recorded.end());
+    ASSERT_TRUE(tapView(kit::testing::findViewByText("取消")));
+    advance(0.5);
+    settle();
+
+    const size_t before = events().size();
+    ASSERT_TRUE(tapView(page_->customBar()->backButton()));
+    settle();
+    EXPECT_NE(nav_->topViewController(), page_);
+    auto after = events();
+    ASSERT_GT(after.size(), before);
+    EXPECT_NE(std::find(after.begin() + static_cast<long>(before), after.end(),
+                        kiv_test::Event{"goodsDetail", kit::Json{{"version_2", "back"}}.dump()}),
+              after.end());
 }
 
 TEST_F(GoodsWebPageTest, TheBarFadesInOverTheFirst136Points)

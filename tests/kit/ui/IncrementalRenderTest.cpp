@@ -217,6 +217,29 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
              screen.table->setContentOffset({0, 748});
          },
          true},
+        // The card's shadow is made from all of its tree: kept while none of it changes, made
+        // again when a child comes, changes or goes, also while the list beneath it moves.
+        {"scroll under the card once more", [&] { screen.table->setContentOffset({0, 752}); }, true},
+        {"a child of the shadowed card",
+         [&] {
+             auto dot = View::create({90, -6, 20, 20});
+             dot->setBackgroundColor(Color::redColor());
+             screen.card->addSubview(dot);
+             screen.table->setContentOffset({0, 756});
+         },
+         true},
+        {"the child's colour",
+         [&] {
+             screen.card->subviews().back()->setBackgroundColor(Color::yellowColor());
+             screen.table->setContentOffset({0, 760});
+         },
+         true},
+        {"the child goes",
+         [&] {
+             screen.card->subviews().back()->removeFromSuperview();
+             screen.table->setContentOffset({0, 744});
+         },
+         true},
         {"cell content",
          [&] {
              auto cells = screen.table->visibleCells();
