@@ -11,8 +11,9 @@ if(KIV_SHARED_LIBS)
 endif()
 
 # kiv_library(NAME [STATIC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# One library per layer folder. DEPS are public (they appear in headers), PRIVATE_DEPS are
-# libraries used only inside .cpp files. STATIC keeps it static in every build: a library that
+# A library of a layer folder, with its row in cmake/KivLayers.cmake (the project libraries it builds
+# on, its precompiled headers, its batch). DEPS are outside libraries that are public (they appear in
+# headers), PRIVATE_DEPS libraries used only inside .cpp files. STATIC keeps it static in every build: a library that
 # carries a static third-party library whose state must exist once per process (GoogleTest) is
 # linked into the program itself.
 function(kiv_library name)
@@ -30,16 +31,17 @@ function(kiv_library name)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
-  target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
-  # from core up; the other libraries get the standard and kit/base headers only.
-  if(name MATCHES "^(app_view|app_tools|app_controller|app_shell)$")
-    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
+  # The project libraries it builds on and its precompiled headers are its row of
+  # cmake/KivLayers.cmake; DEPS adds outside libraries that appear in its headers.
+  target_link_libraries(${name} PUBLIC kiv_options ${KIV_LAYER_${name}_LINKS} ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set(pch "${KIV_LAYER_${name}_PCH}")
+  if(pch STREQUAL "screens")
+    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE} ${KIV_SCREENS_SANITIZE})
     kiv_use_pch(${name} kiv_pch_screens)
-  elseif(KIV_API_OPTIMIZE AND name MATCHES "^(app_api|kiv_sandbox)$")
+  elseif(pch STREQUAL "api" AND KIV_API_OPTIMIZE)
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
     kiv_use_pch(${name} kiv_pch_api)
-  elseif(name MATCHES "^(kit_ui|kit_media|kit_testing|app_core|app_model|app_util|app_ui|app_view|app_controller|app_shell|kiv_app)$")
+  elseif(pch STREQUAL "ui")
     kiv_use_pch(${name} kiv_pch_ui)
   else()
     kiv_use_pch(${name} kiv_pch_base)
@@ -80,6 +82,12 @@ endif()
 # sanitizers stay on. Empty (the default, and in the release, benchmark and fuzz builds): the build's
 # own level. The screens get their own set of precompiled headers (kiv_pch_screens) at that level.
 set(KIV_SCREENS_OPTIMIZE "" CACHE STRING "Optimisation option of the View, Controller and shell libraries (empty: the build's)")
+# Their sanitizer checks can be narrowed the same way: the test build keeps AddressSanitizer and
+# the dynamic-type check (a wrong downcast) on them and leaves out the rest of
+# UndefinedBehaviorSanitizer ("-fno-sanitize=undefined;-fsanitize=vptr"), whose checks of every
+# access, shift and sum made up about a quarter of the screens' compile time at -O0 while their
+# code is handlers and layout glue; kit, api and core below them keep every check.
+set(KIV_SCREENS_SANITIZE "" CACHE STRING "Sanitizer options of the View, Tools, Controller and shell libraries, after the build's (empty: the build's)")
 
 # The API layer (app_api) likewise: nearly all of its compile time is the field walks of its models
 # (decode, archive, unarchive, equality), instantiated once per model in each group's *Classes.cpp;
@@ -185,14 +193,13 @@ function(kiv_bench name)
   set_property(GLOBAL APPEND PROPERTY KIV_BENCHES ${name})
 endfunction()
 
-# kiv_app_layer(NAME DEPS ...)
-# A layer of the application above the core (Model, Util, ui, View, Controller, shell): one static
-# library from every .cpp below its folder, built on the layer(s) right below it (DEPS). Its
-# headers include only layers below it; scripts/check-layers enforces that.
+# kiv_app_layer(NAME)
+# A layer of the application above the core (Model, Util, ui, View, Tools, Controller, shell): one
+# library from every .cpp below its folder, built on the layers its row of cmake/KivLayers.cmake
+# names. Its headers include only layers below it; scripts/check-layers enforces that.
 function(kiv_app_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  kiv_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ICU::uc ICU::i18n)
+  kiv_library(${name} SOURCES ${sources} PRIVATE_DEPS ICU::uc ICU::i18n)
 endfunction()
 
 # Precompiled headers. Most units spend more time parsing the standard library, GoogleTest and kit's
@@ -255,7 +262,7 @@ function(kiv_pch_holder name mode)
     target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   elseif(mode STREQUAL "SCREENS")
-    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
+    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE} ${KIV_SCREENS_SANITIZE})
   elseif(mode STREQUAL "API")
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
   endif()

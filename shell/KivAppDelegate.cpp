@@ -31,7 +31,6 @@
 #include "Model/Routes/TrendsRoutes.h"
 #include "core/PushRoutes.h"
 #include "core/ScreenRouter.h"
-#include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
 #include "api/notice/ATNoticeListFacade.h"
@@ -48,20 +47,17 @@
 #include "core/XQServerUrl.h"
 #include "core/XQTheme.h"
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Discover/DiscoverFeature.h"
+#include "Controller/Login/LoginFeature.h"
+#include "Controller/Trends/TrendsFeature.h"
 #include "Util/IM/XQChatManager.h"
 #include "Util/IM/XQIMParser.h"
 #include "Tools/Share/XQShareViewController.h"
-#include "Controller/Login/XQGuestNavController.h"
-#include "Controller/Login/XQGuestViewController.h"
-#include "Controller/Login/XQLoginViewController.h"
-#include "Controller/Login/XQQuickLoginViewController.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "Model/Routes/MessageCenterRoutes.h"
 #include "Model/Routes/MeRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
-#include "Controller/Live/XQLiveRoomTempViewController.h"
-#include "Controller/Discover/XQDiscoverViewController.h"
 #include "core/ScreenRouter.h"
 #include "ui/XQRefreshableScreen.h"
 #include "ui/XQNavigationController.h"
@@ -365,7 +361,7 @@ void KivAppDelegate::hideLaunchView(const std::shared_ptr<kit::View>& view, std:
             if (isLogin())
                 kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage);
             if (XQDefaultModel::sharedInstance().isGuestFormat())
-                self->quickLoginViewController()->showMarvelousAnimation();
+                LoginFeature::showMarvelousAnimation(*self->quickLoginViewController());
         });
     if (thisVersionFirstLoad_) {
         window_->setRootViewController(rootNavController());
@@ -485,11 +481,11 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
 
 std::shared_ptr<XQThredsViewController> KivAppDelegate::trendsController()
 {
-    return rootOfTab<XQThredsViewController>(tabbarController(), 0);
+    return TrendsFeature::asTrendsHome(rootOfTab<kit::ViewController>(tabbarController(), 0));
 }
 std::shared_ptr<XQDiscoverViewController> KivAppDelegate::msgRootController()
 {
-    return rootOfTab<XQDiscoverViewController>(tabbarController(), 1);
+    return DiscoverFeature::asDiscoverScreen(rootOfTab<kit::ViewController>(tabbarController(), 1));
 }
 std::shared_ptr<kit::ViewController> KivAppDelegate::mineViewController()
 {
@@ -499,7 +495,7 @@ std::shared_ptr<kit::ViewController> KivAppDelegate::mineViewController()
 void KivAppDelegate::showFirstRegistGuide()
 {
     if (auto home = trendsController())
-        home->showFirstRegistGuide();
+        TrendsFeature::showFirstRegistGuide(*home);
 }
 
 void KivAppDelegate::selectTabIndex(int64_t index)
@@ -553,14 +549,14 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
 std::shared_ptr<XQQuickLoginViewController> KivAppDelegate::quickLoginViewController()
 {
     if (!quickLoginViewController_)
-        quickLoginViewController_ = kit::create<XQQuickLoginViewController>();
+        quickLoginViewController_ = LoginFeature::makeQuickLoginScreen();
     return quickLoginViewController_;
 }
 
 std::shared_ptr<XQGuestViewController> KivAppDelegate::guestViewController()
 {
     if (!guestViewController_)
-        guestViewController_ = kit::create<XQGuestViewController>();
+        guestViewController_ = LoginFeature::makeGuestScreen();
     return guestViewController_;
 }
 
@@ -569,12 +565,10 @@ std::shared_ptr<XQGuestNavController> KivAppDelegate::guestNavController()
     if (guestNavController_)
         return guestNavController_;
     if (XQDefaultModel::sharedInstance().isGuestFormat()) {
-        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(
-            quickLoginViewController());
+        guestNavController_ = LoginFeature::makeGuestNav(quickLoginViewController());
         XQAnalytics::recordEventVersion2Value("login", "loginPageA");
     } else {
-        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(
-            guestViewController());
+        guestNavController_ = LoginFeature::makeGuestNav(guestViewController());
         XQAnalytics::recordEventVersion2Value("login", "loginPageB");
     }
     return guestNavController_;
@@ -584,15 +578,12 @@ void KivAppDelegate::showGuestView(bool animated, bool atLogin)
 {
     auto root = rootNavController();
     auto visible = root->visibleViewController();
-    if (visible && std::dynamic_pointer_cast<XQGuestNavController>(visible->navigationController()))
+    if (visible && LoginFeature::isGuestNav(visible->navigationController()))
         return;
-    if (std::dynamic_pointer_cast<XQGuestNavController>(root->presentedViewController()))
+    if (LoginFeature::isGuestNav(root->presentedViewController()))
         return;
     guestNavController_.reset();
-    auto guest = guestNavController();
-    root->presentViewController(guest, animated);
-    if (atLogin)
-        guest->pushViewController(kit::create<XQLoginViewController>(), false);
+    LoginFeature::presentGuestNav(*root, guestNavController(), animated, atLogin);
 }
 
 void KivAppDelegate::loginSeccess()
@@ -695,7 +686,7 @@ void KivAppDelegate::processRemoteNotification(const kit::Json& payload)
         return;
     }
     if (auto discover = msgRootController())
-        discover->requestMessage();
+        DiscoverFeature::requestMessage(*discover);
 }
 
 PushTarget KivAppDelegate::pushRouteFor(const kit::Json& payload)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controller/MessageCenter/XQMessageCenterServices.h"
+#include "Controller/MessageCenter/MessageCenterFeature.h"
 
 // The composing and picture tools the message centre's quick reply composer uses: the mention
 // row, the reply picker, the pictures viewer and the sequential uploader.

@@ -32,4 +32,14 @@ const Hooks& hooks()
     return discoverStoredHooks();
 }
 
+std::shared_ptr<XQDiscoverViewController> asDiscoverScreen(const std::shared_ptr<kit::ViewController>& screen)
+{
+    return std::dynamic_pointer_cast<XQDiscoverViewController>(screen);
+}
+
+void requestMessage(XQDiscoverViewController& discover)
+{
+    discover.requestMessage();
+}
+
 } // namespace DiscoverFeature

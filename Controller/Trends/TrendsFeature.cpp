@@ -69,4 +69,14 @@ void registerFeature(Hooks hooks)
     });
 }
 
+std::shared_ptr<XQThredsViewController> asTrendsHome(const std::shared_ptr<kit::ViewController>& screen)
+{
+    return std::dynamic_pointer_cast<XQThredsViewController>(screen);
+}
+
+void showFirstRegistGuide(XQThredsViewController& home)
+{
+    home.showFirstRegistGuide();
+}
+
 } // namespace TrendsFeature

@@ -41,4 +41,9 @@ std::shared_ptr<XQTrendsPublisher> currentTrendsHome();
 std::shared_ptr<XQMemberTrendsContainer> makeMemberTrendsContainer(const std::vector<ATTrendModel>& trends, int64_t row,
                                                                    XQMemberTrendsContainer::Opener opener);
 
+// The trends home when the screen is one (the trends tab's root), for the composition root.
+std::shared_ptr<XQThredsViewController> asTrendsHome(const std::shared_ptr<kit::ViewController>& screen);
+// The first-registration guide over the trends home.
+void showFirstRegistGuide(XQThredsViewController& home);
+
 } // namespace TrendsFeature

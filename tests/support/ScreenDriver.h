@@ -60,7 +60,10 @@ inline void settleScreens()
 // be), then the finger goes down at the view's centre and the window's hit testing decides what it
 // touches. Answers false when the view is in no visible window, or when another view covers its
 // centre (the tap then still lands, on that view, as it would on a device).
-inline bool tapView(const std::shared_ptr<kit::View>& view)
+// `atOnce`, when given, runs right after the finger lifts and before the main loop runs: what the
+// tap shows at once, before an answer it asked for can arrive (a request answered within the loop's
+// run would otherwise undo an optimistic change before the test looks).
+inline bool tapView(const std::shared_ptr<kit::View>& view, const std::function<void()>& atOnce = {})
 {
     if (!view || !view->window())
         return false;
@@ -70,6 +73,8 @@ inline bool tapView(const std::shared_ptr<kit::View>& view)
     auto hit = window->hitTest(centre);
     bool reached = hit && (hit == view || hit->isDescendantOfView(view.get()));
     bool tapped = kit::testing::tap(view);
+    if (atOnce)
+        atOnce();
     kit::RunLoop::main().runUntilIdle();
     return tapped && reached;
 }

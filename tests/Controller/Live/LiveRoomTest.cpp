@@ -387,8 +387,7 @@ TEST_F(LiveInfoViewTest, TheReminderRevertsWithTheServersMessageWhenRefused)
     // Nothing in flight that could set the switch from an earlier answer (the heartbeat's).
     ASSERT_TRUE(kiv_test::waitUntilQuiet());
     KQUtil::clearRecentToasts();
-    ASSERT_TRUE(kiv_test::tapView(reminder));
-    EXPECT_TRUE(reminder->isSelected()) << "shown at once";
+    ASSERT_TRUE(kiv_test::tapView(reminder, [&] { EXPECT_TRUE(reminder->isSelected()) << "shown at once"; }));
     ASSERT_TRUE(answered("/room/attention"));
     EXPECT_FALSE(reminder->isSelected());
     EXPECT_EQ(reminder->titleForState(kit::ControlState::normal).value_or(""), "开播提醒");
