@@ -241,6 +241,7 @@ bool ImServer::writeFiles()
     config += "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\", \"smacks\", \"mam\", \"offline\", \"kiv\", \"kiv_control\" }\n";
     config += "modules_disabled = { \"s2s\", \"admin_socket\", \"admin_telnet\", \"register\", \"tls\" }\n";
     config += "log = { { levels = { min = \"info\" }, to = \"file\", filename = " + lua(kit::files::join(folder, "prosody.log")) + " } }\n";
+    config += "gc = { mode = \"generational\" }\n";
     config += "storage = \"sql\"\n";
     config += "sql = { driver = \"SQLite3\", database = " + lua(kit::files::join(data, "prosody.sqlite")) + " }\n";
     config += "authentication = \"kiv\"\n";
@@ -460,6 +461,8 @@ bool ImServer::start()
             ::close(client);
             kit::Json answer = isEjabberd() ? kit::Json{{"ok", ejabberdctl({"status"}) == 0}} : control(kit::Json{{"op", "ping"}});
             if (answer.is_object() && answer.value("ok", false)) {
+                if (!isEjabberd())
+                    startCheckpoints();
                 std::lock_guard lock(mutex_);
                 error_.clear();
                 return true;
@@ -471,8 +474,45 @@ bool ImServer::start()
     return fail("the IM server did not accept connections within 30 s");
 }
 
+void ImServer::startCheckpoints()
+{
+    stopCheckpoints();
+    checkpointStop_ = false;
+    const std::string path = kit::files::join(kit::files::join(options_.folder, "data"), "prosody.sqlite");
+    checkpointer_ = std::thread([this, path] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            kit::log::warning("sandbox IM: the server's storage cannot be checkpointed");
+            sqlite3_close(db);
+            return;
+        }
+        // A passive checkpoint waits for nobody: the server goes on writing while it runs.
+        exec(db, "PRAGMA synchronous=NORMAL;");
+        std::unique_lock lock(checkpointMutex_);
+        while (!checkpointWake_.wait_for(lock, std::chrono::seconds(1), [this] { return checkpointStop_; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    });
+}
+
+void ImServer::stopCheckpoints()
+{
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStop_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable())
+        checkpointer_.join();
+}
+
 void ImServer::stop()
 {
+    stopCheckpoints();
     const int pid = pid_.load();
     if (pid > 0 && !exited_ && isEjabberd())
         ejabberdctl({"stop"});
@@ -497,6 +537,7 @@ void ImServer::stop()
 
 void ImServer::killForTesting()
 {
+    stopCheckpoints();
     const int pid = pid_.load();
     if (pid > 0) {
         ::kill(-pid, SIGKILL);

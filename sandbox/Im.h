@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -110,6 +111,10 @@ private:
     bool isEjabberd() const { return options_.server == "ejabberd"; }
     bool writeFiles();
     bool openLogins();
+    // Prosody's storage: its log copied into the database on a thread of the sandbox, about every
+    // second, so the server's one thread never waits for a checkpoint's disk flushes.
+    void startCheckpoints();
+    void stopCheckpoints();
     std::string logTail() const;
 
     ImOptions options_;
@@ -121,6 +126,10 @@ private:
     std::atomic<bool> cancelled_{false};
     std::atomic<int> exitStatus_{0};
     std::thread keeper_;
+    std::thread checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool checkpointStop_ = false;
     sqlite3* logins_ = nullptr;
     mutable std::mutex mutex_;
     std::mutex controlMutex_;

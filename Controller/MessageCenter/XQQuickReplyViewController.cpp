@@ -360,11 +360,10 @@ void XQQuickReplyViewController::sendReply()
     KQUtil::showHud(view());
     // What is sent is taken now: later typing or picking does not change this send.
     const std::vector<std::string> atUserIds = atRow_.atUserIds ? atRow_.atUserIds() : std::vector<std::string>{};
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    ATClientQiNiuTokenFacade().qiNiuTokenCompletion([weak, content, atUserIds](auto result, auto, auto json) {
-        auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock());
-        if (!self)
-            return;
+    // A send goes on when the member leaves the screen meanwhile: the answers hold the screen
+    // until the reply is answered or the send stops.
+    auto self = std::static_pointer_cast<XQQuickReplyViewController>(shared_from_this());
+    ATClientQiNiuTokenFacade().qiNiuTokenCompletion([self, content, atUserIds](auto result, auto, auto json) {
         if (!result || result->status != 200) {
             self->stopSending(result && !result->msg.empty() ? result->msg : std::string("回复失败"));
             return;
@@ -379,12 +378,23 @@ void XQQuickReplyViewController::sendReply()
     });
 }
 
+bool XQQuickReplyViewController::isShown() const
+{
+    auto navigation = navigationController();
+    return navigation && navigation->topViewController().get() == this;
+}
+
 void XQQuickReplyViewController::stopSending(const std::string& message)
 {
     KQUtil::hideHud(view());
     doingSendRely_ = false;
-    if (!message.empty())
+    if (message.empty())
+        return;
+    // Told where the member is: over the screen, or on the window once the screen has gone.
+    if (parentViewController())
         KQUtil::showText(message, view());
+    else
+        KQUtil::showText(message, kit::Window::keyWindow());
 }
 
 void XQQuickReplyViewController::uploadPictures(const std::string& token, const std::string& domain,
@@ -412,11 +422,9 @@ void XQQuickReplyViewController::uploadPictures(const std::string& token, const 
     }
     auto models = imageModelArray_;
     auto uploads = uploads_;
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    uploads_->upload(token, [weak, models, uploads, domain, content, atUserIds](const auto& failure) {
-        auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock());
-        if (!self)
-            return;
+    // The uploader lets go of this completion once it has called it.
+    auto self = std::static_pointer_cast<XQQuickReplyViewController>(shared_from_this());
+    uploads_->upload(token, [self, models, uploads, domain, content, atUserIds](const auto& failure) {
         if (failure) {
             self->stopSending(failure->message.empty() ? std::string("图片上传失败") : failure->message);
             return;
@@ -430,10 +438,9 @@ void XQQuickReplyViewController::uploadPictures(const std::string& token, const 
 void XQQuickReplyViewController::sendRequest(const std::optional<std::string>& images, const std::string& content,
                                              const std::vector<std::string>& atUserIds)
 {
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    auto answered = [weak](const auto& result) {
-        if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))
-            self->replyAnswered(result && result->status == 200, result ? result->msg : std::string());
+    auto self = std::static_pointer_cast<XQQuickReplyViewController>(shared_from_this());
+    auto answered = [self](const auto& result) {
+        self->replyAnswered(result && result->status == 200, result ? result->msg : std::string());
     };
     const auto& n = noticeModel_;
     switch (replyType_) {
@@ -473,6 +480,7 @@ void XQQuickReplyViewController::replyAnswered(bool accepted, const std::string&
     }
     KQUtil::hideHud(view());
     KQUtil::showText(message.empty() ? std::string("回复成功") : message, kit::Window::keyWindow());
-    if (auto navigation = navigationController())
-        navigation->popViewControllerAnimated(true);
+    // A screen the member already left pops nothing (the screen now on top stays).
+    if (isShown())
+        navigationController()->popViewControllerAnimated(true);
 }

@@ -27,7 +27,8 @@ enum class XQQuickReplyType { Trends, Posts, Sell, News, Identify, GoodsComment 
 // answer is checked; a refused token, a token answer without data, a refused or lost upload or a
 // refused reply stops the send with the server's message and keeps the text and pictures (a retry
 // sends only the pictures not yet confirmed). Only an accepted reply toasts and pops. Nothing is
-// stored: leaving drops the text and the pictures.
+// stored: leaving drops the text and the pictures, but not a send under way, which goes on and
+// tells its end on the window.
 class XQQuickReplyViewController final : public XQViewController,
                                          public kit::TextViewDelegate,
                                          public kit::AlertViewDelegate {
@@ -71,6 +72,8 @@ protected:
 
 private:
     void refreshImageViews(size_t from);
+    // On top of its navigation stack.
+    bool isShown() const;
     void showAlert(const std::string& message);
     void stopSending(const std::string& message);
     void uploadPictures(const std::string& token, const std::string& domain, const std::string& content,

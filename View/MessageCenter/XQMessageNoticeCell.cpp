@@ -178,6 +178,7 @@ std::shared_ptr<XQFollowButtonController> XQMessageNoticeFollowCell::followButto
     if (!followButton_) {
         followButton_ = XQFollowButtonController::create();
         followButton_->setType(7);
+        followButton_->delegate = std::dynamic_pointer_cast<XQFollowButtonControllerDelgate>(shared_from_this());
     }
     return followButton_;
 }
@@ -216,9 +217,16 @@ void XQMessageNoticeFollowCell::fillModel(const kit::Object& model)
     auto notice = model.as<ATUsersNoticeModel>();
     if (!notice)
         return;
+    notice_ = notice;
     titleLabel()->setText(notice->follow.userName + " 关注了我");
     timeLabel()->setText(notice->formatTime);
     imgView()->fillModel(kNoticePictureSide, 1, notice->follow);
     followButton()->updateFollow(static_cast<uint64_t>(std::max(notice->isFollow, 0)), notice->follow.userId,
                                  contentView());
+}
+
+void XQMessageNoticeFollowCell::changeFollowValue(int32_t isFollow)
+{
+    if (auto notice = notice_.lock())
+        notice->isFollow = isFollow;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/XQFollowButtonController.h"
 #include "ui/XQTableViewCell.h"
 
 namespace kit {
@@ -10,8 +11,8 @@ class ImageView;
 class Label;
 class View;
 } // namespace kit
-class XQFollowButtonController;
 class XQUserAvatorView;
+struct ATUsersNoticeModel;
 
 // An official notice as a row: its picture, its text (two lines) and its time. The row is
 // 10 + text + 6 + time + 10 + 0.5 points high; the picture takes no part in it.
@@ -44,8 +45,9 @@ private:
 };
 
 // A new-follower notice as a row: the follower's avatar, "<name> 关注了我", the notice's time and
-// the follow button. Its height follows the two texts as the notice cell's does.
-class XQMessageNoticeFollowCell final : public XQTableViewCell {
+// the follow button. Its height follows the two texts as the notice cell's does. A follow change
+// is written into the notice, so the row shows it again when it comes back into view.
+class XQMessageNoticeFollowCell final : public XQTableViewCell, public XQFollowButtonControllerDelgate {
 public:
     static std::shared_ptr<XQMessageNoticeFollowCell> initWithStyle(kit::TableViewCellStyle style,
                                                                     std::string reuseIdentifier);
@@ -57,6 +59,7 @@ public:
     std::shared_ptr<kit::View> bottomLine();
 
     void fillModel(const kit::Object& model) override;
+    void changeFollowValue(int32_t isFollow) override;
 
 protected:
     friend class kit::Creation;
@@ -70,4 +73,5 @@ private:
     std::shared_ptr<XQUserAvatorView> imgView_;
     std::shared_ptr<XQFollowButtonController> followButton_;
     std::shared_ptr<kit::View> bottomLine_;
+    std::weak_ptr<ATUsersNoticeModel> notice_;
 };

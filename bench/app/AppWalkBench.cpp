@@ -283,6 +283,7 @@ std::string tabOfShot(const std::string& shot)
         {"trends-topic-trend", "trends"}, {"trends-hot-newest", "trends"}, {"trends-topics", "trends"},
         {"trend-detail", "trends"},   {"trends-follow-scrolled", "trends"}, {"identify", "discover"},
         {"release-calendar", "discover"}, {"clock-in", "discover"},   {"message-centre", "discover"},
+        {"message-centre-notices", "discover"}, {"message-centre-replies", "discover"}, {"quick-reply", "discover"},
         {"private-chat", "discover"}, {"live-room", "discover"},      {"live-gifts", "discover"},
         {"live-gift-confirm", "discover"}, {"live-gift-sent", "discover"}, {"news", "news"},             {"news-article", "news"},
         {"coins", "me"},              {"me-tab", "me"},               {"me-follows", "me"},

@@ -8,6 +8,7 @@
 
 #include <sched.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,14 @@ using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's processor time in seconds (every thread's).
+double processCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Keeps the calling thread, and every thread it starts from now on, on one processor.
@@ -70,7 +79,7 @@ void BM_LiveSegmentsOnOneCore(benchmark::State& state)
         state.SkipWithError("cannot keep to one core");
         return;
     }
-    double elapsed = 0, first = 0;
+    double elapsed = 0, first = 0, cpu = 0;
     for (auto _ : state) {
         sandbox::Store store(std::string(KIV_SOURCE_DIR) + "/sandbox/data");
         store.setBaseUrl("http://127.0.0.1:1");
@@ -80,6 +89,7 @@ void BM_LiveSegmentsOnOneCore(benchmark::State& state)
         const std::string last = kit::files::join(
             storage, "live/9001/stream/segment" + std::to_string(int(kStreamSeconds / 2) - 1) + ".ts");
         auto start = Clock::now();
+        const double cpuStart = processCpuSeconds();
         if (!live.playlist(9001)) {
             state.SkipWithError("the stream did not start");
             break;
@@ -89,6 +99,7 @@ void BM_LiveSegmentsOnOneCore(benchmark::State& state)
         while (!kit::files::exists(last) && since(start) < 600)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         elapsed = since(start);
+        cpu = processCpuSeconds() - cpuStart;
         live.stopAll();
     }
     unpin();
@@ -96,16 +107,17 @@ void BM_LiveSegmentsOnOneCore(benchmark::State& state)
     state.counters["stream_s"] = kStreamSeconds;
     state.counters["made_in_s"] = elapsed;
     state.counters["first_segment_s"] = first;
+    state.counters["cpu_s"] = cpu;
     state.counters["x_real_time"] = elapsed > 0 ? kStreamSeconds / elapsed : 0;
-    std::printf("live segments: %.0f s of stream made in %.2f s on one core: %.1fx real time (target >= 2x); "
-                "first segment after %.2f s\n",
-                kStreamSeconds, elapsed, elapsed > 0 ? kStreamSeconds / elapsed : 0, first);
+    std::printf("live segments: %.0f s of stream made in %.2f s on one core (%.2f s of processor time): %.1fx real time "
+                "(target >= 2x); first segment after %.2f s\n",
+                kStreamSeconds, elapsed, cpu, elapsed > 0 ? kStreamSeconds / elapsed : 0, first);
 }
 BENCHMARK(BM_LiveSegmentsOnOneCore)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LiveFirstFrame(benchmark::State& state)
 {
-    double worst = 0;
+    double worst = 0, cpu = 0;
     for (auto _ : state) {
         sandbox::InProcess sandbox;
         auto player = kit::MediaPlayer::create(sandbox.baseUrl() + "/live/9001/index.m3u8",
@@ -119,10 +131,12 @@ void BM_LiveFirstFrame(benchmark::State& state)
             player.get());
         player->view();
         auto start = Clock::now();
+        const double cpuStart = processCpuSeconds();
         player->prepareToPlay();
         player->play();
         kit::RunLoop::main().runUntil([&] { return shown || finished; }, 60);
         double seconds = since(start);
+        cpu = std::max(cpu, processCpuSeconds() - cpuStart);
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         player->shutdown();
@@ -132,7 +146,10 @@ void BM_LiveFirstFrame(benchmark::State& state)
         }
     }
     state.counters["worst_s"] = worst;
-    std::printf("live first frame: within %.2f s of opening the stream (target 3 s)\n", worst);
+    state.counters["worst_cpu_s"] = cpu;
+    std::printf("live first frame: within %.2f s of opening the stream (at most %.2f s of processor time, the sandbox's "
+                "stream and the player together; target 3 s)\n",
+                worst, cpu);
 }
 BENCHMARK(BM_LiveFirstFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

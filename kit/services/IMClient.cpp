@@ -676,7 +676,20 @@ void IMClient::recordMessage(IMConversation& conversation, const std::shared_ptr
 
 void IMClient::received(const im::WireMessage& wire, bool fromHistory)
 {
+    std::shared_ptr<IMConversation> conversation;
+    std::shared_ptr<IMTextMessage> message;
+    if (!receivedMessage(wire, fromHistory, conversation, message))
+        return;
+    if (auto delegate = delegate_.lock())
+        delegate->didReceiveTypedMessage(*this, conversation, message);
+}
+
+bool IMClient::receivedMessage(const im::WireMessage& wire, bool fromHistory, std::shared_ptr<IMConversation>& conversation,
+                               std::shared_ptr<IMTextMessage>& message)
+{
     im::Store* local = store();
+    // The message's rows are one commit, made before the delegate hears of it.
+    im::Store::Batch batch(local);
     if (local && local->hasMessage(wire.messageId)) {
         // The room's echo of this client's own line: the server's time and archive id are the
         // ones to keep.
@@ -685,30 +698,27 @@ void IMClient::received(const im::WireMessage& wire, bool fromHistory)
         if (!wire.archiveId.empty())
             local->addMessage(toStored(*IMTextMessage::fromWire(wire, clientId_), wire.room, wire.archiveId));
         if (!fromHistory)
-            return;
+            return false;
     }
     if (wire.room && !fromHistory && !joinedRooms_.count(wire.conversationId))
-        return;
-    auto conversation = conversationFor(wire);
+        return false;
+    conversation = conversationFor(wire);
     if (!conversation)
-        return;
+        return false;
     if (!conversation->transient() &&
         std::find(conversation->members_.begin(), conversation->members_.end(), wire.sender) == conversation->members_.end()) {
         log::warning("IM: dropped a message from a member outside its conversation");
-        return;
+        return false;
     }
-    auto message = IMTextMessage::fromWire(wire, clientId_);
+    message = IMTextMessage::fromWire(wire, clientId_);
     if (local) {
         im::StoredMessage stored = toStored(*message, wire.room, wire.archiveId);
         const bool added = local->addMessage(stored);
         if (!added && !fromHistory)
-            return;
+            return false;
     }
     recordMessage(*conversation, message);
-    if (message->isOwn() && !fromHistory)
-        return;
-    if (auto delegate = delegate_.lock())
-        delegate->didReceiveTypedMessage(*this, conversation, message);
+    return !(message->isOwn() && !fromHistory);
 }
 
 void IMClient::createConversation(std::string name, std::vector<std::string> clientIds, Json attributes,
@@ -894,7 +904,9 @@ void IMClient::send(const std::shared_ptr<IMConversation>& conversation, const s
         message->setDelivery(conversation->conversationId(), message->clientId(), message->sendTimestamp(),
                              ok ? IMMessageStatus::sent : IMMessageStatus::failed, true);
         if (self) {
-            if (auto* local = self->store())
+            auto* local = self->store();
+            im::Store::Batch batch(local);
+            if (local)
                 local->updateMessage(message->messageId(), static_cast<int>(message->status()), 0);
             if (ok)
                 self->recordMessage(*conversation, message);
@@ -1048,6 +1060,8 @@ void IMClient::query(const std::shared_ptr<IMConversation>& conversation, const 
                           const bool inOrder = named != found.end();
                           found.erase(named, found.end());
                           IMConversation::Messages messages;
+                          // One commit for the page.
+                          std::optional<im::Store::Batch> batch(std::in_place, self->store());
                           for (const auto& wire : found) {
                               if (wire.conversationId != conversation->conversationId() || wire.messageId == beforeId)
                                   continue;
@@ -1061,6 +1075,7 @@ void IMClient::query(const std::shared_ptr<IMConversation>& conversation, const 
                               }
                               messages.push_back(std::move(message));
                           }
+                          batch.reset();
                           if (messages.size() > limit)
                               messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(limit));
                           if (finish->callback)

@@ -300,6 +300,9 @@ private:
     void scheduleResume(bool now = false);
     void resumed();
     void received(const im::WireMessage& wire, bool fromHistory);
+    // Stores a received message; false when the delegate is not to hear of it.
+    bool receivedMessage(const im::WireMessage& wire, bool fromHistory, std::shared_ptr<IMConversation>& conversation,
+                         std::shared_ptr<IMTextMessage>& message);
     std::shared_ptr<IMConversation> conversationFor(const im::WireMessage& wire);
     std::shared_ptr<IMConversation> rememberConversation(std::shared_ptr<IMConversation> conversation);
     void saveConversation(const IMConversation& conversation);

@@ -6,20 +6,29 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <memory>
+
+#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 
 namespace kit::im {
 namespace {
 
+// One use of a kept statement: reset and its bindings cleared when done.
 struct Statement {
     sqlite3_stmt* handle = nullptr;
-    Statement(sqlite3* db, const char* sql)
+    Statement(const Store& store, const char* sql) : handle(store.prepared(sql)) {}
+    ~Statement()
     {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &handle, nullptr) != SQLITE_OK)
-            handle = nullptr;
+        if (handle) {
+            sqlite3_reset(handle);
+            sqlite3_clear_bindings(handle);
+        }
     }
-    ~Statement() { sqlite3_finalize(handle); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return handle != nullptr; }
     void bind(int index, const std::string& text) { sqlite3_bind_text(handle, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT); }
     void bind(int index, int64_t value) { sqlite3_bind_int64(handle, index, value); }
@@ -32,6 +41,30 @@ struct Statement {
     }
     int64_t integer(int column) const { return sqlite3_column_int64(handle, column); }
 };
+
+// The write-ahead log is copied into the database (a checkpoint, with its disk flushes) on the
+// background pool, on a connection of its own, once it holds this many pages (SQLite's own
+// threshold): never on the main thread that commits the messages.
+constexpr int kCheckpointPages = 1000;
+
+int afterCommit(void* context, sqlite3*, const char*, int pages)
+{
+    auto& checkpoints = *static_cast<std::shared_ptr<Checkpoints>*>(context);
+    if (pages < kCheckpointPages || checkpoints->running.exchange(true))
+        return SQLITE_OK;
+    dispatch::async([checkpoints] {
+        sqlite3* db = nullptr;
+        // (No creation: a store removed meanwhile stays removed.)
+        if (sqlite3_open_v2(checkpoints->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            // Passive: the main thread goes on committing while it runs.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        checkpoints->running = false;
+    });
+    return SQLITE_OK;
+}
 
 StoredMessage readMessage(const Statement& s)
 {
@@ -80,18 +113,55 @@ Store::Store(const std::string& path)
         log::error("IM: cannot set up the local store");
         sqlite3_close(db_);
         db_ = nullptr;
+        return;
     }
+    // In place of SQLite's own checkpoints, which would run on this thread.
+    checkpoints_ = std::make_unique<std::shared_ptr<Checkpoints>>(std::make_shared<Checkpoints>());
+    (*checkpoints_)->path = path;
+    sqlite3_wal_hook(db_, &afterCommit, checkpoints_.get());
 }
 
 Store::~Store()
 {
+    for (auto& [sql, statement] : statements_)
+        sqlite3_finalize(statement);
     if (db_)
         sqlite3_close(db_);
 }
 
+sqlite3_stmt* Store::prepared(const char* sql) const
+{
+    if (!db_)
+        return nullptr;
+    auto it = statements_.find(sql);
+    if (it != statements_.end())
+        return it->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    statements_.emplace(sql, statement);
+    return statement;
+}
+
+Store::Batch::Batch(Store* store) : store_(store && store->db_ ? store : nullptr)
+{
+    if (store_ && store_->batchDepth_++ == 0)
+        sqlite3_exec(store_->db_, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+Store::Batch::~Batch()
+{
+    if (store_ && --store_->batchDepth_ == 0 && sqlite3_exec(store_->db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log::error("IM: the local store could not keep a change");
+        sqlite3_exec(store_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void Store::saveConversation(const std::string& id, const Json& keyed)
 {
-    Statement s(db_, "INSERT INTO conversations(id, keyed) VALUES(?, ?) ON CONFLICT(id) DO UPDATE SET keyed = excluded.keyed");
+    Statement s(*this, "INSERT INTO conversations(id, keyed) VALUES(?, ?) ON CONFLICT(id) DO UPDATE SET keyed = excluded.keyed");
     if (!s)
         return;
     s.bind(1, id);
@@ -101,7 +171,7 @@ void Store::saveConversation(const std::string& id, const Json& keyed)
 
 std::optional<Json> Store::conversation(const std::string& id) const
 {
-    Statement s(db_, "SELECT keyed FROM conversations WHERE id = ?");
+    Statement s(*this, "SELECT keyed FROM conversations WHERE id = ?");
     if (!s)
         return std::nullopt;
     s.bind(1, id);
@@ -115,7 +185,7 @@ std::optional<Json> Store::conversation(const std::string& id) const
 
 std::string Store::archiveId(const std::string& messageId) const
 {
-    Statement s(db_, "SELECT archive FROM messages WHERE id = ?");
+    Statement s(*this, "SELECT archive FROM messages WHERE id = ?");
     if (!s)
         return {};
     s.bind(1, messageId);
@@ -135,7 +205,7 @@ std::optional<std::pair<int, bool>> Store::statusOf(const std::string& messageId
 
 bool Store::hasMessage(const std::string& messageId) const
 {
-    Statement s(db_, "SELECT 1 FROM messages WHERE id = ?");
+    Statement s(*this, "SELECT 1 FROM messages WHERE id = ?");
     if (!s)
         return false;
     s.bind(1, messageId);
@@ -144,7 +214,7 @@ bool Store::hasMessage(const std::string& messageId) const
 
 bool Store::addMessage(const StoredMessage& m)
 {
-    Statement s(db_, "INSERT INTO messages(id, conversation, sender, ts, text, attributes, status, own, room, archive)"
+    Statement s(*this, "INSERT INTO messages(id, conversation, sender, ts, text, attributes, status, own, room, archive)"
                      " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET"
                      " archive = CASE WHEN archive = '' THEN excluded.archive ELSE archive END WHERE excluded.archive != ''");
     if (!s)
@@ -165,7 +235,7 @@ bool Store::addMessage(const StoredMessage& m)
 
 void Store::updateMessage(const std::string& messageId, int status, int64_t timestamp)
 {
-    Statement s(db_, "UPDATE messages SET status = ?, ts = CASE WHEN ? > 0 THEN ? ELSE ts END WHERE id = ?");
+    Statement s(*this, "UPDATE messages SET status = ?, ts = CASE WHEN ? > 0 THEN ? ELSE ts END WHERE id = ?");
     if (!s)
         return;
     s.bind(1, static_cast<int64_t>(status));
@@ -178,7 +248,7 @@ void Store::updateMessage(const std::string& messageId, int status, int64_t time
 std::vector<StoredMessage> Store::latest(const std::string& conversationId, size_t limit, int64_t beforeMs, const std::string& beforeId) const
 {
     std::vector<StoredMessage> list;
-    Statement s(db_, "SELECT id, conversation, sender, ts, text, attributes, status, own FROM messages"
+    Statement s(*this, "SELECT id, conversation, sender, ts, text, attributes, status, own FROM messages"
                      " WHERE conversation = ? AND (? = 0 OR ts <= ?) AND id != ? ORDER BY ts DESC, rowid DESC LIMIT ?");
     if (!s)
         return list;
@@ -194,7 +264,7 @@ std::vector<StoredMessage> Store::latest(const std::string& conversationId, size
 
 int64_t Store::newestIn(const std::string& conversationId) const
 {
-    Statement s(db_, "SELECT MAX(ts) FROM messages WHERE conversation = ?");
+    Statement s(*this, "SELECT MAX(ts) FROM messages WHERE conversation = ?");
     if (!s)
         return 0;
     s.bind(1, conversationId);
@@ -203,7 +273,7 @@ int64_t Store::newestIn(const std::string& conversationId) const
 
 int64_t Store::newestReceived(bool rooms) const
 {
-    Statement s(db_, "SELECT MAX(ts) FROM messages WHERE own = 0 AND room = ?");
+    Statement s(*this, "SELECT MAX(ts) FROM messages WHERE own = 0 AND room = ?");
     if (!s)
         return 0;
     s.bind(1, static_cast<int64_t>(rooms ? 1 : 0));

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,10 +12,17 @@
 #include "kit/base/Json.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The local store of one IM client: its conversations and their messages, in an SQLite file
 // (Library/Services/im/<client id>/im.sqlite), kept across restarts. Main thread only.
 namespace kit::im {
+
+// A store's checkpoints, run on the background pool (IMStore.cpp).
+struct Checkpoints {
+    std::string path;
+    std::atomic<bool> running{false};
+};
 
 struct StoredMessage {
     std::string messageId;
@@ -36,6 +46,19 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
 
+    // The writes made while a Batch lives are one transaction (one commit for a message's
+    // several rows). Batches nest: the outermost one commits.
+    class Batch {
+    public:
+        explicit Batch(Store* store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Store* store_;
+    };
+
     void saveConversation(const std::string& id, const Json& keyed);
     std::optional<Json> conversation(const std::string& id) const;
 
@@ -56,8 +79,14 @@ public:
     // The newest time of a message of one conversation.
     int64_t newestIn(const std::string& conversationId) const;
 
+    // A prepared statement of `sql` (a literal of this store), made once and kept.
+    sqlite3_stmt* prepared(const char* sql) const;
+
 private:
     sqlite3* db_ = nullptr;
+    mutable std::map<const char*, sqlite3_stmt*> statements_;
+    std::unique_ptr<std::shared_ptr<Checkpoints>> checkpoints_; // what the commit hook is given
+    int batchDepth_ = 0;
 };
 
 } // namespace kit::im

@@ -1,6 +1,7 @@
 #include "sandbox/handlers/MessageSamples.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sandbox/Store.h"
@@ -85,15 +86,55 @@ const char* const kReplyTexts[] = {
     "",
 };
 const int64_t kTrendIds[] = {2001, 2005, 2208, 2003, 2014, 2209, 2100};
+// A reply of each of those trends the notice answers (0: the trend itself, which has none).
+const int64_t kTrendReplyIds[] = {200101, 200501, 0, 200301, 201401, 0, 210001};
+
+int64_t firstId(Store& store, const char* document, const char* list, const char* key)
+{
+    const kit::Json items = kit::json::list(store.get(document), list);
+    return items.empty() ? 0 : kit::json::integer(items[0], key);
+}
+
+// The item a reply notice of that kind is about, as the notice's detail record shows it (the
+// first of its kind's sample), and the reply it answers: a quick reply to it is accepted.
+std::pair<int64_t, int64_t> answeredItem(Store& store, int kind, int i)
+{
+    switch (kind) {
+    case 3:
+    case 11:
+    case 19: return {firstId(store, "news", "news", "newsId"), 0};
+    case 5:
+    case 12:
+    case 22: return {firstId(store, "sell", "sells", "sellId"), 0};
+    case 6:
+    case 7:
+    case 8:
+    case 21: return {firstId(store, "identify", "requests", "identifyId"), 0};
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20: return {firstId(store, "forum", "posts", "postsId"), 0};
+    case 24:
+    case 25:
+    case 26:
+    case 27: return {firstId(store, "goods", "scores", "scoreId"), 0};
+    default: {
+        const size_t at = static_cast<size_t>(i) % std::size(kTrendIds);
+        return {kTrendIds[at], kTrendReplyIds[at]};
+    }
+    }
+}
 
 kit::Json replies(Store& store)
 {
     kit::Json rows = kit::Json::array();
     for (int i = 0; i < kRows; ++i) {
         const int kind = kReplyKinds[i % std::size(kReplyKinds)];
+        const auto [itemId, answered] = answeredItem(store, kind, i);
         kit::Json row = {{"noticeTrendsId", 91000 + (kRows - i)},
-                         {"trendsId", kTrendIds[i % std::size(kTrendIds)]},
-                         {"trendsReplyId", 300000 + i},
+                         {"trendsId", itemId},
+                         {"trendsReplyId", answered},
                          {"formatTime", timeText(i)},
                          {"isDel", i % 6 == 1 ? 1 : 0},
                          {"content", kReplyTexts[i % std::size(kReplyTexts)]},

@@ -55,7 +55,9 @@ module:hook("pre-message/host", on_member_message, 1000);
 -- The storage's commits do not wait for the disk: SQLite's write-ahead log with synchronous=NORMAL
 -- keeps every commit through a crash of the server, and only a crash of the machine may lose the
 -- latest (the sandbox's data). A message is archived for both members before it is delivered:
--- with a disk flush per commit, two flushes stood in every message's way.
+-- with a disk flush per commit, two flushes stood in every message's way. The log is copied into
+-- the database (a checkpoint, with its flushes) by the sandbox on a thread of its own, not here:
+-- the server has one thread, and a checkpoint's flushes held up every stanza behind them.
 local function tune(engine)
 	if engine.kiv_tuned or type(engine.params) ~= "table" or engine.params.driver ~= "SQLite3" then return; end
 	engine.kiv_tuned = true;
@@ -68,6 +70,10 @@ local function tune(engine)
 		local statement = conn:prepare("PRAGMA synchronous=NORMAL");
 		if not (statement and statement:execute()) then
 			module:log("warn", "The storage's commits still wait for the disk");
+		end
+		statement = conn:prepare("PRAGMA wal_autocheckpoint=0");
+		if not (statement and statement:execute()) then
+			module:log("warn", "The storage still makes its own checkpoints");
 		end
 		conn:autocommit(false);
 	end

@@ -198,7 +198,8 @@ TEST(KivHeadlessTest, DefaultTourWalksTheWholeProduct)
     for (const char* shot :
          {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover", "goods",
           "goods-review", "trends-topic", "trends-topic-trend", "identify", "release-calendar", "clock-in",
-          "message-centre", "news", "coins", "launch", "tabs-again"})
+          "message-centre", "message-centre-notices", "message-centre-replies", "quick-reply", "news", "coins",
+          "launch", "tabs-again"})
         EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
     std::vector<std::string> shots;
     for (const auto& name : kit::files::enumerate(root + "/shots"))

@@ -16,10 +16,13 @@
 #include "Controller/MessageCenter/XQMessageViewController.h"
 #include "Controller/MessageCenter/XQMessageTargets.h"
 #include "Controller/MessageCenter/XQQuickReplyViewController.h"
+#include "View/MessageCenter/XQMessageNoticeCell.h"
 #include "View/MessageCenter/XQMessageQuickReplyCell.h"
 #include "View/MessageCenter/XQMessageReplyCell.h"
+#include "View/My/XQClockInTextView.h"
 #include "kit/base/Text.h"
 #include "kit/ui/WebBrowserViewController.h"
+#include "Tools/Pictures/XQImagesViewerController.h"
 #include "Tools/Pictures/XQPhotoTagEditViewController.h"
 #include "Tools/Pictures/ZPKAsset.h"
 #include "Tools/Pictures/ZPKAssetCell.h"
@@ -194,6 +197,97 @@ protected:
 
     void setUploadSwitches(kit::Json switches) { sandbox().server().store().put("upload_switches", std::move(switches)); }
 
+    // The replies page brought row by row into view, as a finger scrolls it (later pages load on the
+    // way), to the first row whose notice `wanted` takes: that row's cell on screen and its notice.
+    template <class Cell>
+    std::pair<std::shared_ptr<Cell>, std::shared_ptr<ATNoticeTrendsModel>>
+    replyRow(XQMessageViewController& centre, const std::function<bool(const ATNoticeTrendsModel&)>& wanted)
+    {
+        if (centre.shownPage() != 1) {
+            EXPECT_TRUE(kiv_test::tapView(kit::testing::findViewByText(centre.titleScrollView(), "互动")));
+            answersIn();
+        }
+        auto page = centre.replyController();
+        if (!waitFor([&] { return !page->dataSource()->modelArray().empty() && !page->isRequestFirstPage(); }))
+            return {};
+        auto table = page->tableView();
+        for (int64_t row = 0; row < static_cast<int64_t>(page->dataSource()->modelArray().size()); ++row) {
+            auto notice = page->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATNoticeTrendsModel>();
+            const bool taken = notice && wanted(*notice);
+            const bool last = row + 1 == static_cast<int64_t>(page->dataSource()->modelArray().size());
+            if (!taken && !last)
+                continue;
+            table->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0),
+                                          taken ? kit::TableViewScrollPosition::middle
+                                                : kit::TableViewScrollPosition::bottom,
+                                          false);
+            auto window = table->window();
+            if (!window)
+                return {};
+            window->layoutIfNeeded();
+            if (!taken) {
+                // At the end of the rows: a finger pushes past it, which asks for the next page.
+                const auto mid = table->convertPoint(table->bounds().center(), nullptr);
+                kit::testing::drag(window, {mid.x, mid.y + 150}, {mid.x, mid.y - 150}, 0.3);
+                EXPECT_TRUE(kiv_test::waitUntilQuiet());
+                continue;
+            }
+            EXPECT_TRUE(kiv_test::waitUntilQuiet());
+            window->layoutIfNeeded();
+            if (auto cell = std::dynamic_pointer_cast<Cell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0))))
+                return {cell, notice};
+        }
+        return {};
+    }
+
+    // The composer that "回复" opens on the first answerable, undeleted reply row `wanted` takes.
+    std::shared_ptr<XQQuickReplyViewController> openComposer(
+        XQMessageViewController& centre, const std::function<bool(const ATNoticeTrendsModel&)>& wanted,
+        std::shared_ptr<ATNoticeTrendsModel>* tapped = nullptr)
+    {
+        auto [cell, notice] = replyRow<XQMessageQuickReplyCell>(centre, [&](const ATNoticeTrendsModel& n) {
+            return XQMessageReplyViewController::canQuickReply(n) && n.isDel == 0 && wanted(n);
+        });
+        if (!cell)
+            return nullptr;
+        EXPECT_TRUE(kiv_test::tapView(cell->replyButton()));
+        answersIn();
+        if (tapped)
+            *tapped = notice;
+        return std::dynamic_pointer_cast<XQQuickReplyViewController>(top());
+    }
+
+    // Whether, among the records written since the first `from`, the event `name` with `value` came
+    // before the page whose class is `page` began to show (and the page did).
+    bool recordedBeforePage(size_t from, const std::string& name, const std::string& value, const std::string& page)
+    {
+        auto records = analyticsRecords("");
+        bool recorded = false;
+        for (size_t i = from; i < records.size(); ++i) {
+            const auto& r = records[i];
+            const auto attributes = r.value("attributes", kit::Json::object());
+            if (r.value("type", "") == "event" && r.value("event", "") == name &&
+                (attributes.value("version_2", "") == value || attributes.value("version_1", "") == value))
+                recorded = true;
+            const std::string begun = r.value("page", "");
+            if (r.value("type", "") == "pageBegin" && begun.size() >= page.size() &&
+                begun.compare(begun.size() - page.size(), page.size(), page) == 0)
+                return recorded;
+        }
+        return false;
+    }
+
+    // Back on the centre, the toasts of the last send gone.
+    void backToCentre()
+    {
+        while (discoverNavigation()->viewControllers().size() > 2) {
+            discoverNavigation()->popViewControllerAnimated(false);
+            settle();
+        }
+        advance(2.0);
+        settle();
+    }
+
     std::shared_ptr<KivAppDelegate> delegate_;
 };
 
@@ -238,6 +332,51 @@ TEST_F(MessageCenterTest, EachDiscoverEntranceOpensItsPageAskedForBeforeThePush)
         EXPECT_EQ(pages->contentOffset().x, x);
         EXPECT_EQ(centre->shownPage(), c.page);
         discoverNavigation()->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A push tapped while the app is away opens the centre over the tabs on its page, titled, its list
+// asked once, its page recorded on appearance, the swipe-back off.
+TEST_F(MessageCenterTest, EachMessagePushOpensTheCentreOnItsPage)
+{
+    launch();
+    struct Case {
+        int pt;
+        int page;
+        const char* list; // nullptr: the chat list asks its own service
+        const char* event;
+    };
+    const Case cases[] = {{0, 0, "/notice/officials", "notice"},
+                          {1, 0, "/notice/officials", "notice"},
+                          {2, 1, "/notice/trendsReply", "reply"},
+                          {3, 1, "/notice/trendsReply", "reply"},
+                          {8, 2, nullptr, "fav"}};
+    auto& app = kit::Application::sharedApplication();
+    auto root = delegate_->rootNavController();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pt);
+        const size_t asked = c.list ? sandbox_->requestLog(c.list).size() : 0;
+        app.resignActive();
+        app.deliverRemoteNotification(kit::Json{{"pt", c.pt}});
+        runUntilIdle();
+        app.becomeActive();
+        answersIn();
+        auto centre = std::dynamic_pointer_cast<XQMessageViewController>(root->topViewController());
+        ASSERT_TRUE(centre);
+        EXPECT_EQ(centre->title(), "消息中心");
+        EXPECT_EQ(centre->shownPage(), c.page);
+        EXPECT_EQ(centre->titleScrollView()->currentPage(), c.page);
+        EXPECT_TRUE(centre->isSweepBackDisabled());
+        if (c.list) {
+            ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog(c.list).size() > asked; }));
+            answersIn();
+            EXPECT_EQ(sandbox_->requestLog(c.list).size(), asked + 1) << "one first page";
+        }
+        auto values = eventValues("noticeCenter");
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), c.event) << "its page recorded on appearance";
+        root->popToRootViewControllerAnimated(false);
         settle();
     }
 }
@@ -410,7 +549,9 @@ TEST_F(MessageCenterTest, TappedRowsAndAvatarsOpenWhatTheirNoticeNames)
     EXPECT_GT(opened, 0);
 }
 
-// Each answerable kind sends to its endpoint with the notice's ids.
+// Each answerable kind, opened by the "回复" of a sample row of that kind, sends to its endpoint
+// with the row's ids, the token asked first and once; the server takes it, and the composer
+// toasts the answer and pops.
 TEST_F(MessageCenterTest, TheComposerSendsEachKindToItsEndpoint)
 {
     launch();
@@ -419,35 +560,30 @@ TEST_F(MessageCenterTest, TheComposerSendsEachKindToItsEndpoint)
     struct Case {
         int32_t type;
         const char* path;
-        std::vector<std::pair<const char*, std::string>> params;
+        const char* replyKey; // the answered reply: the notice's trendsReplyId
+        const char* itemKey;  // its item: the notice's trendsId
         bool pictures;
     };
-    const std::vector<Case> cases{
-        {4, "/trend/addReply", {{"trendReplyId", "200101"}, {"trendId", "2001"}, {"images", ""}}, true},
-        {14, "/posts/addReply", {{"replyId", "200101"}, {"postsId", "2001"}}, true},
-        {12, "/sell/addReply", {{"sellReplyId", "200101"}, {"sellId", "2001"}}, true},
-        {11, "/news/addReply", {{"newsReplyId", "200101"}, {"newsId", "2001"}}, true},
-        {7, "/identify/reply", {{"question", "0"}, {"identifyReplyId", "200101"}, {"identifyId", "2001"}}, true},
-        {27, "/goods/addReply", {{"scoreReplyId", "200101"}, {"scoreId", "2001"}, {"goodsId", "3009"}}, false},
+    const Case cases[] = {
+        {4, "/trend/addReply", "trendReplyId", "trendId", true},
+        {14, "/posts/addReply", "replyId", "postsId", true},
+        {12, "/sell/addReply", "sellReplyId", "sellId", true},
+        {11, "/news/addReply", "newsReplyId", "newsId", true},
+        {6, "/identify/reply", "identifyReplyId", "identifyId", true},
+        {27, "/goods/addReply", "scoreReplyId", "scoreId", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        ATNoticeTrendsModel notice;
-        notice.type = c.type;
-        notice.trendsId = 2001;
-        notice.trendsReplyId = 200101;
-        notice.userInfo.userName = "潮流小鹿";
-        notice.scoreDetail.goodsId = 3009;
-        centre->enterQuickReply(notice);
-        answersIn();
-        auto composer = std::dynamic_pointer_cast<XQQuickReplyViewController>(top());
-        ASSERT_TRUE(composer);
+        std::shared_ptr<ATNoticeTrendsModel> row;
+        auto composer = openComposer(*centre, [&](const ATNoticeTrendsModel& n) { return n.type == c.type; }, &row);
+        ASSERT_TRUE(composer && row) << "the sample has an answerable row of kind " << c.type;
         EXPECT_EQ(composer->imagesContainerView()->superview() != nullptr, c.pictures);
-        EXPECT_EQ(composer->placeHolderLabel()->text(), "回复潮流小鹿");
+        EXPECT_EQ(composer->placeHolderLabel()->text(), "回复" + row->userInfo.userName);
         ASSERT_TRUE(composer->contentTextView()->isFirstResponder());
         const size_t tokens = sandbox_->requestLog("/client/qiNiuToken").size();
         const size_t sent = sandbox_->requestLog(c.path).size();
         ASSERT_TRUE(kit::testing::typeText("  同款已入  "));
+        KQUtil::clearRecentToasts();
         ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
         ASSERT_TRUE(kiv_test::tapView(composer->sendButton())) << "a second tap while sending";
         ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog(c.path).size() > sent; }));
@@ -455,18 +591,143 @@ TEST_F(MessageCenterTest, TheComposerSendsEachKindToItsEndpoint)
         EXPECT_EQ(sandbox_->requestLog("/client/qiNiuToken").size(), tokens + 1) << "the token comes first, once";
         ASSERT_EQ(sandbox_->requestLog(c.path).size(), sent + 1) << "a double tap sends once";
         auto params = requestParams(c.path).back();
-        for (const auto& [key, value] : c.params)
-            EXPECT_EQ(kit::json::text(params, key), value) << key;
+        EXPECT_EQ(kit::json::text(params, c.replyKey), std::to_string(row->trendsReplyId));
+        EXPECT_EQ(kit::json::text(params, c.itemKey), std::to_string(row->trendsId));
+        if (c.type == 6)
+            EXPECT_EQ(kit::json::text(params, "question"), "0");
+        if (c.type == 27)
+            EXPECT_EQ(kit::json::text(params, "goodsId"), std::to_string(row->scoreDetail.goodsId));
         EXPECT_EQ(kit::json::text(params, "content"), "  同款已入  ") << "sent as typed";
         EXPECT_FALSE(params.contains("report"));
         EXPECT_EQ(params.contains("images"), c.pictures);
-        while (top() != centre && discoverNavigation()->viewControllers().size() > 2) {
-            discoverNavigation()->popViewControllerAnimated(false);
-            settle();
-        }
-        advance(2.0); // the toast of the send has gone
+        if (c.pictures)
+            EXPECT_EQ(kit::json::text(params, "images"), "") << "no picture: the empty text";
+        EXPECT_EQ(top(), centre) << "an accepted reply pops";
+        ASSERT_FALSE(KQUtil::recentToasts().empty());
+        EXPECT_EQ(KQUtil::recentToasts().back(), "回复成功");
+        backToCentre();
+    }
+}
+
+// A plain reply row opens its item from its picture, its clock-in summary or its arrow as from the
+// row itself; "replyCell" is recorded before the page opens.
+TEST_F(MessageCenterTest, AReplyRowsPictureSummaryAndArrowOpenItsItem)
+{
+    launch();
+    auto centre = openCentre(1);
+    ASSERT_TRUE(centre);
+    auto nav = discoverNavigation();
+    auto trendKind = [](const ATNoticeTrendsModel& n) { return n.type == 1 || n.type == 2 || n.type == 23; };
+    struct Case {
+        const char* what;
+        std::function<bool(const ATNoticeTrendsModel&)> row;
+        std::function<std::shared_ptr<kit::View>(XQMessageReplyCell&)> part;
+    };
+    const std::vector<Case> cases{
+        {"picture",
+         [&](const ATNoticeTrendsModel& n) {
+             return trendKind(n) && n.trendsDetail.trendId > 0 && !n.trendsDetail.images.empty();
+         },
+         [](XQMessageReplyCell& c) { return std::static_pointer_cast<kit::View>(c.rightImgView()); }},
+        {"clock-in summary",
+         [&](const ATNoticeTrendsModel& n) {
+             return trendKind(n) && n.trendsDetail.trendId > 0 && n.trendsDetail.type == 0 &&
+                    n.trendsDetail.isClockIn == 1 && n.trendsDetail.images.empty();
+         },
+         [](XQMessageReplyCell& c) { return std::static_pointer_cast<kit::View>(c.rightImgViewClockin()); }},
+        {"arrow", [](const ATNoticeTrendsModel& n) { return n.type >= 24 && n.type <= 26 && n.scoreDetail.scoreId > 0; },
+         [](XQMessageReplyCell& c) { return std::static_pointer_cast<kit::View>(c.arrowView()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [cell, notice] = replyRow<XQMessageReplyCell>(*centre, [&](const ATNoticeTrendsModel& n) {
+            return !XQMessageReplyViewController::canQuickReply(n) && c.row(n);
+        });
+        ASSERT_TRUE(cell) << "the sample has such a row";
+        auto part = c.part(*cell);
+        ASSERT_FALSE(part->isHidden());
+        auto target = XQMessageTargets::replyTarget(*notice);
+        ASSERT_TRUE(target);
+        const size_t from = analyticsRecords("").size();
+        ASSERT_TRUE(kiv_test::tapView(part));
+        answersIn();
+        EXPECT_EQ(screenName(top()), target->className);
+        EXPECT_TRUE(recordedBeforePage(from, "noticeCenter", "replyCell", target->className));
+        nav->popToViewController(centre, false);
         settle();
     }
+}
+
+// A likes page under its host: each row's sentence by its kind, 80-point rows, a row's tap and its
+// writer's avatar, each recorded before the host opens the liked item or the member.
+TEST_F(MessageCenterTest, TheLikesPageSaysWhatWasLikedAndItsTapsReachTheHost)
+{
+    launch();
+    auto centre = openCentre(1);
+    ASSERT_TRUE(centre);
+    auto nav = discoverNavigation();
+    auto likes = XQMessageFavViewController::init();
+    likes->setDelegate(std::static_pointer_cast<XQMessageFavViewControllerDelegate>(centre));
+    auto host = kit::create<XQViewController>();
+    host->addChildViewController(likes);
+    const auto screen = kit::Screen::mainScreen().bounds().size;
+    likes->view()->setFrame({0, XQTheme::navigationBarHeight, screen.width, screen.height - XQTheme::navigationBarHeight});
+    host->view()->addSubview(likes->view());
+    nav->pushViewController(host, false);
+    ASSERT_TRUE(waitFor([&] { return !likes->dataSource()->modelArray().empty() && !likes->isRequestFirstPage(); }));
+    answersIn();
+    auto table = likes->tableView();
+    // The sentence of a like, by what was liked and whether it is still there.
+    auto sentence = [](const ATNoticeTrendsModel& n) -> std::string {
+        if (n.type == 1)
+            return n.trendsDetail.trendId >= 1 ? "喜欢 我的动态" : "该动态已删除";
+        if (n.type == 16)
+            return n.postsDetail.postsId >= 1 ? "喜欢 我的帖子" : "该帖子已删除";
+        return n.isDel == 1 ? "该评论已删除" : "喜欢 我的评论 " + n.reply.content;
+    };
+    std::set<std::string> seen;
+    int64_t openerRow = -1;
+    std::shared_ptr<ATNoticeTrendsModel> openerNotice;
+    for (int64_t row = 0; row < table->numberOfRowsInSection(0) && row < 30; ++row) {
+        SCOPED_TRACE(row);
+        table->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle, false);
+        ASSERT_TRUE(kiv_test::waitUntilQuiet());
+        auto cell = std::dynamic_pointer_cast<XQMessageReplyCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+        auto notice = likes->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATNoticeTrendsModel>();
+        ASSERT_TRUE(cell && notice);
+        EXPECT_EQ(cell->titleLabel()->text(), sentence(*notice));
+        EXPECT_DOUBLE_EQ(cell->frame().height(), 80);
+        const bool comment = notice->type != 1 && notice->type != 16 && notice->isDel != 1;
+        seen.insert(comment ? "a comment" : sentence(*notice));
+        if (openerRow < 0 && XQMessageTargets::favTarget(*notice)) {
+            openerRow = row;
+            openerNotice = notice;
+        }
+    }
+    EXPECT_EQ(seen.size(), 6u) << "the sample's likes say each sentence";
+    ASSERT_GE(openerRow, 0) << "a like whose item opens";
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(openerRow, 0), kit::TableViewScrollPosition::middle, false);
+    ASSERT_TRUE(kiv_test::waitUntilQuiet());
+    table->window()->layoutIfNeeded();
+    auto opener =
+        std::dynamic_pointer_cast<XQMessageReplyCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(openerRow, 0)));
+    ASSERT_TRUE(opener);
+    const std::string page = XQMessageTargets::favTarget(*openerNotice)->className;
+    size_t from = analyticsRecords("").size();
+    // A finger on the row's picture (or its text): a like row's picture takes no tap, the row does.
+    auto under = opener->rightImgView()->isHidden() ? std::static_pointer_cast<kit::View>(opener->titleLabel())
+                                                   : std::static_pointer_cast<kit::View>(opener->rightImgView());
+    kit::testing::tapAt(under->window(), under->convertPoint(under->bounds().center(), nullptr));
+    answersIn();
+    EXPECT_EQ(screenName(top()), page);
+    EXPECT_TRUE(recordedBeforePage(from, "noticeCenter", "favorCell", page));
+    nav->popToViewController(host, false);
+    settle();
+    from = analyticsRecords("").size();
+    ASSERT_TRUE(kiv_test::tapView(opener->imgView()));
+    answersIn();
+    EXPECT_EQ(screenName(top()), "XQMyPageViewController");
+    EXPECT_TRUE(recordedBeforePage(from, "noticeCenter", "favorAvator", "XQMyPageViewController"));
 }
 
 TEST_F(MessageCenterTest, TheComposerChecksItsTextAndAsksBeforeLeaving)
@@ -474,10 +735,7 @@ TEST_F(MessageCenterTest, TheComposerChecksItsTextAndAsksBeforeLeaving)
     launch();
     auto centre = openCentre(1);
     ASSERT_TRUE(centre);
-    ATNoticeTrendsModel notice;
-    notice.type = 0;
-    notice.trendsId = 2001;
-    notice.trendsReplyId = 200101;
+    auto trendReply = [](const ATNoticeTrendsModel& n) { return n.type == 0; };
     struct Case {
         std::string text;
         const char* alert;
@@ -490,9 +748,7 @@ TEST_F(MessageCenterTest, TheComposerChecksItsTextAndAsksBeforeLeaving)
                           {" " + emoji500 + " ", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alert);
-        centre->enterQuickReply(notice);
-        answersIn();
-        auto composer = std::dynamic_pointer_cast<XQQuickReplyViewController>(top());
+        auto composer = openComposer(*centre, trendReply);
         ASSERT_TRUE(composer);
         const size_t sent = sandbox_->requestLog("/trend/addReply").size();
         if (!c.text.empty())
@@ -649,48 +905,53 @@ TEST_F(MessageCenterTest, PicturesPickedFromTheAlbumUpToSixGoWithTheReply)
 
 // A refused token, a token answer without data, a refused or lost upload and a refused reply stop
 // the send with a message and keep the screen, its text and its picture; only an accepted reply
-// toasts and pops. A retry sends again only what the storage did not confirm.
+// toasts and pops. The screen, the requests and the files the storage keeps, case by case; a
+// retry sends again only what the storage did not confirm.
 TEST_F(MessageCenterTest, EveryFaultOfASendKeepsTheReply)
 {
     launch();
     auto centre = openCentre(1);
     ASSERT_TRUE(centre);
+    const std::string stored = kit::files::join(sandbox_->server().options().storageFolder, "uploads");
+    auto storedFiles = [&] { return kit::files::exists(stored) ? kit::files::enumerate(stored).size() : size_t{0}; };
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        int32_t trendsId;
+        size_t uploads; // upload requests
+        size_t files;   // files the storage kept
         bool sent;
         bool pops;
     };
     const std::vector<Case> cases{
-        {"token refused", [&] { setUploadSwitches({{"tokenRefused", "今日发布次数已用完"}}); }, 2001, false, false},
-        {"token without data", [&] { setUploadSwitches({{"tokenWithoutData", true}}); }, 2001, false, false},
-        {"upload refused", [&] { setUploadSwitches({{"refuseKeysContaining", {"w20h20"}}}); }, 2001, false, false},
+        {"token refused", [&] { setUploadSwitches({{"tokenRefused", "今日发布次数已用完"}}); }, 0, 0, false, false},
+        {"token without data", [&] { setUploadSwitches({{"tokenWithoutData", true}}); }, 0, 0, false, false},
+        {"upload refused", [&] { setUploadSwitches({{"refuseKeysContaining", {"w20h20"}}}); }, 1, 0, false, false},
         {"upload answer lost",
-         [&] { sandbox_->server().setFault("/storage/upload", faultOf(sandbox::Fault::Kind::drop)); }, 2001,
-         false, false},
-        {"reply refused", [] {}, 999999, true, false},
-        {"success", [] {}, 2001, true, true},
+         [&] { sandbox_->server().setFault("/storage/upload", faultOf(sandbox::Fault::Kind::drop)); }, 1, 1, false,
+         false},
+        {"success", [] {}, 1, 1, true, true},
+        {"reply refused",
+         [&] {
+             sandbox_->server().router().replace("POST", "/trend/addReply", sandbox::Access::login,
+                                                 [](sandbox::Context&) { return sandbox::Reply::fail(400, "该动态已删除"); });
+         },
+         1, 1, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setUploadSwitches(kit::Json::object());
         sandbox_->server().clearFaults();
-        ATNoticeTrendsModel notice;
-        notice.type = 0;
-        notice.trendsId = c.trendsId;
-        notice.trendsReplyId = 0;
-        centre->enterQuickReply(notice);
-        answersIn();
-        auto composer = std::dynamic_pointer_cast<XQQuickReplyViewController>(top());
+        auto composer = openComposer(*centre, [](const ATNoticeTrendsModel& n) { return n.type == 0; });
         ASSERT_TRUE(composer);
         auto picture = std::make_shared<XQTagImageModel>();
         picture->image = kit::Image::withColor(kit::Color::fromHex(0x01C2C3), {20, 20}, 1);
         composer->addTagImages({picture});
+        ASSERT_TRUE(kiv_test::tapView(composer->contentTextView()));
         ASSERT_TRUE(kit::testing::typeText("好看"));
         c.arrange();
         KQUtil::clearRecentToasts();
         const size_t uploads = sandbox_->requestLog("/storage/upload").size();
+        const size_t files = storedFiles();
         const size_t sent = sandbox_->requestLog("/trend/addReply").size();
         ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
         ASSERT_TRUE(waitFor([&] {
@@ -698,14 +959,18 @@ TEST_F(MessageCenterTest, EveryFaultOfASendKeepsTheReply)
             return !composer->doingSendRely() || top() != composer;
         }));
         answersIn();
+        EXPECT_EQ(sandbox_->requestLog("/storage/upload").size(), uploads + c.uploads);
+        EXPECT_EQ(storedFiles(), files + c.files);
         EXPECT_EQ(sandbox_->requestLog("/trend/addReply").size(), sent + (c.sent ? 1 : 0));
         EXPECT_FALSE(KQUtil::recentToasts().empty()) << "every end is told";
         EXPECT_EQ(top() != composer, c.pops);
         if (!c.pops) {
             EXPECT_EQ(composer->contentTextView()->text(), "好看");
             EXPECT_EQ(composer->imageModelArray().size(), 1u);
-            EXPECT_TRUE(kit::testing::findViewsOfClass<kit::View>(composer->view()).size() > 0);
+            EXPECT_FALSE(composer->doingSendRely()) << "the member can send again";
         }
+        if (std::string(c.what) == "reply refused")
+            EXPECT_EQ(KQUtil::recentToasts().back(), "该动态已删除");
         if (std::string(c.what) == "upload refused") {
             // Mended, the retry sends the picture again and the reply goes.
             setUploadSwitches(kit::Json::object());
@@ -713,18 +978,109 @@ TEST_F(MessageCenterTest, EveryFaultOfASendKeepsTheReply)
             ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/trend/addReply").size() > sent; }));
             answersIn();
             EXPECT_EQ(sandbox_->requestLog("/storage/upload").size(), uploads + 2);
+            EXPECT_EQ(storedFiles(), files + 1);
             auto images = kit::Json::parse(kit::json::text(requestParams("/trend/addReply").back(), "images"), nullptr,
                                            false);
             ASSERT_TRUE(images.is_array() && images.size() == 1);
             EXPECT_NE(images[0].value("url", "").find("/storage/"), std::string::npos);
         }
-        while (discoverNavigation()->viewControllers().size() > 2) {
-            discoverNavigation()->popViewControllerAnimated(false);
-            settle();
-        }
-        advance(2.0); // the toast of the case has gone
-        settle();
+        backToCentre();
     }
+}
+
+// A send goes on when the member leaves meanwhile: the reply goes once its picture is stored, its
+// answer is told on the window, and the screen the member went back to stays.
+TEST_F(MessageCenterTest, LeavingDuringASendDoesNotCancelIt)
+{
+    launch();
+    auto centre = openCentre(1);
+    ASSERT_TRUE(centre);
+    auto composer = openComposer(*centre, [](const ATNoticeTrendsModel& n) { return n.type == 0; });
+    ASSERT_TRUE(composer);
+    auto picture = std::make_shared<XQTagImageModel>();
+    picture->image = kit::Image::withColor(kit::Color::fromHex(0xFF4455), {30, 30}, 1);
+    composer->addTagImages({picture});
+    ASSERT_TRUE(kiv_test::tapView(composer->contentTextView()));
+    ASSERT_TRUE(kit::testing::typeText("路上发的"));
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/storage/upload", sandbox::Fault{.gate = gate});
+    const size_t sent = sandbox_->requestLog("/trend/addReply").size();
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return gate->held() == 1;
+    }));
+    // Swiped back while the picture is on its way.
+    auto window = delegate_->window();
+    kit::testing::edgeSwipe(window, 300, window->bounds().width() * 0.8, 0.3);
+    settle();
+    ASSERT_EQ(top(), centre);
+    composer.reset();
+    gate->open();
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return sandbox_->requestLog("/trend/addReply").size() > sent;
+    }));
+    answersIn();
+    EXPECT_EQ(kit::json::text(requestParams("/trend/addReply").back(), "content"), "路上发的");
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "回复成功");
+    EXPECT_TRUE(kit::testing::findViewByText("回复成功")) << "told on the window";
+    EXPECT_EQ(top(), centre) << "the screen the member went back to stays";
+}
+
+// The add slot stands after the last picture (at four: second row, first column; at six: gone); a
+// picture tapped opens the viewer, whose delete asks first and then moves the later pictures up.
+TEST_F(MessageCenterTest, TheViewerRemovesAPictureAndTheSlotsMoveUp)
+{
+    launch();
+    auto centre = openCentre(1);
+    ASSERT_TRUE(centre);
+    auto composer = openComposer(*centre, [](const ATNoticeTrendsModel& n) { return n.type == 0; });
+    ASSERT_TRUE(composer);
+    std::vector<std::shared_ptr<XQTagImageModel>> pictures;
+    for (uint32_t colour : {0x01C2C3u, 0xFF4455u, 0x5A5F6Du, 0xF5A623u, 0x4A90E2u, 0x7ED321u}) {
+        auto picture = std::make_shared<XQTagImageModel>();
+        picture->image = kit::Image::withColor(kit::Color::fromHex(colour), {40, 40}, 1);
+        pictures.push_back(picture);
+    }
+    const double w = composer->imageWidth();
+    composer->addTagImages(std::vector<std::shared_ptr<XQTagImageModel>>(pictures.begin(), pictures.begin() + 4));
+    ASSERT_TRUE(composer->addImageButton()->superview());
+    EXPECT_EQ(composer->addImageButton()->frame(), (kit::Rect{0, w + XQQuickReplyViewController::kImageMargin, w, w}));
+    composer->addTagImages(std::vector<std::shared_ptr<XQTagImageModel>>(pictures.begin() + 4, pictures.end()));
+    EXPECT_FALSE(composer->addImageButton()->superview());
+    answersIn();
+
+    // The third picture, tapped, then removed in the viewer.
+    ASSERT_TRUE(kiv_test::tapView(composer->imageViewArray()[2]));
+    answersIn();
+    auto viewer = std::dynamic_pointer_cast<XQImagesViewerController>(top());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->selectedIndex(), 2);
+    ASSERT_TRUE(kiv_test::tapView(viewer->selectedButton()));
+    answersIn();
+    ASSERT_TRUE(kit::testing::findViewByText("要移除这张图片吗?"));
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("确定")));
+    answersIn();
+    ASSERT_TRUE(kiv_test::tapBackItem(top()));
+    answersIn();
+    ASSERT_EQ(top(), composer);
+    ASSERT_EQ(composer->imageModelArray().size(), 5u);
+    EXPECT_EQ(composer->imageModelArray()[2], pictures[3]) << "the fourth moved into the third slot";
+    for (size_t i = 0; i < composer->imageViewArray().size(); ++i)
+        EXPECT_EQ(composer->imageViewArray()[i]->isHidden(), i >= 5) << i;
+    EXPECT_EQ(composer->imageViewArray()[2]->image(), pictures[3]->image);
+    ASSERT_TRUE(composer->addImageButton()->superview()) << "the add slot is back";
+    EXPECT_EQ(composer->addImageButton()->frame(),
+              (kit::Rect{w + XQQuickReplyViewController::kImageMargin, w + XQQuickReplyViewController::kImageMargin, w, w}));
+
+    // Back with only pictures asks before dropping them.
+    ASSERT_TRUE(kiv_test::tapBackItem(composer));
+    answersIn();
+    EXPECT_EQ(kiv_test::takeAlert().message, "退出编辑？");
+    EXPECT_EQ(top(), composer);
 }
 
 TEST_F(MessageCenterTest, FansListsAskTheirKindAndKeepOneMembersPage)
@@ -866,6 +1222,112 @@ TEST_F(MessageCenterTest, AFansRowFollowsUnfollowsOnConfirmationAndFlipsBackWhen
     EXPECT_EQ(KQUtil::recentToasts().back(), "关注人数已达上限");
 }
 
+// A follow made on a new follower's row stays on the row: scrolled away and back, it still shows.
+TEST_F(MessageCenterTest, AFollowOnANewFollowersRowStaysWhenTheRowComesBack)
+{
+    launch();
+    auto centre = openCentre(0);
+    ASSERT_TRUE(centre);
+    auto notices = centre->noticeController();
+    ASSERT_TRUE(waitFor([&] { return !notices->dataSource()->modelArray().empty() && !notices->isRequestFirstPage(); }));
+    answersIn();
+    auto table = notices->tableView();
+    int64_t found = -1;
+    for (int64_t row = 0; row < table->numberOfRowsInSection(0) && found < 0; ++row) {
+        auto notice = notices->dataSource()->modelArray()[static_cast<size_t>(row)].as<ATUsersNoticeModel>();
+        if (notice && notice->type == 1 && notice->isFollow == 0)
+            found = row;
+    }
+    ASSERT_GE(found, 0) << "the sample has a follower not followed back";
+    const auto path = kit::IndexPath::forRow(found, 0);
+    auto rowCell = [&] {
+        table->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::middle, false);
+        table->window()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<XQMessageNoticeFollowCell>(table->cellForRowAtIndexPath(path));
+    };
+    auto title = [](const std::shared_ptr<XQMessageNoticeFollowCell>& cell) {
+        return cell->followButton()->followButtonView()->titleForState(kit::ControlState::normal).value_or("");
+    };
+    auto cell = rowCell();
+    ASSERT_TRUE(cell);
+    ASSERT_NE(title(cell).find("加关注"), std::string::npos);
+    const size_t sent = sandbox_->requestLog("/users/addFollows").size();
+    ASSERT_TRUE(kiv_test::tapView(cell->followButton()->followButtonView()));
+    EXPECT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return kit::net::HttpSession::unfinishedTaskCount() == 0;
+    }));
+    answersIn();
+    ASSERT_EQ(sandbox_->requestLog("/users/addFollows").size(), sent + 1);
+    // Away to the end of the list (its cells go to other rows), then back.
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(table->numberOfRowsInSection(0) - 1, 0),
+                                  kit::TableViewScrollPosition::bottom, false);
+    ASSERT_TRUE(kiv_test::waitUntilQuiet());
+    cell = rowCell();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(title(cell).find("加关注"), std::string::npos) << title(cell);
+    EXPECT_GT(notices->dataSource()->modelArray()[static_cast<size_t>(found)].as<ATUsersNoticeModel>()->isFollow, 0);
+}
+
+// A fans row opens the member's page, recorded by its section; the follows list records each row
+// it hands out; back records each kind's leaving.
+TEST_F(MessageCenterTest, FansRowsOpenTheMemberAndRecordTheirEvents)
+{
+    launch();
+    auto nav = delegate_->rootNavController();
+    struct Case {
+        int32_t kind;
+        int64_t section;
+        const char* event; // recorded before the member's page
+        const char* back;  // "name/value" recorded on leaving; empty: none
+    };
+    const Case cases[] = {{0, 0, "fansPageAvatar", "message/fansPageBack"},
+                          {2, 1, "fansPageFollow", "message/fansPageBack"},
+                          {1, 0, "", "followsPage/back"},
+                          {3, 0, "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const size_t cells = eventValues("followsPage").size();
+        auto list = std::dynamic_pointer_cast<XQFansListViewController>(ScreenRouter::shared().make(
+            XQFansListRoute{.typeId = c.kind, .userId = c.kind == 3 ? 2001 : kMember}));
+        ASSERT_TRUE(list);
+        const char* listPath = c.kind == 1 ? "/users/follow" : c.kind == 3 ? "/trend/favList" : "/notice/fans";
+        const size_t asked = sandbox_->requestLog(listPath).size();
+        nav->pushViewController(list, false);
+        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog(listPath).size() > asked && !list->isRequestFirstPage(); }));
+        answersIn();
+        auto table = list->tableView();
+        ASSERT_GT(table->numberOfRowsInSection(c.section), 0);
+        if (c.kind == 1)
+            EXPECT_GE(eventValues("followsPage").size(), cells + table->visibleCells().size()) << "one per row shown";
+        const auto path = kit::IndexPath::forRow(0, c.section);
+        auto row = table->cellForRowAtIndexPath(path);
+        ASSERT_TRUE(row);
+        const size_t from = analyticsRecords("").size();
+        // The row's name side, away from the follow button.
+        kit::testing::tapAt(row->window(), row->convertPoint({row->bounds().width() * 0.4, row->bounds().height() / 2}, nullptr));
+        answersIn();
+        EXPECT_EQ(screenName(nav->topViewController()), "XQMyPageViewController");
+        if (*c.event)
+            EXPECT_TRUE(recordedBeforePage(from, "message", c.event, "XQMyPageViewController"));
+        nav->popToViewController(list, false);
+        settle();
+        const size_t leftFrom = analyticsRecords().size();
+        ASSERT_TRUE(kiv_test::tapBackItem(list));
+        answersIn();
+        std::vector<std::string> leaving;
+        auto records = analyticsRecords();
+        for (size_t i = leftFrom; i < records.size(); ++i) {
+            const std::string name = records[i].value("event", "");
+            if (name == "message" || name == "followsPage")
+                leaving.push_back(name + "/" +
+                                  records[i].value("attributes", kit::Json::object()).value("version_1", ""));
+        }
+        EXPECT_EQ(leaving, *c.back ? std::vector<std::string>{c.back} : std::vector<std::string>{});
+        settle();
+    }
+}
+
 // --- Pictures ------------------------------------------------------------------------------------------
 
 class MessageCenterShotsTest : public MessageCenterTest,
@@ -891,13 +1353,7 @@ TEST_P(MessageCenterShotsTest, TheCentreItsComposerAndTheFansList)
     ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(centre->titleScrollView(), "私信")));
     answersIn();
     shot("centre-chats");
-    ATNoticeTrendsModel notice;
-    notice.type = 0;
-    notice.trendsId = 2001;
-    notice.userInfo.userName = "潮流小鹿";
-    centre->enterQuickReply(notice);
-    answersIn();
-    auto composer = std::dynamic_pointer_cast<XQQuickReplyViewController>(top());
+    auto composer = openComposer(*centre, [](const ATNoticeTrendsModel& n) { return n.type == 0; });
     ASSERT_TRUE(composer);
     std::vector<std::shared_ptr<XQTagImageModel>> pictures;
     for (uint32_t colour : {0x01C2C3u, 0xFF4455u, 0x5A5F6Du, 0xF5A623u}) {
@@ -907,8 +1363,11 @@ TEST_P(MessageCenterShotsTest, TheCentreItsComposerAndTheFansList)
     }
     composer->addTagImages(pictures);
     ASSERT_TRUE(kit::testing::typeText("同款已入，尺码偏大半码"));
-    composer->cancelInput();
+    // A tap on the screen's empty lower part puts the keyboard away.
+    kit::testing::tapAt(window, {kit::Screen::mainScreen().bounds().size.width / 2,
+                                 kit::Screen::mainScreen().bounds().size.height - 40});
     answersIn();
+    EXPECT_FALSE(composer->contentTextView()->isFirstResponder());
     shot("quick-reply");
     discoverNavigation()->popToRootViewControllerAnimated(false);
     settle();

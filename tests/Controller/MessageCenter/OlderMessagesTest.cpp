@@ -216,6 +216,60 @@ TEST_F(OlderMessagesTest, TheRootsRowsOpenTheirListsAndTheListsRowsTheirTargets)
     }
 }
 
+// In the replies and likes lists a writer's avatar opens the member's page, its event recorded
+// first; the likes list's rows say what was liked.
+TEST_F(OlderMessagesTest, TheListsAvatarsOpenTheWriter)
+{
+    launch();
+    auto nav = delegate_->rootNavController();
+    auto root = XQMsgRootViewController::init();
+    nav->pushViewController(root, false);
+    struct Case {
+        kit::IndexPath entry;
+        const char* event;
+    };
+    const Case cases[] = {{kit::IndexPath::forRow(1, 1), "CommentAtPageAvatar"}, {kit::IndexPath::forRow(0, 1), "favMePageAvatar"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        ASSERT_TRUE(kiv_test::waitUntilQuiet());
+        root->tableView()->layoutIfNeeded();
+        ASSERT_TRUE(kiv_test::tapView(root->tableView()->cellForRowAtIndexPath(c.entry)));
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return nav->topViewController() != root;
+        }));
+        auto list = std::dynamic_pointer_cast<XQTableViewController>(nav->topViewController());
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitFor([&] { return !list->dataSource()->modelArray().empty() && !list->isRequestFirstPage(); }));
+        ASSERT_TRUE(kiv_test::waitUntilQuiet());
+        list->tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<XQMessageDetailCell>(list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(cell);
+        if (std::string(c.event) == "favMePageAvatar") {
+            auto notice = list->dataSource()->modelArray()[0].as<ATNoticeTrendsModel>();
+            ASSERT_TRUE(notice);
+            const bool alive = notice->trendsDetail.trendId != 0 || notice->postsDetail.postsId != 0;
+            EXPECT_EQ(cell->favImageView()->isHidden(), !alive);
+            EXPECT_EQ(cell->contentLabel()->text(), alive ? (notice->type == 1 ? "    我的动态" : "    我的帖子") : "该动态已删除");
+        }
+        const size_t from = analyticsRecords().size();
+        ASSERT_TRUE(kiv_test::tapView(cell->headerImageView()));
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return nav->topViewController() != list;
+        }));
+        settle();
+        const kit::ViewController& shown = *nav->topViewController();
+        EXPECT_EQ(kit::typeName(typeid(shown)), "XQMyPageViewController");
+        auto records = analyticsRecords();
+        ASSERT_GT(records.size(), from);
+        EXPECT_EQ(records[from].value("event", ""), "message");
+        EXPECT_EQ(records[from].value("attributes", kit::Json::object()).value("version_1", ""), c.event);
+        nav->popToViewController(root, false);
+        settle();
+    }
+}
+
 TEST_F(OlderMessagesTest, TheDetailRowShowsLikesRepliesAndThePostLine)
 {
     kiv_test::forEachScreenWidth([&](double) {
