@@ -194,7 +194,7 @@ std::string Store::archiveId(const std::string& messageId) const
 
 std::optional<std::pair<int, bool>> Store::statusOf(const std::string& messageId) const
 {
-    Statement s(db_, "SELECT status, own FROM messages WHERE id = ?");
+    Statement s(*this, "SELECT status, own FROM messages WHERE id = ?");
     if (!s)
         return std::nullopt;
     s.bind(1, messageId);
