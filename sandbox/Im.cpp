@@ -681,6 +681,11 @@ int ImServer::drop(const std::string& member)
     return answer.value("dropped", 0);
 }
 
+bool ImServer::setAnswerDelay(int milliseconds)
+{
+    return control(kit::Json{{"op", "slow"}, {"ms", std::max(0, milliseconds)}}).value("ok", false);
+}
+
 // --- ejabberd -------------------------------------------------------------------------------
 
 std::vector<std::string> ImServer::ejabberdBase() const

@@ -87,6 +87,9 @@ public:
     std::optional<double> banLiftsAt(const std::string& roomId, const std::string& member) const;
     // Drops every connection of the member, as a lost network does. The number dropped.
     int drop(const std::string& member);
+    // Everything the server writes to members' connections goes out `milliseconds` later, in order
+    // (0: at once again). Lasts until changed or the server restarts. False when not supported.
+    bool setAnswerDelay(int milliseconds);
 
     // Tests: kills the server at once (as a crash does); start() brings it back on the same port
     // with the same data.

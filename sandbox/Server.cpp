@@ -111,6 +111,7 @@ struct Server::Impl {
     std::string stallRoom;                         // empty: every room
     std::map<std::string, Reply> frozenPlaylists;  // path: the playlist as the stall found it
     bool imDownByFault = false;
+    bool imSlowByFault = false;
     std::deque<RequestRecord> log;
     std::deque<size_t> logSizes; // bytes of each kept record
     size_t logBytes = 0;
@@ -608,6 +609,7 @@ void Server::applyFault(const FaultSpec& spec)
 void Server::clearFaults()
 {
     bool imDown = false;
+    bool imSlow = false;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->faults.clear();
@@ -616,7 +618,10 @@ void Server::clearFaults()
         impl_->stallRoom.clear();
         impl_->frozenPlaylists.clear();
         imDown = std::exchange(impl_->imDownByFault, false);
+        imSlow = std::exchange(impl_->imSlowByFault, false);
     }
+    if (imSlow && im_ && !imDown)
+        im_->server().setAnswerDelay(0);
     if (imDown && im_ && !im_->startServerAgain())
         std::fprintf(stderr, "sandbox: the IM server did not start again: %s\n", im_->server().error().c_str());
 }
@@ -673,6 +678,21 @@ bool Server::applyImOrStreamFault(const std::string& text, std::string& error)
         }
         return true;
     }
+    if (kind == "im-slow") {
+        constexpr int kDefaultMs = 4000;
+        constexpr int kLongestMs = 60000;
+        // (at most 20 digits, checked above: more than 5 is past the longest anyway)
+        const int ms = argument.empty()       ? kDefaultMs
+                       : argument.size() > 5 ? kLongestMs
+                                             : std::min(std::stoi(argument), kLongestMs);
+        if (!server.setAnswerDelay(ms)) {
+            error = "the IM server cannot answer slowly";
+            return false;
+        }
+        std::lock_guard lock(impl_->mutex);
+        impl_->imSlowByFault = ms > 0;
+        return true;
+    }
     // im-drop and im-token: the named member, or every member logged in now.
     std::set<std::string> members;
     const auto sessions = store_->sessions();
@@ -697,12 +717,12 @@ bool isImOrStreamFault(const std::string& text)
 {
     std::string kind = text.substr(0, text.find(':'));
     return kind == "im-down" || kind == "im-up" || kind == "im-restart" || kind == "im-drop" || kind == "im-token" ||
-           kind == "stall";
+           kind == "im-slow" || kind == "stall";
 }
 
 const char* imFaultKindNames()
 {
-    return "im-down, im-up, im-restart, im-drop[:MEMBER], im-token[:MEMBER], stall[:ROOM]";
+    return "im-down, im-up, im-restart, im-drop[:MEMBER], im-token[:MEMBER], im-slow[:MS], stall[:ROOM]";
 }
 
 std::vector<RequestRecord> Server::requests() const

@@ -101,6 +101,8 @@ const char* faultKindNames();
 //   im-token[:ID]    the member's login tokens end while connected (default: every member logged
 //                    in): requests with them get status 700, the IM server refuses them, and
 //                    the member's connections drop
+//   im-slow[:MS]     the IM server answers slowly: everything it writes to members' connections
+//                    goes out MS milliseconds late (default 4000), until `none`
 //   stall[:ROOM]     the live streams stop: a room's playlist no longer moves on (new segments are
 //                    not listed), until the fault ends (`none`)
 // `none` also ends these (a downed IM server starts again).

@@ -616,6 +616,11 @@ void KivAppDelegate::openChatClient()
     chat.openLink();
 }
 
+void KivAppDelegate::ChatReceiver::imClientLoginRefused(kit::IMClient&, const kit::Error&)
+{
+    XQChatManager::sharedInstance().linkLoginRefused();
+}
+
 void KivAppDelegate::ChatReceiver::didReceiveTypedMessage(kit::IMClient&, const std::shared_ptr<kit::IMConversation>& conversation,
                                                           const std::shared_ptr<kit::IMTextMessage>& message)
 {

@@ -103,9 +103,11 @@ public:
     std::shared_ptr<XQGuestViewController> guestViewController();
     void loginSeccess() override;
     void openChatClient();
-    // The IM client's delegate: every typed message goes to the parser.
+    // The IM client's delegate: every typed message goes to the parser; a refused login to the
+    // chat manager.
     class ChatReceiver final : public kit::IMClientDelegate {
     public:
+        void imClientLoginRefused(kit::IMClient& client, const kit::Error& error) override;
         void didReceiveTypedMessage(kit::IMClient& client, const std::shared_ptr<kit::IMConversation>& conversation,
                                     const std::shared_ptr<kit::IMTextMessage>& message) override;
     };

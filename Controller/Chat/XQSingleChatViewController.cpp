@@ -444,7 +444,15 @@ void XQSingleChatViewController::chatDialogCellResendMessage(XQChatDialogBaseCel
         self->dialogArray_.erase(it);
         self->tableView()->deleteRowsAtIndexPaths({{0, row}}, kit::TableViewRowAnimation::none);
         if (isTextType(failed->type) && failed->type == static_cast<int64_t>(XQChatMessageType::text)) {
-            self->chatReplyViewControllerDidSendText(failed->content);
+            if (!self->myself_)
+                return;
+            // Under the failed text's id: should the server have taken the first copy after all (a
+            // send that ran out of time on a slow server), the peer still gets one text.
+            auto again = XQChatMessageModel::initWithText(failed->content, *self->myself_);
+            again->messageId = failed->messageId;
+            self->dialogArray_.push_back(again);
+            self->showNewestRow();
+            self->sendMessage(again, true);
             return;
         }
         if (failed->type != static_cast<int64_t>(XQChatMessageType::picture))

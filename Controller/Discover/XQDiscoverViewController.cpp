@@ -531,11 +531,13 @@ void XQDiscoverViewController::identifyTaped()
     push(ScreenRouter::shared().make("XQIdentifyHomeController"));
 }
 
-void XQDiscoverViewController::openMessageCenter(int page, const std::function<void()>& afterSelect)
+void XQDiscoverViewController::openMessageCenter(int page, const std::function<void()>& beforePush)
 {
+    // The router's centre comes scrolled to the page, its title selected and the page's list asked
+    // for; the opener's dot call goes between that and the push.
     auto center = ScreenRouter::shared().make(XQMessageCenterRoute{.page = page});
-    if (afterSelect)
-        afterSelect();
+    if (beforePush)
+        beforePush();
     push(center);
 }
 

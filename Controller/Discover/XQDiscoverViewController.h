@@ -115,7 +115,7 @@ private:
     void receiveAddClockIn(const kit::Notification& notification);
     void longPressCollectionView(kit::GestureRecognizer& recognizer);
     void endEditing();
-    void openMessageCenter(int page, const std::function<void()>& afterSelect);
+    void openMessageCenter(int page, const std::function<void()>& beforePush);
     void push(const std::shared_ptr<kit::ViewController>& screen);
 
     std::shared_ptr<kit::CollectionView> collectionView_;

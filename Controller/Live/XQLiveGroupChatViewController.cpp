@@ -75,6 +75,9 @@ void XQLiveGroupChatViewController::viewDidLoad()
     // The list keeps the view's bounds as the host sizes the view.
     tableView()->setFrame(view()->bounds());
     tableView()->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
+    // The list is drawn in the colour of the view behind it: opaque, so a scroll moves the rows
+    // drawn before instead of drawing the view behind them and every row again.
+    tableView()->setBackgroundColor(view()->backgroundColor());
     auto self = kit::sharedFrom(this);
     for (XQIMType type : kObservedTypes)
         XQIMManager::shareInstance().addObserver(self, type);

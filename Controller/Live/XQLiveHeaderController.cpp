@@ -363,6 +363,18 @@ void XQLiveHeaderController::reloadPlayer()
 {
     if (!isViewLoaded())
         return;
+    // The constraints of the old player's view and of the ready picture placed on it go with them:
+    // left on the header, they would hold the new view where the old one (gone, read as nothing)
+    // was, and the new view would get no size (a black header while the stream plays).
+    std::vector<std::shared_ptr<kit::LayoutConstraint>> stale;
+    for (const auto& constraint : kit::AutoLayout::constraints(*view())) {
+        for (const auto& item : {constraint->firstItem(), constraint->secondItem()})
+            if (item && (item == playerView_ || item == liveReadyImageView_)) {
+                stale.push_back(constraint);
+                break;
+            }
+    }
+    kit::LayoutConstraint::deactivateConstraints(stale);
     playerView_->removeFromSuperview();
     if (player_) {
         player_->stop();

@@ -6,6 +6,7 @@
 #include "Util/IM/XQChatConversListModel.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "api/users/ATUsersModel.h"
+#include "api/users/ATUsersMyFacade.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Dispatch.h"
@@ -128,6 +129,16 @@ XQChatManager::XQChatManager(std::shared_ptr<kit::IMClient> client)
     auto& center = kit::NotificationCenter::defaultCenter();
     for (const char* name : {kit::kApplicationWillResignActiveNotification, kTerminateNotification})
         observers_.push_back(center.addObserver(name, [this](const kit::Notification&) { saveCache(); }));
+    // A login that ended (a logout, an expired login) ends the link: the client would otherwise
+    // go on trying without a login.
+    observers_.push_back(KQUserManager::observeSessionEnd([this] {
+        const auto status = defaultClient_->status();
+        if (status == kit::IMClientStatus::opening || status == kit::IMClientStatus::opened ||
+            status == kit::IMClientStatus::paused || status == kit::IMClientStatus::resuming)
+            closeLink();
+        else
+            ++linkGeneration_; // a retry pending is void
+    }));
 }
 
 XQChatManager::~XQChatManager()
@@ -157,7 +168,7 @@ void XQChatManager::open(uint64_t generation)
 {
     std::weak_ptr<XQChatManager> weak = weak_from_this();
     auto client = defaultClient_;
-    client->openWithCallback([weak, generation, client](bool ok, std::optional<kit::Error>) {
+    client->openWithCallback([weak, generation, client](bool ok, std::optional<kit::Error> error) {
         auto self = weak.lock();
         if (!self || self->linkGeneration_ != generation || self->defaultClient_ != client)
             return; // closed, or replaced, meanwhile
@@ -165,6 +176,36 @@ void XQChatManager::open(uint64_t generation)
             self->openLinkSucceed_ = true;
             return;
         }
+        if (error && error->code == kit::IMClient::errorLoginRefused) {
+            self->checkLoginThenOpen(generation);
+            return;
+        }
+        kit::dispatch::after(kRetrySeconds, [weak, generation] {
+            auto self = weak.lock();
+            if (self && self->linkGeneration_ == generation && !self->closing_)
+                self->openLink();
+        });
+    });
+}
+
+void XQChatManager::linkLoginRefused()
+{
+    openLinkSucceed_ = false;
+    checkLoginThenOpen(linkGeneration_);
+}
+
+void XQChatManager::checkLoginThenOpen(uint64_t generation)
+{
+    const std::string member = defaultClient_->clientId();
+    if (member.empty() || loggedInUserId() != member)
+        return; // nobody's login to offer: the link stays closed until the next login opens it
+    std::weak_ptr<XQChatManager> weak = weak_from_this();
+    // An ended login answers 700 here, which the request client handles for the whole program.
+    ATUsersMyFacade().myCompletion([weak, generation, member](std::shared_ptr<ATUsersMyResult>, std::optional<kit::Error>,
+                                                             kit::LazyJson) {
+        auto self = weak.lock();
+        if (!self || self->linkGeneration_ != generation || loggedInUserId() != member)
+            return;
         kit::dispatch::after(kRetrySeconds, [weak, generation] {
             auto self = weak.lock();
             if (self && self->linkGeneration_ == generation && !self->closing_)

@@ -58,6 +58,11 @@ public:
     bool openLinkSucceed() const { return openLinkSucceed_; }
 
     void openLink();
+    // The server refused the client's login (its resume, or an open): the member's login token may
+    // have ended. The same token is not offered again: the program's login is asked of the server
+    // (an ended one is handled as every expired login is, and the member logged out ends the
+    // link); a login still live is tried again 3.0 s later.
+    void linkLoginRefused();
     // Closes the client; a pending retry is cancelled, and an openLink that arrives meanwhile opens
     // once the close has completed.
     void closeLink();
@@ -123,6 +128,7 @@ public:
 
 private:
     void open(uint64_t linkGeneration);
+    void checkLoginThenOpen(uint64_t linkGeneration);
     void loadCache(const std::string& clientId);
     void onCacheQueue(std::function<void()> task);
     void saveLocked();

@@ -7,11 +7,14 @@
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
 #include "kit/base/WeakAction.h"
+#include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ViewAnimation.h"
 #include "ui/XQEnlargeEdgeButton.h"
 
 namespace {
@@ -279,15 +282,24 @@ void XQClockInHeader::layoutSubviews()
 {
     kit::CollectionReusableView::layoutSubviews();
     kit::Size total = discoverFitted(totalLabel_), today = discoverFitted(todayLabel_);
-    totalLabel_->setFrame({10, (bounds().height() - total.height) / 2 + 5, total.width, total.height});
-    todayLabel_->setFrame({bounds().width() - 10 - today.width, (bounds().height() - today.height) / 2 + 5,
-                           today.width, today.height});
+    totalLabel_->setFrame({10, 20, total.width, total.height});
+    todayLabel_->setFrame({bounds().width() - 10 - today.width, 20, today.width, today.height});
 }
 
 void XQClockInHeader::fillNumber(int64_t total, int64_t today)
 {
-    totalLabel_->setText(std::to_string(total) + " 人今天记录了自己的状态");
-    todayLabel_->setText("今天我记录了 " + std::to_string(today) + " 次");
+    // The numbers in the bold system face, the words in the regular one, all in the grey of the text.
+    const auto words = kit::TextAttributes::make(XQTheme::fontRegular(12), XQTheme::grayText);
+    const auto number = kit::TextAttributes::make(kit::Font::boldSystemFont(12), XQTheme::grayText);
+    kit::AttributedString left;
+    left.append(std::to_string(total), number);
+    left.append(" 人今天记录了自己的状态", words);
+    totalLabel_->setAttributedText(left);
+    kit::AttributedString right;
+    right.append("今天我记录了 ", words);
+    right.append(std::to_string(today), number);
+    right.append(" 次", words);
+    todayLabel_->setAttributedText(right);
     setNeedsLayout();
 }
 
@@ -308,6 +320,8 @@ void XQClockInPieceCell::setup()
 {
     kit::CollectionViewCell::setup();
     setBackgroundColor(kit::Color::whiteColor());
+    layer().setCornerRadius(1.5);
+    setClipsToBounds(true);
     iconImageView_ = kit::ImageView::create();
     iconImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
     titleLabel_ = discoverLabel(XQTheme::fontRegular(13), colorFromHex(0x4A4A4A));
@@ -324,8 +338,8 @@ void XQClockInPieceCell::setup()
         kit::ControlEvents::touchUpInside);
     contentView()->addSubview(iconImageView_);
     contentView()->addSubview(titleLabel_);
-    contentView()->addSubview(cornerLabelImageView_);
     contentView()->addSubview(deleteButton_);
+    contentView()->addSubview(cornerLabelImageView_);
     observer_ = kit::NotificationCenter::defaultCenter().addObserver(kNotificationClockInDeleteButtonHiddenChanged,
                                                                      [weak](const kit::Notification&) {
                                                                          if (auto self = weak.lock())
@@ -341,12 +355,15 @@ void XQClockInPieceCell::layoutSubviews()
     kit::Size title = discoverFitted(titleLabel_);
     double titleWidth = std::min(title.width, w - 10);
     titleLabel_->setFrame({(w - titleWidth) / 2, 53 + 12, titleWidth, title.height});
+    const double h = bounds().height();
     kit::Size corner = discoverFitted(cornerLabelImageView_);
-    cornerLabelImageView_->setFrame({w - corner.width, 0, corner.width, corner.height});
+    cornerLabelImageView_->setFrame({w - corner.width, h - corner.height, corner.width, corner.height});
+    // Placed by its centre and bounds, so that its scale while it grows or shrinks keeps its place.
     kit::Size del = discoverFitted(deleteButton_);
     if (del.width <= 0 || del.height <= 0)
         del = {18, 18};
-    deleteButton_->setFrame({0, 0, del.width, del.height});
+    deleteButton_->setBounds({0, 0, del.width, del.height});
+    deleteButton_->setCenter({w - 11 - del.width / 2, 6 + del.height / 2});
 }
 
 void XQClockInPieceCell::fillImage(const std::string& icon, const std::string& title, bool clocked)
@@ -365,10 +382,28 @@ void XQClockInPieceCell::deleteModel(bool show, bool)
     if (show == deleteDisplay_)
         return;
     deleteDisplay_ = show;
-    ++hideSerial_;
-    deleteButton_->setHidden(!show);
-    layer().setBackgroundColor(show ? colorFromHex(0xE7E7EF) : kit::Color::whiteColor());
-    setBackgroundColor(show ? colorFromHex(0xE7E7EF) : kit::Color::whiteColor());
+    kit::removeAllAnimations(layer());
+    kit::removeAllAnimations(deleteButton_->layer());
+    const uint64_t serial = ++hideSerial_;
+    const kit::Color background = show ? colorFromHex(0xE7E7EF) : kit::Color::whiteColor();
+    const auto small = kit::AffineTransform::makeScale(0.01, 0.01);
+    if (show) {
+        deleteButton_->setHidden(false);
+        deleteButton_->setTransform(small);
+    }
+    std::weak_ptr<XQClockInPieceCell> weak = kit::sharedFrom(this);
+    kit::ViewAnimation::animateWithDuration(
+        0.25,
+        [&] {
+            deleteButton_->setTransform(show ? kit::AffineTransform::identity() : small);
+            setBackgroundColor(background);
+        },
+        [weak, show, serial](bool) {
+            // Hidden at the end of its shrinking, unless the piece was put in delete mode since.
+            auto self = weak.lock();
+            if (self && !show && self->hideSerial_ == serial)
+                self->deleteButton_->setHidden(true);
+        });
 }
 
 void XQClockInPieceCell::deleteButtonTaped()
@@ -417,57 +452,65 @@ std::shared_ptr<XQLiveView> XQLiveView::create()
 void XQLiveView::setup()
 {
     kit::View::setup();
-    setBackgroundColor(kit::Color::whiteColor());
+    layer().setCornerRadius(1.5);
     setClipsToBounds(true);
     imageView_ = kit::ImageView::create();
-    imageView_->setContentMode(kit::ContentMode::scaleAspectFill);
-    imageView_->setClipsToBounds(true);
+    imageView_->setContentMode(kit::ContentMode::scaleToFill);
+    imageView_->setBackgroundColor(XQTheme::background);
     endMaskView_ = kit::View::create();
     endMaskView_->setBackgroundColor(kit::Color::fromRGBA(0, 0, 0, 0.4));
     endMaskView_->setHidden(true);
-    endLabel_ = discoverLabel(XQTheme::fontRegular(12), kit::Color::whiteColor(), "直播已结束");
-    endMaskView_->addSubview(endLabel_);
+    bottomView_ = kit::View::create();
+    bottomView_->setBackgroundColor(colorFromHex(0x006677));
+    roomNameLabel_ = discoverLabel(XQTheme::fontRegular(10), kit::Color::whiteColor());
+    roomNameLabel_->setTextAlignment(kit::TextAlignment::left);
+    roomNameLabel_->setNumberOfLines(1);
     roomIconView_ = kit::ImageView::createWithImage(kit::Image::named("23_live_enter"));
     watchIconView_ = kit::ImageView::createWithImage(kit::Image::named("23_live_enter_audience"));
-    titleLabel_ = discoverLabel(XQTheme::fontRegular(12), XQTheme::black);
-    watchLabel_ = discoverLabel(XQTheme::fontRegular(10), kit::Color::whiteColor());
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-             imageView_, endMaskView_, roomIconView_, watchIconView_, watchLabel_, titleLabel_}) {
+    watchNumLabel_ = discoverLabel(XQTheme::fontRegular(10), kit::Color::whiteColor());
+    watchNumLabel_->setNumberOfLines(1);
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{imageView_, endMaskView_, bottomView_}) {
         view->setUserInteractionEnabled(false);
         addSubview(view);
     }
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{roomNameLabel_, roomIconView_,
+                                                                              watchIconView_, watchNumLabel_})
+        bottomView_->addSubview(view);
 }
 
 void XQLiveView::layoutSubviews()
 {
     kit::View::layoutSubviews();
-    const double w = bounds().width();
-    double ih = imageSize_.height > 0 ? imageSize_.height : w * 22 / 35;
-    imageView_->setFrame({0, 0, w, ih});
-    endMaskView_->setFrame({0, 0, w, ih});
-    kit::Size end = discoverFitted(endLabel_);
-    endLabel_->setFrame({(w - end.width) / 2, (ih - end.height) / 2, end.width, end.height});
+    const double w = bounds().width(), h = bounds().height();
+    imageView_->setFrame({0, 0, w, std::max(0.0, h - 24)});
+    endMaskView_->setFrame(imageView_->frame());
+    bottomView_->setFrame({0, h - 26, w, 26});
+    const double mid = 13;
     kit::Size icon = discoverFitted(roomIconView_);
-    roomIconView_->setFrame({6, 6, icon.width, icon.height});
-    kit::Size watch = discoverFitted(watchLabel_), eye = discoverFitted(watchIconView_);
-    watchLabel_->setFrame({w - 6 - watch.width, ih - 6 - watch.height, watch.width, watch.height});
-    watchIconView_->setFrame({watchLabel_->frame().minX() - 3 - eye.width,
-                              watchLabel_->frame().midY() - eye.height / 2, eye.width, eye.height});
-    kit::Size title = discoverFitted(titleLabel_);
-    titleLabel_->setFrame({6, ih + (25 - title.height) / 2, std::min(title.width, w - 12), title.height});
+    roomIconView_->setFrame({10, mid - icon.height / 2, icon.width, icon.height});
+    kit::Size count = discoverFitted(watchNumLabel_);
+    watchNumLabel_->setFrame({w - 10 - count.width, mid - count.height / 2, count.width, count.height});
+    kit::Size eye = discoverFitted(watchIconView_);
+    watchIconView_->setFrame({watchNumLabel_->frame().minX() - 5 - eye.width, mid - eye.height / 2, eye.width,
+                              eye.height});
+    kit::Size name = discoverFitted(roomNameLabel_);
+    roomNameLabel_->setFrame({30, mid - name.height / 2, std::max(0.0, w - nameRightInset_ - 30), name.height});
 }
 
 void XQLiveView::fillModel(const ATRoomModel& room, kit::Size imageSize)
 {
-    imageSize_ = imageSize;
-    KQUtil::loadImage(imageView_, room.cover);
-    titleLabel_->setText(room.subject);
-    bool live = room.status == 1;
+    roomNameLabel_->setText(room.subject);
+    const bool live = room.status >= 1;
     endMaskView_->setHidden(live);
     watchIconView_->setHidden(!live);
-    watchLabel_->setHidden(!live);
-    watchLabel_->setText(live ? std::to_string(room.online) : std::string());
     roomIconView_->setImage(kit::Image::named(live ? "23_live_enter" : "23_live_end"));
+    // The count (no grouping) or the mark; the name stops short of it.
+    watchNumLabel_->setText(live ? std::to_string(room.online) : room.marked);
+    const double textWidth = watchNumLabel_->text().empty() ? 0 : discoverFitted(watchNumLabel_).width;
+    nameRightInset_ = (live ? 30 : 20) + textWidth;
+    bottomView_->setBackgroundColor(colorFromHex(live ? 0x006677 : 0x444C66));
+    // Asked for at the tile's picture size whether or not the tile has been laid out yet.
+    KQUtil::loadImage(imageView_, KQUtil::matchUrl(room.cover, imageSize), kPlaceholderImage(), imageSize);
     setNeedsLayout();
 }
 
@@ -532,7 +575,7 @@ void XQLiveEnterCell::layoutSubviews()
     kit::Size caption = discoverFitted(label_);
     label_->setFrame({20, 8, caption.width, caption.height});
     applyButton_->setFrame({w - 100, 0, 100, 32});
-    roomAreaView_->setFrame({0, 35, w, roomHeight()});
+    roomAreaView_->setFrame({0, 32, w, roomHeight()});
 }
 
 void XQLiveEnterCell::fillRooms(const std::vector<ATRoomModel>& rooms)

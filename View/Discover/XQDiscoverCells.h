@@ -210,14 +210,19 @@ private:
 
 // --- Live entrance -------------------------------------------------------------------------------------
 
-// One room tile: the cover, the subject, and the audience count (live) or the end mark.
+// One room tile: the cover over a bar with the live or ended icon, the subject and the watcher
+// count (live) or the room's `marked` text (ended, the cover dimmed).
 class XQLiveView final : public kit::View {
 public:
     static std::shared_ptr<XQLiveView> create();
     void fillModel(const ATRoomModel& room, kit::Size imageSize);
-    const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<kit::Label>& watchLabel() const { return watchLabel_; }
+    const std::shared_ptr<kit::ImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<kit::View>& bottomView() const { return bottomView_; }
+    const std::shared_ptr<kit::ImageView>& roomIconView() const { return roomIconView_; }
+    const std::shared_ptr<kit::Label>& roomNameLabel() const { return roomNameLabel_; }
     const std::shared_ptr<kit::View>& endMaskView() const { return endMaskView_; }
+    const std::shared_ptr<kit::ImageView>& watchIconView() const { return watchIconView_; }
+    const std::shared_ptr<kit::Label>& watchNumLabel() const { return watchNumLabel_; }
 
 protected:
     friend class kit::Creation;
@@ -226,10 +231,11 @@ protected:
     void layoutSubviews() override;
 
 private:
-    kit::Size imageSize_{};
+    // Room kept right of the name for the count or the mark: 30 + its width (live), 20 + it (ended).
+    double nameRightInset_ = 60;
     std::shared_ptr<kit::ImageView> imageView_, roomIconView_, watchIconView_;
-    std::shared_ptr<kit::Label> titleLabel_, watchLabel_, endLabel_;
-    std::shared_ptr<kit::View> endMaskView_;
+    std::shared_ptr<kit::Label> roomNameLabel_, watchNumLabel_;
+    std::shared_ptr<kit::View> bottomView_, endMaskView_;
 };
 
 class XQLiveEnterCellDelegate {

@@ -440,20 +440,27 @@ void IMClient::connect(bool resuming, Callback then)
                 if (auto delegate = self->delegate_.lock())
                     delegate->imClientResumed(*self);
             }
-        } else if (resuming) {
+        } else if (resuming && !(error && error->code == errorLoginRefused)) {
             self->status_ = IMClientStatus::paused;
             self->scheduleResume();
         } else {
+            // A refused login is not tried again: the same token would be refused at every try.
             self->status_ = IMClientStatus::closed;
             self->transport_.reset();
         }
-        if (ok || !resuming) {
+        const bool refusedResume = resuming && !ok && self->status_ == IMClientStatus::closed;
+        if (ok || !resuming || refusedResume) {
             auto waiters = std::move(self->openWaiters_);
             self->openWaiters_.clear();
             for (auto& waiter : waiters) {
                 if (waiter)
                     waiter(ok, error);
             }
+        }
+        if (refusedResume) {
+            self->joinedRooms_.clear();
+            if (auto delegate = self->delegate_.lock())
+                delegate->imClientLoginRefused(*self, error.value_or(imError(errorLoginRefused, "The login was refused")));
         }
         if (then)
             then(ok, error);
@@ -462,7 +469,7 @@ void IMClient::connect(bool resuming, Callback then)
         post([finish] {
             if (!finish->done) {
                 finish->done = true;
-                finish->callback(false, imError(errorRefused, "No login for the IM service"));
+                finish->callback(false, imError(errorLoginRefused, "No login for the IM service"));
             }
         });
         return;
@@ -871,8 +878,16 @@ void IMClient::send(const std::shared_ptr<IMConversation>& conversation, const s
     if (message->messageId().empty())
         message->setMessageId(newMessageId());
     im::Store* local = store();
-    if (local && local->hasMessage(message->messageId()))
-        return fail(imError(errorInvalidMessage, "A message of that id was sent already"));
+    // A message that failed is sent again under its own id: a copy the server took after all
+    // (a send that timed out on a slow server) and the resend are then one message to everyone.
+    bool resend = false;
+    if (local) {
+        if (auto stored = local->statusOf(message->messageId())) {
+            resend = stored->second && stored->first == static_cast<int>(IMMessageStatus::failed);
+            if (!resend)
+                return fail(imError(errorInvalidMessage, "A message of that id was sent already"));
+        }
+    }
     message->setDelivery(conversation->conversationId(), clientId_, nowMs(), IMMessageStatus::sending, true);
 
     im::WireMessage wire;
@@ -888,7 +903,10 @@ void IMClient::send(const std::shared_ptr<IMConversation>& conversation, const s
     wire.conversationAttributes = conversation->attributes();
     if (local) {
         // Stored before it goes out, so the room's echo is known as this client's own.
-        local->addMessage(toStored(*message, wire.room, {}));
+        if (resend)
+            local->updateMessage(message->messageId(), static_cast<int>(IMMessageStatus::sending), message->sendTimestamp());
+        else
+            local->addMessage(toStored(*message, wire.room, {}));
     }
 
     std::weak_ptr<IMClient> weak = weak_from_this();
@@ -929,9 +947,14 @@ void IMClient::send(const std::shared_ptr<IMConversation>& conversation, const s
         go();
     } else {
         // Paused: goes out once the client is open again, unless the time-out comes first.
-        openWaiters_.push_back([go](bool ok, std::optional<Error>) {
-            if (ok)
+        // Failed at once when the client stops instead (closed, or its login refused).
+        openWaiters_.push_back([go, finish](bool ok, std::optional<Error> error) {
+            if (ok) {
                 go();
+            } else if (!finish->done) {
+                finish->done = true;
+                finish->callback(false, error.value_or(imError(errorNotConnected, "The IM client is not open")));
+            }
         });
     }
 }

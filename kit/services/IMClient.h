@@ -155,6 +155,14 @@ public:
     virtual void imClientPaused(IMClient& client) { (void)client; }
     virtual void imClientResuming(IMClient& client) { (void)client; }
     virtual void imClientResumed(IMClient& client) { (void)client; }
+    // A resume whose login the server refused (the member's login token ended meanwhile), or one
+    // with no login to give: the client stops trying (closed, what waited for it failed with
+    // `error`). Only a new open, which asks for the login again, connects it again.
+    virtual void imClientLoginRefused(IMClient& client, const Error& error)
+    {
+        (void)client;
+        (void)error;
+    }
     // A message from someone else (never one this client sent), once per message id.
     virtual void didReceiveTypedMessage(IMClient& client, const std::shared_ptr<IMConversation>& conversation,
                                         const std::shared_ptr<IMTextMessage>& message)
@@ -235,7 +243,7 @@ public:
     using Callback = std::function<void(bool succeeded, std::optional<Error> error)>;
     using ConversationCallback = std::function<void(std::shared_ptr<IMConversation> conversation, std::optional<Error> error)>;
     // The password of a login, asked at every open and resume: the member's live login token.
-    // Nullopt: no login (the open fails with errorRefused).
+    // Nullopt: no login (the open fails with errorLoginRefused).
     using CredentialProvider = std::function<std::optional<std::string>(const std::string& clientId)>;
 
     static std::shared_ptr<IMClient> create(std::string clientId);
@@ -270,6 +278,7 @@ public:
     static constexpr int64_t errorNotConnected = -1009; // as the platform's "offline" code
     static constexpr int64_t errorTimedOut = -1001;     // as the platform's "timed out" code
     static constexpr int64_t errorRefused = 4103;       // the server refused; the description is its reason
+    static constexpr int64_t errorLoginRefused = 4401;  // the login was refused, or there was none to give
     static constexpr int64_t errorNotMember = 4301;     // not (or no longer) allowed in the conversation
     static constexpr int64_t errorNotFound = 4404;
     static constexpr int64_t errorInvalidMessage = 4400; // over the limits, or no text

@@ -192,6 +192,17 @@ std::string Store::archiveId(const std::string& messageId) const
     return s.step() ? s.text(0) : std::string();
 }
 
+std::optional<std::pair<int, bool>> Store::statusOf(const std::string& messageId) const
+{
+    Statement s(*this, "SELECT status, own FROM messages WHERE id = ?");
+    if (!s)
+        return std::nullopt;
+    s.bind(1, messageId);
+    if (!s.step())
+        return std::nullopt;
+    return std::pair<int, bool>{static_cast<int>(s.integer(0)), s.integer(1) != 0};
+}
+
 bool Store::hasMessage(const std::string& messageId) const
 {
     Statement s(*this, "SELECT 1 FROM messages WHERE id = ?");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/base/Json.h"
@@ -62,6 +63,8 @@ public:
     std::optional<Json> conversation(const std::string& id) const;
 
     bool hasMessage(const std::string& messageId) const;
+    // The stored message's status and whether it is this client's own; none when not stored.
+    std::optional<std::pair<int, bool>> statusOf(const std::string& messageId) const;
     // The archive id of a stored message; empty when unknown.
     std::string archiveId(const std::string& messageId) const;
     // False when a message of that id is stored already (it is left as it is).

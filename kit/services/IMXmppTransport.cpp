@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "kit/base/Log.h"
@@ -123,8 +124,19 @@ public:
 
     // Event thread: a connection's socket, watched while the connection is not disconnected;
     // forgotten before the connection is released.
-    void watch(xmpp_conn_t* conn, int fd) { sockets_[conn] = fd; }
-    void forget(xmpp_conn_t* conn) { sockets_.erase(conn); }
+    void watch(xmpp_conn_t* conn, int fd)
+    {
+        sockets_[conn] = fd;
+        reached_.erase(conn);
+    }
+    void forget(xmpp_conn_t* conn)
+    {
+        sockets_.erase(conn);
+        reached_.erase(conn);
+    }
+    // Event thread: whether the connection got through to the server (its socket connected),
+    // whatever came after. libstrophe reports a refused login and a refused connection alike.
+    bool reached(xmpp_conn_t* conn) const { return reached_.count(conn) > 0; }
 
 private:
     EventThread()
@@ -154,6 +166,8 @@ private:
         for (const auto& [conn, fd] : sockets_) {
             if (xmpp_conn_is_disconnected(conn))
                 continue;
+            if (xmpp_conn_is_connected(conn))
+                reached_.insert(conn);
             // An encrypted stream may hold read data the socket no longer shows: short turns.
             if (xmpp_conn_is_secured(conn))
                 timeoutMs = 2;
@@ -211,6 +225,7 @@ private:
     }
 
     xmpp_ctx_t* ctx_ = nullptr;
+    std::set<xmpp_conn_t*> reached_;
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
     std::thread thread_;
@@ -577,9 +592,12 @@ private:
         if (openToken_) {
             // Refused by the server (a stream error, or the login failing before the stream
             // opened), or not reached at all.
-            if (error == 0 || streamError)
-                finishOpen(imError(IMClient::errorRefused, streamError && streamError->text ? streamError->text
-                                                                                           : "The IM service refused the login"));
+            // (libstrophe ends a connection whose login failed itself, without an error.)
+            if (streamError)
+                finishOpen(imError(IMClient::errorRefused,
+                                   streamError->text ? streamError->text : "The IM service refused the connection"));
+            else if (error == 0 && EventThread::shared().reached(conn_))
+                finishOpen(imError(IMClient::errorLoginRefused, "The IM service refused the login"));
             else
                 finishOpen(imError(IMClient::errorNotConnected, "The IM service cannot be reached"));
         } else if (wasOpen) {

@@ -10,6 +10,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/LayerRendering.h"
 #include "kit/ui/PopAnimation.h"
+#include "kit/ui/Screen.h"
 
 namespace kit {
 
@@ -382,9 +383,13 @@ void ScrollView::step()
         double p = std::min(1.0, t / kAnimationDuration);
         double e = easeInOut(p);
         Point to = animationTo_;
+        // On the way the offset stands on whole device pixels, as the drawn content does: a frame
+        // can then move the pixels drawn before instead of drawing the content again.
+        const double scale = Screen::mainScreen().scale();
+        auto onPixels = [scale](double v) { return scale > 0 ? std::round(v * scale) / scale : v; };
         setOffsetInternal(p >= 1 ? to
-                                 : Point{animationFrom_.x + (to.x - animationFrom_.x) * e,
-                                         animationFrom_.y + (to.y - animationFrom_.y) * e});
+                                 : Point{onPixels(animationFrom_.x + (to.x - animationFrom_.x) * e),
+                                         onPixels(animationFrom_.y + (to.y - animationFrom_.y) * e)});
         if (p >= 1)
             finishMotion();
         return;

@@ -606,6 +606,82 @@ std::optional<IndexPath> TableView::remap(const IndexPath& path, const std::vect
     return IndexPath{newSection, newRow};
 }
 
+std::vector<TableView::Section> TableView::sectionsAfter(const std::vector<Update>& updates)
+{
+    const bool sectionsChange = std::any_of(updates.begin(), updates.end(), [](const Update& u) {
+        return u.kind == Update::insertSection || u.kind == Update::deleteSection || u.kind == Update::reloadSection;
+    });
+    if (sectionsChange) {
+        std::vector<Section> old = std::move(sections_);
+        rebuildSections();
+        sections_.swap(old);
+        return old;
+    }
+    auto ds = dataSource_.lock();
+    auto d = tableDelegate_.lock();
+    const int64_t count = ds ? std::max<int64_t>(0, ds->numberOfSectionsInTableView(*this)) : 0;
+    std::vector<Section> fresh(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+        Section& s = fresh[static_cast<size_t>(i)];
+        const int64_t rows = ds ? std::max<int64_t>(0, ds->numberOfRowsInSection(*this, i)) : 0;
+        auto header = d ? d->heightForHeaderInSection(*this, i) : std::nullopt;
+        auto footer = d ? d->heightForFooterInSection(*this, i) : std::nullopt;
+        s.headerHeight = header ? *header : defaultHeaderHeight(i, true);
+        s.footerHeight = footer ? *footer : defaultHeaderHeight(i, false);
+        s.rowHeights.assign(static_cast<size_t>(rows), 0);
+        s.measured.assign(static_cast<size_t>(rows), false);
+        std::vector<bool> known(static_cast<size_t>(rows), false);
+        if (i < numberOfSections()) {
+            // The old rows of this section in order, each where it lands: past the deleted and
+            // reloaded rows before it (old numbering), then past the inserted ones (new numbering).
+            const Section& was = sections_[static_cast<size_t>(i)];
+            std::vector<int64_t> deleted, reloaded, added;
+            for (const auto& u : updates) {
+                if (u.path.section != i)
+                    continue;
+                if (u.kind == Update::insertRow)
+                    added.push_back(u.path.row);
+                else if (u.kind == Update::deleteRow)
+                    deleted.push_back(u.path.row);
+                else
+                    reloaded.push_back(u.path.row);
+            }
+            std::sort(deleted.begin(), deleted.end());
+            std::sort(added.begin(), added.end());
+            size_t g = 0, a = 0;
+            int64_t deletedBefore = 0;
+            for (int64_t r = 0; r < static_cast<int64_t>(was.rowHeights.size()); ++r) {
+                while (g < deleted.size() && deleted[g] < r) {
+                    ++g;
+                    ++deletedBefore;
+                }
+                // A deleted row is gone; a reloaded one is measured below.
+                if ((g < deleted.size() && deleted[g] == r) ||
+                    std::find(reloaded.begin(), reloaded.end(), r) != reloaded.end())
+                    continue;
+                int64_t to = r - deletedBefore;
+                while (a < added.size() && added[a] <= to + static_cast<int64_t>(a)) {
+                    ++a;
+                }
+                to += static_cast<int64_t>(a);
+                if (to < 0 || to >= rows)
+                    continue;
+                s.rowHeights[static_cast<size_t>(to)] = was.rowHeights[static_cast<size_t>(r)];
+                s.measured[static_cast<size_t>(to)] = was.measured[static_cast<size_t>(r)];
+                known[static_cast<size_t>(to)] = true;
+            }
+        }
+        for (int64_t r = 0; r < rows; ++r) {
+            if (known[static_cast<size_t>(r)])
+                continue;
+            bool measured = true;
+            s.rowHeights[static_cast<size_t>(r)] = heightForRow({i, r}, true, &measured);
+            s.measured[static_cast<size_t>(r)] = measured;
+        }
+    }
+    return fresh;
+}
+
 void TableView::applyUpdates(std::vector<Update> updates)
 {
     if (!loaded_) {
@@ -616,10 +692,7 @@ void TableView::applyUpdates(std::vector<Update> updates)
     for (int64_t i = 0; i < numberOfSections(); ++i)
         oldCounts.push_back(numberOfRowsInSection(i));
 
-    std::vector<Section> old = std::move(sections_);
-    rebuildSections();
-    sections_.swap(old);
-    std::vector<Section> fresh = std::move(old);
+    std::vector<Section> fresh = sectionsAfter(updates);
 
     // The data source must agree with the updates: every surviving section's new count is its old
     // count minus deletions plus insertions, and the section count likewise.

@@ -302,6 +302,11 @@ private:
     void replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void rebuildSections();
     void measureSection(int64_t index, Section& s);
+    // The sections as the data source has them after `updates`. Rows that only moved keep the
+    // heights they had (a row is measured when it is inserted or reloaded, and at reloadData), so
+    // that a row added to a long table does not measure every row again; updates of whole sections
+    // measure everything.
+    std::vector<Section> sectionsAfter(const std::vector<Update>& updates);
     double heightForRow(const IndexPath& path, bool estimatedAllowed, bool* measured);
     double measureCell(const IndexPath& path);
     void relayoutPositions();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -47,8 +48,8 @@ SteadyClock::time_point after(double seconds)
 // A pool that keeps `base` threads and starts more, up to `max`, while jobs wait for a free one.
 class GrowingPool final : public httplib::TaskQueue {
 public:
-    GrowingPool(size_t base, size_t max, std::function<void()> admit)
-        : max_(std::max<size_t>(max, 1)), admit_(std::move(admit))
+    GrowingPool(size_t base, size_t max, std::function<void()> admit, std::function<void()> gone)
+        : max_(std::max<size_t>(max, 1)), admit_(std::move(admit)), gone_(std::move(gone))
     {
         std::lock_guard lock(mutex_);
         for (size_t i = 0; i < std::max<size_t>(base, 1); ++i)
@@ -89,8 +90,12 @@ public:
         condition_.notify_one();
     }
 
+    // The library stops the pool, then frees it: whoever hands it work learns first that it is gone.
+    ~GrowingPool() override { forget(); }
+
     void shutdown() override
     {
+        forget();
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -126,7 +131,14 @@ private:
     }
 
     const size_t max_;
+    void forget()
+    {
+        if (auto gone = std::exchange(gone_, nullptr))
+            gone();
+    }
+
     const std::function<void()> admit_;
+    std::function<void()> gone_;
     std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<std::function<void()>> jobs_;
@@ -419,6 +431,7 @@ private:
 
     void handOver(Pending&& p)
     {
+        std::lock_guard poolLock(server_.poolMutex_);
         auto* pool = static_cast<GrowingPool*>(server_.pool_.load());
         const socket_t sock = p.sock;
         const auto since = p.since;
@@ -528,7 +541,10 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
     }
     poller_ = std::make_unique<HeaderPoller>(*this);
     new_task_queue = [this, workers, maxWorkers] {
-        auto* pool = new GrowingPool(workers, maxWorkers, [this] { admit(); });
+        auto* pool = new GrowingPool(workers, maxWorkers, [this] { admit(); }, [this] {
+            std::lock_guard lock(poolMutex_);
+            pool_ = nullptr;
+        });
         pool_ = pool;
         return pool;
     };

@@ -86,6 +86,9 @@ private:
     std::mutex stopMutex_;
     bool stopped_ = false;
     std::atomic<httplib::TaskQueue*> pool_{nullptr}; // the connections' threads (made by new_task_queue)
+    // Held while the header poller hands a connection to the pool and while the pool, stopping,
+    // takes itself away: the poller never reaches a pool that the library has freed.
+    std::mutex poolMutex_;
     std::unique_ptr<HeaderPoller> poller_;
 };
 

@@ -144,6 +144,14 @@ local function on_member_chat(event)
 	if not ext or not stanza:get_child_text("body") then return; end
 	local attrs = json.decode(ext:get_child_text("attrs") or "");
 	if type(attrs) ~= "table" or attrs.category ~= nil or (attrs.type ~= nil and tonumber(attrs.type) ~= 0) then return; end
+	-- A text sent again under its id (its first copy came late) is one text: answered once, as a
+	-- peer's client shows it once.
+	local mid = ext.attr.mid;
+	if mid then
+		peer.answered_mids = peer.answered_mids or {};
+		if peer.answered_mids[mid] then return; end
+		peer.answered_mids[mid] = true;
+	end
 	local text = answer_text(peer);
 	if not text then return; end
 	local member = origin.username;
@@ -166,8 +174,52 @@ local function on_member_chat(event)
 	end);
 end
 
+-- A server that answers slowly: everything it writes to members' connections (answers,
+-- acknowledgements, deliveries) goes out `ms` later, in the order it was written. Affects the
+-- connections open now and those bound while it lasts; 0 ends it (what waits still goes, in order).
+local slow = { ms = 0, member = nil };
+
+local function slowed(session)
+	if session.kiv_slowed then return; end
+	session.kiv_slowed = true;
+	local send = session.send;
+	local queue = {};
+	session.send = function(stanza)
+		local ms = slow.ms;
+		if (ms <= 0 or (slow.member and session.username ~= slow.member)) and #queue == 0 then
+			return send(stanza);
+		end
+		-- (a copy: the caller may reuse the stanza it wrote)
+		queue[#queue + 1] = st.is_stanza(stanza) and st.clone(stanza) or stanza;
+		timer.add_task(math.max(ms, 0) / 1000, function()
+			local next = table.remove(queue, 1);
+			if next ~= nil and session.conn then send(next); end
+		end);
+		return true;
+	end
+end
+
+local function slow_user_sessions()
+	local host = prosody.hosts[user_host];
+	for _, session in pairs(host and host.sessions or {}) do
+		for _, s in pairs(session.sessions or {}) do slowed(s); end
+	end
+end
+
+function ops.slow(request)
+	slow.ms = tonumber(request.ms) or 0;
+	slow.member = type(request.user) == "string" and request.user or nil;
+	if slow.ms > 0 then slow_user_sessions(); end
+	return { ok = true };
+end
+
+local function on_bind(event)
+	if slow.ms > 0 and event.session then slowed(event.session); end
+end
+
 local function hook_member_host()
 	module:context(user_host):hook("message/bare", on_member_chat, 100);
+	module:context(user_host):hook("resource-bind", on_bind);
 end
 if prosody.hosts[user_host] then
 	hook_member_host();

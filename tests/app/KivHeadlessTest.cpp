@@ -219,10 +219,11 @@ TEST(KivHeadlessTest, DefaultTourWalksTheWholeProduct)
 // The login against every fault of the sandbox (tours/faults.tour): the program does not crash,
 // shows the failure texts, keeps what was typed, goes back to the guest screen each time, and gets
 // in when a trickled answer arrives after all. Then the IM's faults: a private chat's texts through
-// a restart of the XMPP server and a dropped connection are each answered once, a text sent while
-// the server is away is marked failed and its resend answered once; a live room rejoins after a
-// restart, shows the waiting picture while its stream stalls, and marks a line failed once the
-// login token ended (the tour waits for each answer; the pictures show the rest).
+// a restart of the XMPP server, a dropped connection and a server answering slowly are each
+// answered once, a text sent while the server is away is marked failed and its resend answered
+// once; a live room rejoins after a restart, shows the waiting picture while its stream stalls and
+// its video once it goes on, and once the login token ended the program says so and goes to the
+// login (the tour waits for each answer and that message; the pictures show the rest).
 TEST(KivHeadlessTest, FaultTourKeepsTheFormAndSaysWhy)
 {
     char folder[] = "/tmp/kiv-tour-XXXXXX";
@@ -232,8 +233,8 @@ TEST(KivHeadlessTest, FaultTourKeepsTheFormAndSaysWhy)
                                 KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR + "/tours/faults.tour --shots " +
                                 root + "/shots > " + root + "/out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
-    for (const char* name : {"fault-500", "fault-empty", "fault-slow", "fault-done", "im-chat-resumed", "im-chat-failed",
-                             "im-chat-resent", "live-im-restarted", "live-stalled", "live-recovered", "live-token-ended"})
+    for (const char* name : {"fault-500", "fault-empty", "fault-slow", "fault-done", "im-chat-resumed", "im-chat-slow",
+                             "im-chat-failed", "im-chat-resent", "live-im-restarted", "live-stalled", "live-recovered", "live-token-ended"})
         EXPECT_TRUE(kit::files::exists(root + "/shots/" + name + ".png")) << name;
     kit::files::remove(root);
 }

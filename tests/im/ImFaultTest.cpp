@@ -10,6 +10,8 @@ protected:
     static void TearDownTestSuite() { ImServerTest::TearDownTestSuite(); }
     void TearDown() override
     {
+        sandbox_->server().clearFaults();
+        Clock::useReal();
         if (!im().isRunning())
             EXPECT_TRUE(im().start()) << im().error();
         ImServerTest::TearDown();
@@ -101,6 +103,94 @@ TEST_F(ImFaultTest, ADroppedConnectionResumesByItself)
     ASSERT_TRUE(send(chat, "after the drop").succeeded);
     ASSERT_TRUE(waitFor([&] { return count(recordB, "after the drop") == 1 && count(recordB, "during the drop") == 1; }));
     EXPECT_EQ(recordB->messages.size(), 2u);
+}
+
+// The member's login token ends while connected (the sandbox's im-token fault: its sessions
+// ended, its connections dropped). The resume is refused, and the client stops there instead of
+// offering the ended token again at every back-off: closed, the delegate told why, and the text
+// that waited for the resume failed with the refusal at once rather than at its time-out. A new
+// open asks for the login again, and a live one opens.
+TEST_F(ImFaultTest, AnEndedLoginStopsTheResumesAndFailsWhatWaited)
+{
+    struct Refusals : ImRecorder {
+        void imClientLoginRefused(IMClient&, const Error& error) override { refusals.push_back(error); }
+        std::vector<Error> refusals;
+    };
+    auto record = std::make_shared<Refusals>();
+    std::string token = login(10009);
+    int asked = 0;
+    auto a = IMClient::create("10009");
+    a->setCredentialProvider([&](const std::string&) {
+        ++asked;
+        return std::optional<std::string>(token);
+    });
+    a->setDelegate(record);
+    ASSERT_TRUE(open(a).succeeded);
+    auto chat = privateWith(a, "10010");
+    ASSERT_EQ(asked, 1);
+
+    std::string error;
+    ASSERT_TRUE(sandbox_->server().applyImOrStreamFault("im-token:10009", error)) << error;
+    ASSERT_TRUE(waitFor([&] { return has(record, "paused"); }));
+    Outcome waited;
+    chat->sendMessage(IMTextMessage::create("令牌失效之后"), into(waited));
+    ASSERT_TRUE(waitFor([&] { return !record->refusals.empty(); }, 40));
+    EXPECT_EQ(record->refusals[0].code, IMClient::errorLoginRefused);
+    EXPECT_EQ(a->status(), IMClientStatus::closed) << "no further try is scheduled";
+    EXPECT_EQ(asked, 2) << "the ended token was offered once";
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(waited.called) << "failed at once, not at the send's time-out";
+    EXPECT_FALSE(waited.succeeded);
+    EXPECT_EQ(waited.error->code, IMClient::errorLoginRefused);
+    EXPECT_EQ(chat->queryMessagesFromCacheWithLimit(5).back()->status(), IMMessageStatus::failed);
+    EXPECT_EQ(record->events, (std::vector<std::string>{"paused", "resuming"}));
+
+    token = login(10009);
+    ASSERT_TRUE(open(a).succeeded);
+    EXPECT_EQ(asked, 3);
+}
+
+// A server that answers slowly (the sandbox's im-slow fault: what it writes to members'
+// connections goes out late, acknowledgements included). The client's waits run on the virtual
+// clock, the server's delay in real time. A send answered within its wait goes through, late, and
+// arrives once. A send whose wait runs out first is failed, although the server took it; sent
+// again under its own id it goes through, and the peer has that text once.
+TEST_F(ImFaultTest, ASlowServerDeliversEachTextOnceSentLateOrFailedAndResent)
+{
+    auto recordB = std::make_shared<ImRecorder>();
+    auto a = client("10013");
+    auto b = client("10014", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10014");
+    ASSERT_TRUE(send(chat, "之前").succeeded);
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "之前") == 1; }));
+    Clock::useVirtual(Clock::now());
+    std::string error;
+    ASSERT_TRUE(sandbox_->server().applyImOrStreamFault("im-slow:2500", error)) << error;
+
+    Outcome late = send(chat, "慢一点");
+    EXPECT_TRUE(late.succeeded) << "answered late, within the wait";
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "慢一点") == 1; }));
+
+    auto first = IMTextMessage::create("太慢了");
+    Outcome failed;
+    chat->sendMessage(first, into(failed));
+    RunLoop::main().advance(IMService::shared().timeout());
+    ASSERT_TRUE(waitFor([&] { return failed.called; }));
+    EXPECT_FALSE(failed.succeeded);
+    EXPECT_EQ(failed.error->code, IMClient::errorTimedOut);
+    EXPECT_EQ(first->status(), IMMessageStatus::failed);
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "太慢了") == 1; })) << "the server took it after all";
+
+    sandbox_->server().clearFaults();
+    EXPECT_TRUE(send(chat, "太慢了", nullptr, first->messageId()).succeeded) << "sent again under its id";
+    ASSERT_TRUE(send(chat, "之后").succeeded);
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "之后") == 1; }));
+    EXPECT_EQ(count(recordB, "太慢了"), 1u) << "one text for the peer";
+    EXPECT_EQ(count(recordB, "慢一点"), 1u);
+    EXPECT_EQ(chat->queryMessagesFromCacheWithLimit(10).size(), 4u) << "the sender keeps the text once";
+    Clock::useReal();
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST_F(ImServerTest, LoginNeedsALiveTokenOfTheMember)
     Outcome refused = open(wrong);
     ASSERT_FALSE(refused.succeeded);
     EXPECT_EQ(refused.error->domain, kIMErrorDomain);
-    EXPECT_EQ(refused.error->code, IMClient::errorRefused);
+    EXPECT_EQ(refused.error->code, IMClient::errorLoginRefused);
 
     // Another member's live token is no login for this one.
     auto foreign = client("10003", nullptr, login(10004));

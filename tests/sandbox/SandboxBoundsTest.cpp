@@ -375,6 +375,26 @@ TEST_F(SandboxBoundsTest, ThePastBoundConnectionShedsTheSlowest)
     EXPECT_TRUE(slow.front()->readToClose().empty()) << "the oldest is closed unanswered";
 }
 
+// A connection whose headers end after the server stopped serving is closed unanswered: its
+// connection threads are gone by then (the library frees them as its accept loop ends), and the
+// header poller must not hand it to them.
+TEST_F(SandboxBoundsTest, HeadersThatEndAfterTheStopCloseTheirConnection)
+{
+    sandbox::ServerLimits limits;
+    limits.headerSeconds = 600;
+    start(limits);
+    RawConnection late(server_->port());
+    ASSERT_TRUE(late.send("GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    // Connections are accepted in the order they came: once the next one is answered, the first is
+    // with the poller, waiting for the end of its headers.
+    RawConnection normal(server_->port());
+    normal.send("GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_EQ(statusOf(normal.readAnswer()), 404);
+    server_->stop();
+    ASSERT_TRUE(late.send("\r\n"));
+    EXPECT_TRUE(late.readToClose().empty()) << "closed, not answered by a stopped server";
+}
+
 // Upload grants: a token stores new keys only, a stored key is never replaced (with this token or
 // another), and a token gives out after its uses; tokens are 32 random hexadecimal digits.
 TEST_F(SandboxBoundsTest, UploadTokensStoreNewKeysOnly)

@@ -2,7 +2,10 @@
 
 #include "tests/Controller/Chat/ChatFixture.h"
 
+#include "Controller/Login/XQGuestNavController.h"
 #include "Controller/Me/XQMyPageViewController.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilToast.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Chat/XQChatConversListCell.h"
 #include "View/Chat/XQChatDialogTextCell.h"
@@ -386,6 +389,46 @@ TEST_F(ChatOnServerTest, WhileTheServerIsStoppedASendFailsAndIsResentOnceItIsBac
     EXPECT_EQ(rowsWith(chat, "掉线了"), 1u) << "the failed row gave way to the resent one";
     EXPECT_EQ(inbox->count("停服之前"), 1u);
     EXPECT_EQ(inbox->count("掉线了"), 1u) << "the failed send never arrived besides";
+}
+
+// The member's login token ends while the chat is open (the sandbox's im-token fault: the
+// server's sessions of the member end, its IM connections drop). The client's resume is refused
+// and the ended token is not offered again: the program asks the server for its login, which
+// answers 700, so the member is told "登录信息已失效，请重新登录", logged out and sent to the
+// login, and the link ends (the client closed, nothing left to retry). The text sent meanwhile is
+// marked failed, and never reaches the peer.
+TEST_F(ChatOnServerTest, AnEndedLoginEndsTheLinkAndSaysSoInsteadOfRetrying)
+{
+    auto inbox = std::make_shared<PeerInbox>();
+    ASSERT_TRUE(openPeer(10003, "球鞋控", inbox));
+    auto chat = openChat(10003, "球鞋控");
+    ASSERT_TRUE(chat);
+    auto bar = chat->replyController();
+    bar->showKeyboard();
+    settle();
+    auto client = XQChatManager::sharedInstance().defaultClient();
+    KQUtil::clearRecentToasts();
+    std::string error;
+    ASSERT_TRUE(sandbox().server().applyImOrStreamFault("im-token:10001", error)) << error;
+    ASSERT_TRUE(untilIM([&] { return client->status() != kit::IMClientStatus::opened; })) << "the connection dropped";
+    ASSERT_TRUE(kit::testing::typeText("令牌失效之后"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    const auto row = chat->dialogArray().back();
+    ASSERT_EQ(row->content, "令牌失效之后");
+
+    ASSERT_TRUE(untilResumed([&] { return !KQUserManager::sharedInstance().isLogin(); })) << "the ended login was found";
+    ASSERT_TRUE(untilIM([&] { return client->status() == kit::IMClientStatus::closed; }));
+    settle();
+    EXPECT_FALSE(XQChatManager::sharedInstance().openLinkSucceed());
+    EXPECT_TRUE(row->error) << "the text is marked failed";
+    const auto toasts = KQUtil::recentToasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), "登录信息已失效，请重新登录"), toasts.end());
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQGuestNavController>(nav()->presentedViewController())) << "at the login";
+    const auto requests = sandbox().server().requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/users/my" && r.status == 700; }))
+        << "the login was asked of the server";
+    EXPECT_EQ(inbox->count("令牌失效之后"), 0u);
 }
 
 } // namespace chat_test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -137,7 +139,10 @@ protected:
     bool screenshotOver(const std::shared_ptr<kit::Window>& over, const std::string& path)
     {
         letPicturesArrive();
-        const std::filesystem::path parts = std::filesystem::temp_directory_path() / "kiv-shot-over";
+        // A folder of this process's own: the shards of one test program run side by side, and a
+        // shared one let one shard read the other's window.
+        const std::filesystem::path parts =
+            std::filesystem::temp_directory_path() / ("kiv-shot-over-" + std::to_string(::getpid()));
         std::filesystem::create_directories(parts);
         const std::string below = (parts / "below.png").string();
         const std::string above = (parts / "above.png").string();

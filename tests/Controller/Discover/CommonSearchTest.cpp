@@ -4,8 +4,12 @@
 #include "tests/Controller/Discover/DiscoverFixture.h"
 
 #include "Controller/Discover/XQCommSearchController.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "core/ScreenRouter.h"
 #include "Controller/Discover/XQSearchContainerController.h"
 #include "Controller/Forum/XQSearchTopicViewController.h"
+#include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
+#include "api/news/ATNewsModel.h"
 #include "Controller/News/XQNewsListController.h"
 #include "Controller/News/XQNewsRootViewController.h"
 #include "api/goods/ATGoodsModel.h"
@@ -86,6 +90,32 @@ protected:
         }));
         settle();
         return std::dynamic_pointer_cast<XQCommSearchController>(news->commSearchController());
+    }
+    // The followed-goods page as the follow feed's goods row opens it (by its route, on the first
+    // tab), its search at the head of its table.
+    std::shared_ptr<XQCommSearchController> openFollowedGoodsSearch()
+    {
+        auto bar = delegate_->tabbarController()->tabBar();
+        bar->window()->layoutIfNeeded();
+        EXPECT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "动态")));
+        settle();
+        auto tabs = delegate_->tabbarController()->viewControllers();
+        auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.at(0));
+        EXPECT_TRUE(nav);
+        if (!nav)
+            return nullptr;
+        ScreenRouter::shared().open(XQFollowedGoodsUpdateRoute{}, nav->viewControllers().front().get());
+        settle();
+        auto page = std::dynamic_pointer_cast<XQFollowedGoodsUpdateViewController>(nav->topViewController());
+        EXPECT_TRUE(page);
+        if (!page)
+            return nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return !page->isRequestFirstPage() && !page->dataSource()->modelArray().empty();
+        }));
+        settle();
+        return std::dynamic_pointer_cast<XQCommSearchController>(page->searchController());
     }
 };
 
@@ -285,9 +315,6 @@ TEST_F(CommonSearchTest, TheNewsTabsSearchBarSearchesNewsAndRestoresItsTabAtTheE
     EXPECT_EQ(lastParam("/news/search", "type"), "1");
     ASSERT_FALSE(news->dataSource()->modelArray().empty());
 
-    kiv_test::letPicturesArrive(delegate_->window());
-    EXPECT_TRUE(kit::testing::screenshot(delegate_->window(), shot("news-search-active", kit::Screen::mainScreen().bounds().size.width)));
-
     // Scrolling the results puts the keyboard away.
     ASSERT_TRUE(bar->becomeFirstResponder());
     auto table = news->tableView();
@@ -358,6 +385,190 @@ TEST_F(CommonSearchTest, GoodsRowsOpenTheirPagesAndARefusedSearchKeepsTheRows)
     EXPECT_EQ(page->className(), "XQGoodsDetailFrameViewController");
 }
 
+// From each entrance the member meets it: a composition under way sends nothing, its commit asks for
+// recommendations ("0"), the search key for full results ("1"), and scrolling the results puts the
+// keyboard away.
+TEST_F(CommonSearchTest, EveryEntranceWaitsForTheCompositionAndDropsTheKeyboardOnScroll)
+{
+    launch();
+    struct Entrance {
+        const char* name;
+        std::function<std::pair<std::shared_ptr<kit::SearchBar>, std::shared_ptr<XQSearchContainerController>>()> open;
+        XQCommSearchType tab;
+        const char* path;
+        const char* textKey;
+    };
+    std::shared_ptr<XQSearchTopicViewController> searchPage;
+    std::shared_ptr<XQCommSearchController> embedded;
+    const std::vector<Entrance> entrances{
+        {"the discover button",
+         [&] {
+             searchPage = openDiscoverSearch();
+             EXPECT_TRUE(searchPage);
+             return std::pair{searchPage ? searchPage->searchBar() : nullptr,
+                              searchPage ? resultsOf(searchPage) : nullptr};
+         },
+         XQCommSearchType::Users, "/search/index", "keyword"},
+        {"the news tab's bar",
+         [&] {
+             embedded = openNewsSearch();
+             EXPECT_TRUE(embedded);
+             return std::pair{embedded ? embedded->searchBar() : nullptr,
+                              embedded ? embedded->searchResultController() : nullptr};
+         },
+         XQCommSearchType::News, "/news/search", "keyword"},
+        {"the followed-goods page",
+         [&] {
+             embedded = openFollowedGoodsSearch();
+             EXPECT_TRUE(embedded);
+             return std::pair{embedded ? embedded->searchBar() : nullptr,
+                              embedded ? embedded->searchResultController() : nullptr};
+         },
+         XQCommSearchType::Goods, "/goods/search", "title"},
+    };
+    for (const auto& e : entrances) {
+        SCOPED_TRACE(e.name);
+        auto opened = e.open();
+        auto bar = opened.first;
+        auto results = opened.second;
+        ASSERT_TRUE(bar && results);
+        auto typing = [&bar] { return bar->isFirstResponder() || bar->searchField()->isFirstResponder(); };
+        if (!typing()) {
+            ASSERT_TRUE(kiv_test::tapView(bar->searchField()));
+            settle();
+        }
+        ASSERT_TRUE(typing());
+        EXPECT_EQ(results->searchType(), e.tab);
+        auto list = results->listAt(e.tab);
+        size_t before = sandbox_->requestLog(e.path).size();
+        ASSERT_TRUE(kit::testing::typeMarkedText("xie"));
+        runUntilIdle();
+        EXPECT_EQ(sandbox_->requestLog(e.path).size(), before);
+        ASSERT_TRUE(kit::testing::commitMarkedText("鞋"));
+        ASSERT_TRUE(settledAfter(list, e.path, before + 1));
+        EXPECT_EQ(lastParam(e.path, e.textKey), "鞋");
+        EXPECT_EQ(lastParam(e.path, "type"), "0");
+        ASSERT_TRUE(kit::testing::pressReturn());
+        ASSERT_TRUE(settledAfter(list, e.path, before + 2));
+        EXPECT_EQ(lastParam(e.path, "type"), "1");
+        EXPECT_FALSE(typing());
+        ASSERT_FALSE(list->dataSource()->modelArray().empty());
+        // The keyboard up again at a tap on the field, then the results scrolled.
+        ASSERT_TRUE(kiv_test::tapView(bar->searchField()));
+        settle();
+        ASSERT_TRUE(typing());
+        auto table = list->tableView();
+        kit::Point from = table->convertPoint({table->bounds().midX(), 300}, nullptr);
+        kit::testing::drag(delegate_->window(), from, {from.x, from.y - 200}, 0.3);
+        settle();
+        EXPECT_FALSE(typing());
+        advance(3); // the list comes to rest
+        settle();
+        // Back to where the entrance was: the search page by its back item, a search by its cancel
+        // button.
+        if (searchPage) {
+            ASSERT_TRUE(kiv_test::tapView(kiv_test::backItemView(discoverNavigation())));
+            settle();
+            searchPage.reset();
+        }
+        if (embedded) {
+            ASSERT_TRUE(kiv_test::tapView(bar->cancelButton()));
+            settle();
+            embedded.reset();
+        }
+        for (const auto& tab : delegate_->tabbarController()->viewControllers())
+            if (auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tab))
+                nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A text typed while the list's request is out is asked for when the answer comes, and that older
+// answer never fills the list.
+TEST_F(CommonSearchTest, AnAnswerForAnOlderTextNeverFillsTheList)
+{
+    launch();
+    auto screen = openDiscoverSearch();
+    ASSERT_TRUE(screen);
+    auto users = resultsOf(screen)->listAt(XQCommSearchType::Users);
+    ASSERT_TRUE(kit::testing::typeText("鞋"));
+    ASSERT_TRUE(settledAfter(users, "/search/index", 1));
+    const auto shown = users->dataSource()->modelArray().size();
+    ASSERT_GT(shown, 0u);
+    auto first = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/search/index", sandbox::Fault{.gate = first});
+    ASSERT_TRUE(kit::testing::typeText("x")); // "鞋x", which finds nobody, held
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return first->held() == 1;
+    }));
+    ASSERT_TRUE(kit::testing::pressBackspace()); // "鞋" again while "鞋x" is out
+    runUntilIdle();
+    EXPECT_EQ(first->held(), 1u);
+    auto second = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/search/index", sandbox::Fault{.gate = second});
+    first->open();
+    // The older answer came: the rows stay, and the later text is asked for.
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return second->held() == 1;
+    }));
+    EXPECT_EQ(users->dataSource()->modelArray().size(), shown);
+    second->open();
+    sandbox_->server().clearFaults();
+    ASSERT_TRUE(waitFor([&] {
+        runUntilIdle();
+        return !users->isRequestFirstPage();
+    }));
+    settle();
+    auto sent = requestParams("/search/index");
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(kit::json::text(sent[sent.size() - 2], "keyword"), "鞋x");
+    EXPECT_EQ(kit::json::text(sent.back(), "keyword"), "鞋");
+    EXPECT_EQ(users->dataSource()->modelArray().size(), shown);
+}
+
+// Topic and news rows open their pages, each with its event.
+TEST_F(CommonSearchTest, TopicAndNewsRowsOpenTheirPages)
+{
+    launch();
+    auto screen = openDiscoverSearch();
+    ASSERT_TRUE(screen);
+    auto results = resultsOf(screen);
+    ASSERT_TRUE(kit::testing::typeText("鞋"));
+    ASSERT_TRUE(kit::testing::pressReturn());
+    struct Case {
+        XQCommSearchType type;
+        const char* path;
+        const char* event;
+        const char* page;
+    };
+    for (const Case& c : {Case{XQCommSearchType::Topic, "/forum/search", R"({"version_2":"topicResult"})",
+                               "XQPostsWarpViewController"},
+                          Case{XQCommSearchType::News, "/news/search", R"({"version_2":"newsResult"})",
+                               "XQNewsContentViewController"}}) {
+        SCOPED_TRACE(c.path);
+        auto list = results->listAt(c.type);
+        ASSERT_TRUE(tapTab(results, static_cast<size_t>(c.type)));
+        ASSERT_TRUE(settledAfter(list, c.path, 1));
+        ASSERT_FALSE(list->dataSource()->modelArray().empty());
+        auto cell = list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+        ASSERT_TRUE(cell);
+        size_t recorded = events().size();
+        ASSERT_TRUE(kiv_test::tapView(cell));
+        settle();
+        // The row's event, before what the opened page records of its own.
+        auto all = events();
+        ASSERT_GT(all.size(), recorded);
+        EXPECT_EQ(all[recorded], (kiv_test::Event{"commonSearch", c.event}));
+        auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->className(), c.page);
+        discoverNavigation()->popToViewController(screen, false);
+        settle();
+    }
+}
+
 TEST_F(CommonSearchTest, Screenshots)
 {
     launch();
@@ -379,6 +590,33 @@ TEST_F(CommonSearchTest, Screenshots)
         }));
         kiv_test::letPicturesArrive(host.window);
         EXPECT_TRUE(kit::testing::screenshot(host.window, shot("discover-search-users", width)));
+        host.window->setHidden(true);
+    });
+    // The news tab's search with a submitted word's results over the tab's own list.
+    kiv_test::forEachScreenWidth([&](double width) {
+        auto news = XQNewsRootViewController::init();
+        auto host = kiv_test::HostWindow::open(news);
+        ASSERT_TRUE(waitFor([&] {
+            runUntilIdle();
+            const auto& lists = news->controllerArray();
+            return news->commSearchController() && !lists.empty() && !lists.front()->isRequestFirstPage() &&
+                   !lists.front()->dataSource()->modelArray().empty();
+        }));
+        settle();
+        auto search = std::dynamic_pointer_cast<XQCommSearchController>(news->commSearchController());
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(kiv_test::tapView(search->searchBar()->searchField()));
+        settle();
+        auto list = search->searchResultController()->listAt(XQCommSearchType::News);
+        size_t before = sandbox_->requestLog("/news/search").size();
+        ASSERT_TRUE(kit::testing::typeText("鞋"));
+        ASSERT_TRUE(kit::testing::pressReturn());
+        ASSERT_TRUE(settledAfter(list, "/news/search", before + 2));
+        ASSERT_FALSE(list->dataSource()->modelArray().empty());
+        kiv_test::letPicturesArrive(host.window);
+        EXPECT_TRUE(kit::testing::screenshot(host.window, shot("news-search-active", width)));
+        ASSERT_TRUE(kiv_test::tapView(search->searchBar()->cancelButton()));
+        settle();
         host.window->setHidden(true);
     });
 }

@@ -2,7 +2,10 @@
 // taps them.
 #include "tests/Controller/Discover/DiscoverFixture.h"
 
+#include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
+#include "core/XQTheme.h"
+#include "View/Discover/XQDiscoverCells.h"
 #include "View/Discover/XQEntryButton.h"
 #include "View/Discover/XQHotForumAndClockInCell.h"
 #include "View/Trends/XQMuchEnterCell.h"
@@ -113,6 +116,132 @@ TEST_F(DiscoverCellsTest, EntranceColoursAndTaps)
     ASSERT_TRUE(kiv_test::tapView(cell->enterArray()[5]));
     EXPECT_EQ(taps->taps.size(), 1u);
     EXPECT_EQ(events().back(), (kiv_test::Event{"trendsHome", R"({"version_2":"entrance[15]"})"}));
+}
+
+ATRoomModel room(int64_t id, int32_t status, int32_t online, const std::string& marked = "回放")
+{
+    ATRoomModel model;
+    model.roomId = id;
+    model.status = status;
+    model.online = online;
+    model.marked = marked;
+    model.subject = "房间" + std::to_string(id);
+    return model;
+}
+
+// A live tile shows its watchers beside the icon, an ended one its mark over a dimmed cover in the
+// darker bar; the same tile changes look with each fill. Tiles are made only for a longer list.
+TEST_F(DiscoverCellsTest, LiveTilesShowWatchersOrTheEndMarkAndAreKeptForLongerLists)
+{
+    auto cell = XQLiveEnterCell::create("live");
+    auto window = host(cell, XQLiveEnterCell::cellHeight());
+    struct Case {
+        ATRoomModel room;
+        const char* text;
+        bool ended;
+    };
+    for (const Case& c : {Case{room(1, 1, 0), "0", false}, Case{room(2, 1, 12345), "12345", false},
+                          Case{room(3, 0, 7), "回放", true}, Case{room(4, 2, 30), "30", false},
+                          Case{room(5, 1, 8), "8", false}}) {
+        SCOPED_TRACE(c.room.roomId);
+        cell->fillRooms({c.room});
+        window.window->layoutIfNeeded();
+        const auto& tile = cell->roomViewArr().at(0);
+        EXPECT_EQ(tile->roomNameLabel()->text(), c.room.subject);
+        EXPECT_EQ(tile->watchNumLabel()->text(), c.text);
+        EXPECT_EQ(tile->watchIconView()->isHidden(), c.ended);
+        EXPECT_EQ(tile->endMaskView()->isHidden(), !c.ended);
+        EXPECT_EQ(tile->bottomView()->backgroundColor(), colorFromHex(c.ended ? 0x444C66 : 0x006677));
+        // The name stops short of the count or the mark.
+        EXPECT_LE(tile->roomNameLabel()->frame().maxX(), tile->watchNumLabel()->frame().minX());
+        EXPECT_NEAR(tile->bottomView()->frame().height(), 26, 1e-9);
+    }
+    const double w = kit::Screen::mainScreen().bounds().size.width, roomWidth = (w - 25) / 2;
+    struct Fill {
+        int rooms;
+        size_t tiles;
+    };
+    for (const Fill& f : {Fill{5, 5}, Fill{2, 5}, Fill{4, 5}, Fill{0, 5}}) {
+        SCOPED_TRACE(f.rooms);
+        std::vector<ATRoomModel> rooms;
+        for (int i = 0; i < f.rooms; ++i)
+            rooms.push_back(room(10 + i, 1, i));
+        cell->fillRooms(rooms);
+        ASSERT_EQ(cell->roomViewArr().size(), f.tiles);
+        for (size_t i = 0; i < f.tiles; ++i) {
+            EXPECT_EQ(cell->roomViewArr()[i]->isHidden(), static_cast<int>(i) >= f.rooms) << i;
+            EXPECT_DOUBLE_EQ(cell->roomViewArr()[i]->frame().x(), 10 + static_cast<double>(i) * (5 + roomWidth));
+        }
+        EXPECT_DOUBLE_EQ(cell->roomAreaView()->contentSize().width, 10 + f.rooms * (5 + roomWidth));
+    }
+    EXPECT_EQ(cell->label()->text(), "大神直播");
+    EXPECT_FALSE(cell->applyButton()->isHidden());
+}
+
+// The header's numbers are bold among the regular words; a second fill replaces the first.
+TEST_F(DiscoverCellsTest, TheClockInHeaderWritesItsNumbersInBold)
+{
+    auto header = XQClockInHeader::create("header");
+    header->fillNumber(5, 9);
+    header->fillNumber(1234, 0);
+    EXPECT_EQ(header->totalLabel()->text(), "1234 人今天记录了自己的状态");
+    EXPECT_EQ(header->todayLabel()->text(), "今天我记录了 0 次");
+    struct Case {
+        std::shared_ptr<kit::Label> label;
+        size_t at;
+        bool bold;
+    };
+    for (const Case& c : {Case{header->totalLabel(), 0, true}, Case{header->totalLabel(), 5, false},
+                          Case{header->todayLabel(), 0, false}, Case{header->todayLabel(), 7, true}}) {
+        ASSERT_TRUE(c.label->attributedText());
+        auto attributes = c.label->attributedText()->attributesAt(c.at);
+        ASSERT_TRUE(attributes.font);
+        // The bold system face is what the program's font settings make of it.
+        EXPECT_EQ(*attributes.font, c.bold ? kit::Font::boldSystemFont(12) : XQTheme::fontRegular(12))
+            << c.label->text() << " at " << c.at;
+        EXPECT_EQ(attributes.foregroundColor, XQTheme::grayText);
+    }
+    header->setFrame({0, 0, 375, 40});
+    header->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(header->totalLabel()->frame().y(), 20);
+    EXPECT_DOUBLE_EQ(header->totalLabel()->frame().x(), 10);
+    EXPECT_DOUBLE_EQ(header->todayLabel()->frame().maxX(), 365);
+}
+
+// A piece's delete button grows in at its top right over 0.25 s and shrinks away; the mode counts
+// at once. The corner mark sits at the bottom right while the clock-in is not clocked.
+TEST_F(DiscoverCellsTest, APieceShowsItsDeleteButtonAtItsCornerAndTheMarkBelow)
+{
+    auto piece = XQClockInPieceCell::create("piece");
+    auto window = host(piece, 100);
+    piece->setFrame({10, 100, 113, 100});
+    piece->fillImage("", "每日一鞋", false);
+    window.window->layoutIfNeeded();
+    const kit::Rect corner = piece->cornerLabelImageView()->frame();
+    EXPECT_FALSE(piece->cornerLabelImageView()->isHidden());
+    EXPECT_DOUBLE_EQ(corner.maxX(), 113);
+    EXPECT_DOUBLE_EQ(corner.maxY(), 100);
+    piece->deleteModel(true, false);
+    EXPECT_TRUE(piece->deleteDisplay());
+    EXPECT_FALSE(piece->deleteButton()->isHidden());
+    kiv_test::settleScreens();
+    EXPECT_EQ(piece->deleteButton()->transform(), kit::AffineTransform::identity());
+    EXPECT_DOUBLE_EQ(piece->deleteButton()->frame().maxX(), 113 - 11);
+    EXPECT_DOUBLE_EQ(piece->deleteButton()->frame().y(), 6);
+    EXPECT_EQ(piece->backgroundColor(), colorFromHex(0xE7E7EF));
+    // Hidden and shown again before the shrinking ends: the button stays.
+    piece->deleteModel(false, true);
+    EXPECT_FALSE(piece->deleteDisplay());
+    piece->deleteModel(true, true);
+    kiv_test::settleScreens();
+    EXPECT_FALSE(piece->deleteButton()->isHidden());
+    kit::NotificationCenter::defaultCenter().post(kNotificationClockInDeleteButtonHiddenChanged);
+    EXPECT_FALSE(piece->deleteDisplay());
+    kiv_test::settleScreens();
+    EXPECT_TRUE(piece->deleteButton()->isHidden());
+    EXPECT_EQ(piece->backgroundColor(), kit::Color::whiteColor());
+    piece->fillImage("", "每日一鞋", true);
+    EXPECT_TRUE(piece->cornerLabelImageView()->isHidden());
 }
 
 struct HotTaps final : XQHotForumAndClockInCellDelegate {

@@ -7,6 +7,8 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
 
+#include "Controller/Account/XQLoginRecommendViewController.h"
+#include "Controller/Base/XQDotService.h"
 #include "Controller/Discover/XQDiscoverViewController.h"
 #include "View/ClockIn/XQClockInMainPageHeaderView.h"
 #include "Controller/MessageCenter/XQMessageViewController.h"
@@ -68,6 +70,7 @@ TEST_F(DiscoverTabTest, TheTabShowsTheRealScreenFilledFromTheNoticeAnswer)
     ASSERT_TRUE(header);
     EXPECT_NE(header->totalLabel()->text().find(" 人今天记录了自己的状态"), std::string::npos);
     EXPECT_EQ(header->todayLabel()->text().rfind("今天我记录了 ", 0), 0u);
+    kiv_test::letPicturesArrive(delegate_->window());
     kit::testing::screenshot(delegate_->window(), std::string(DISCOVER_SHOTS_DIR) + "/discover.png");
 }
 
@@ -344,17 +347,194 @@ TEST_F(DiscoverTabTest, ARefusedOrLostNoticeAnswerChangesNothing)
     auto ids = gridIds(screen);
     auto rooms = screen->rooms();
     ASSERT_TRUE(rooms);
-    for (auto kind : {sandbox::Fault::Kind::http500, sandbox::Fault::Kind::drop, sandbox::Fault::Kind::malformedJson}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        sandbox_->server().setFault("/notice/list", sandbox::Fault{.kind = kind});
+    // Refused, cut, broken, and held past the request client's time-out.
+    auto held = std::make_shared<sandbox::Gate>();
+    for (const auto& fault : {sandbox::Fault{.kind = sandbox::Fault::Kind::http500},
+                              sandbox::Fault{.kind = sandbox::Fault::Kind::drop},
+                              sandbox::Fault{.kind = sandbox::Fault::Kind::malformedJson},
+                              sandbox::Fault{.gate = held}}) {
+        SCOPED_TRACE(fault.gate ? 99 : static_cast<int>(fault.kind));
+        sandbox_->server().setFault("/notice/list", fault);
         size_t before = sandbox_->requestLog("/notice/list").size();
         screen->requestMessage();
-        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        if (fault.gate) {
+            ASSERT_TRUE(waitFor([&] {
+                runUntilIdle();
+                return held->held() == 1;
+            }));
+            advance(11); // the request gives up after 10 s
+        } else {
+            ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        }
         waitForAnswers();
         EXPECT_EQ(gridIds(screen), ids);
         ASSERT_TRUE(screen->rooms());
         EXPECT_EQ(screen->rooms()->size(), rooms->size());
     }
+    sandbox_->server().clearFaults();
+    held->open();
+}
+
+// The entrances clear their dots when tapped (the chat entrance also keeps its parent dot from
+// lighting while the centre shows it), and the centre's list page has asked for its first page
+// when the centre is pushed.
+TEST_F(DiscoverTabTest, EntrancesClearTheirDotsAndTheCentreAsksItsPageBeforeThePush)
+{
+    launch();
+    auto screen = openDiscoverTab();
+    ASSERT_TRUE(screen);
+    auto one = std::dynamic_pointer_cast<XQDiscoverOneCell>(cellAt(screen, 1, 0));
+    auto two = std::dynamic_pointer_cast<XQDiscoverTwoCell>(cellAt(screen, 2, 0));
+    ASSERT_TRUE(one && two);
+    struct Case {
+        const char* name;
+        std::shared_ptr<kit::View> target, dot;
+        bool lit; // the sample counts light it
+        int page;
+    };
+    const std::vector<Case> cases{{"identify", one->identifyView(), one->identifyRedDot(), true, -1},
+                                  {"notice", two->notifyButton(), two->dots().notify, true, 0},
+                                  {"interact", two->interactButton(), two->dots().interact, true, 1},
+                                  {"chat", two->chatButton(), two->dots().chat, false, 2}};
+    auto& dots = XQDotService::sharedInstance();
+    const std::string chatParent = std::string(XQLeanCloudKey) + XQChatInnerDotKey;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // New notices of every kind, and the application back in front: the answer's higher counts
+        // light the dots.
+        sandbox_->server().store().update("notice_read", [](kit::Json& d) { d = kit::Json::object(); });
+        sandbox_->server().store().update("notice", [](kit::Json& d) {
+            for (auto& [key, count] : d["counts"].items())
+                count = count.get<int64_t>() + 10;
+        });
+        size_t before = sandbox_->requestLog("/notice/list").size();
+        kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidBecomeActiveNotification);
+        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        waitForAnswers();
+        if (c.lit)
+            ASSERT_FALSE(c.dot->isHidden());
+        dots.focusParentDot({chatParent}, false);
+        ASSERT_TRUE(kiv_test::tapView(c.target));
+        // At once, before the pushed screen starts to show.
+        EXPECT_TRUE(c.dot->isHidden());
+        EXPECT_EQ(dots.commKeyFocusDict()[chatParent], c.page == 2);
+        auto centre = std::dynamic_pointer_cast<XQMessageViewController>(topOfDiscover());
+        // The centre is pushed but has not started to show: a list page whose view is in was made
+        // to appear, and so to ask for its first page, by the opener.
+        if (c.page == 0) {
+            ASSERT_TRUE(centre);
+            EXPECT_TRUE(centre->noticeController()->isViewLoaded());
+        } else if (c.page == 1) {
+            ASSERT_TRUE(centre);
+            EXPECT_TRUE(centre->replyController()->isViewLoaded());
+        } else if (c.page == 2) {
+            ASSERT_TRUE(centre);
+        }
+        settle();
+        if (centre)
+            EXPECT_EQ(centre->shownPage(), c.page);
+        backToRoot();
+    }
+}
+
+// A device whose push registration never answered sends the empty text for both token parameters,
+// on appearing and on becoming active.
+TEST_F(DiscoverTabTest, WithoutAPushTokenBothParametersAreEmpty)
+{
+    launch();
+    ASSERT_TRUE(openDiscoverTab());
+    XQDeviceToken::resetForTesting();
+    auto bar = delegate_->tabbarController()->tabBar();
+    struct Case {
+        const char* name;
+        std::function<void()> trigger;
+    };
+    for (const Case& c : {Case{"appearing",
+                               [&] {
+                                   ASSERT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "我")));
+                                   settle();
+                                   ASSERT_TRUE(kit::testing::tap(kit::testing::findViewByText(bar, "发现")));
+                               }},
+                          Case{"becoming active", [] {
+                                   kit::NotificationCenter::defaultCenter().post(
+                                       kit::kApplicationDidBecomeActiveNotification);
+                               }}}) {
+        SCOPED_TRACE(c.name);
+        size_t before = sandbox_->requestLog("/notice/list").size();
+        c.trigger();
+        ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        auto sent = requestParams("/notice/list").back();
+        EXPECT_EQ(kit::json::text(sent, "iosPushToken"), "");
+        EXPECT_EQ(kit::json::text(sent, "pushToken"), "");
+        waitForAnswers();
+    }
+}
+
+// Clock-ins picked on the registration recommendations join the grid at the next answer, after the
+// server's list, not clocked in; the waiting list is then empty.
+TEST_F(DiscoverTabTest, ClockInsPickedAtRegistrationJoinTheGridUnmarkedAtTheNextAnswer)
+{
+    launch();
+    auto screen = openDiscoverTab();
+    ASSERT_TRUE(screen);
+    auto ids = gridIds(screen);
+    ASSERT_FALSE(ids.empty());
+    auto first = screen->clockInSource().front();
+    kit::NotificationCenter::defaultCenter().post("kNotificationClockInAdd", nullptr,
+                                                  {{"clockInModel", kit::reflect::archive(first)}});
+    ASSERT_TRUE(screen->isClocked(first));
+    ATClockInModel picked;
+    picked.clockInId = 99200;
+    picked.title = "新人打卡";
+    XQLoginRecommendViewController::clockInTmpArray() = {first, picked};
+    size_t before = sandbox_->requestLog("/notice/list").size();
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidBecomeActiveNotification);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+    waitForAnswers();
+    auto expected = ids;
+    expected.push_back(99200);
+    EXPECT_EQ(gridIds(screen), expected);
+    EXPECT_FALSE(screen->isClocked(first));
+    EXPECT_FALSE(screen->isClocked(picked));
+    EXPECT_TRUE(XQLoginRecommendViewController::clockInTmpArray().empty());
+    // The new piece is on the grid, before the add piece.
+    auto piece = std::dynamic_pointer_cast<XQClockInPieceCell>(cellAt(screen, 3, static_cast<int64_t>(ids.size())));
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->titleLabel()->text(), "新人打卡");
+    EXPECT_FALSE(piece->cornerLabelImageView()->isHidden());
+}
+
+// Watcher counts as they come, none grouped; a room without host data records "enterRoom" alone.
+TEST_F(DiscoverTabTest, RoomsShowTheirWatchersAndARoomWithoutHostRecordsTheEntryAlone)
+{
+    launch();
+    sandbox_->server().store().update("room", [](kit::Json& doc) {
+        for (auto& room : doc["rooms"]) {
+            if (room["roomId"] == 9001)
+                room["online"] = 0;
+            if (room["roomId"] == 9002) {
+                room["online"] = 12345;
+                room.erase("kol");
+            }
+        }
+    });
+    auto screen = openDiscoverTab();
+    ASSERT_TRUE(screen);
+    auto cell = std::dynamic_pointer_cast<XQLiveEnterCell>(cellAt(screen, 0, 0));
+    ASSERT_TRUE(cell);
+    ASSERT_GE(cell->roomViewArr().size(), 2u);
+    for (auto [index, text] : {std::pair<size_t, const char*>{0, "0"}, {1, "12345"}}) {
+        const auto& tile = cell->roomViewArr()[index];
+        EXPECT_EQ(tile->watchNumLabel()->text(), text);
+        EXPECT_FALSE(tile->watchIconView()->isHidden());
+        EXPECT_TRUE(tile->endMaskView()->isHidden());
+    }
+    ASSERT_TRUE(kiv_test::tapView(cell->roomViewArr()[1]));
+    settle();
+    auto live = eventsNamed("live");
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0], R"({"version_2":"enterRoom"})");
+    backToRoot();
 }
 
 TEST_F(DiscoverTabTest, BecomingActiveAsksAgainWhileAnotherTabShows)

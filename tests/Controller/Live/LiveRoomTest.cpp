@@ -2,6 +2,7 @@
 // joining and the heartbeat, leaving by the close button and by a stack reset, the consulting
 // modes from messages and snapshots, the asker's countdown, the speak ban and the gift banner.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Date.h"
+#include "kit/ui/Renderer.h"
+#include "kit/media/Player.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/WeChatSDK.h"
 #include "kit/testing/Finder.h"
@@ -32,7 +35,44 @@
 namespace live_test {
 namespace {
 
-class LiveRoomTest : public LiveTest {};
+class LiveRoomTest : public LiveTest {
+protected:
+    // What the header's video area shows now, as the screen shows it: the window drawn into a
+    // surface kept from frame to frame (each frame draws what changed), as the shell draws it.
+    kit::ImagePtr videoArea(XQLiveHeaderController& header)
+    {
+        if (!surface_)
+            surface_ = std::make_unique<kit::RenderSurface>(window_->bounds().size, 1);
+        surface_->render(*window_);
+        auto frame = header.view()->convertRect(header.view()->bounds(), window_.get());
+        return surface_->image()->cropped(frame);
+    }
+    std::unique_ptr<kit::RenderSurface> surface_;
+    // The mean difference (0..255) between two pictures of one size, and the share of a
+    // picture's pixels that are not (nearly) black.
+    static double difference(const kit::Image& a, const kit::Image& b)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < a.pixelHeight(); y += 2)
+            for (int x = 0; x < a.pixelWidth(); x += 2) {
+                kit::Color p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                sum += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue);
+                n += 3;
+            }
+        return n ? sum / n * 255 : 0;
+    }
+    static double litShare(const kit::Image& a)
+    {
+        int lit = 0, n = 0;
+        for (int y = 0; y < a.pixelHeight(); y += 2)
+            for (int x = 0; x < a.pixelWidth(); x += 2, ++n) {
+                kit::Color p = a.pixelColor(x, y);
+                lit += p.red + p.green + p.blue > 0.1;
+            }
+        return n ? double(lit) / n : 0;
+    }
+};
 
 TEST_F(LiveRoomTest, ALiveRoomJoinsPlaysPollsAndLeavesWithTheLoadingScreen)
 {
@@ -392,6 +432,62 @@ TEST_F(LiveInfoViewTest, TheShareButtonSendsTheRoomsLinkToTheChosenTarget)
     settle();
     const std::string sent = kit::WeChatSDK::shared().outbox().requests().back().dump();
     EXPECT_NE(sent.find("/room/share?roomId=9002"), std::string::npos) << sent;
+}
+
+// The room's stream stalls (the sandbox's stall fault: its playlist stops moving on) and goes on
+// again: the player's wait runs out, the waiting picture shows, the stream is opened again, and
+// the member sees moving video in the header once more, not a black area.
+TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
+{
+    auto room = openLiveRoom(9001);
+    ASSERT_TRUE(room);
+    auto header = room->headerController();
+    ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden(); })) << "no first frame";
+    auto playing = [&] {
+        auto player = header->player() ? header->player()->player() : nullptr;
+        return player ? player->framesShown() : int64_t{0};
+    };
+    const int64_t first = playing();
+    ASSERT_TRUE(stepUntil([&] { return playing() > first + 10; }));
+    auto before = videoArea(*header);
+    ASSERT_GT(litShare(*before), 0.5) << "the stream shows";
+
+    std::string error;
+    ASSERT_TRUE(sandbox().server().applyImOrStreamFault("stall:9001", error)) << error;
+    // (held weakly: the old player, its view and what named that view go once replaced)
+    std::weak_ptr<kit::MediaPlayer> stalled = header->player();
+    ASSERT_TRUE(stepUntil([&] { return !header->liveReadyImageView()->isHidden(); }, 2400)) << "the stall ran out";
+    EXPECT_EQ(header->player(), stalled.lock()) << "not opened again at once";
+    sandbox().server().clearFaults();
+
+    ASSERT_TRUE(stepUntil([&] { return header->player() != stalled.lock() && header->liveReadyImageView()->isHidden(); }, 2400))
+        << "opened again, with a first frame";
+    const int64_t reopened = playing();
+    ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 10; })) << "frames go on";
+    auto again = videoArea(*header);
+    ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 60; })) << "frames go on";
+    auto later = videoArea(*header);
+    EXPECT_GT(litShare(*again), 0.5) << "not a black area";
+    EXPECT_GT(difference(*again, *later), 0.05) << "the picture moves";
+
+    // A stall that outlasts the reopening: the player opened again meets the held playlist, and
+    // the stream goes on only after that.
+    ASSERT_TRUE(sandbox().server().applyImOrStreamFault("stall:9001", error)) << error;
+    stalled = header->player();
+    ASSERT_TRUE(stepUntil([&] { return !header->liveReadyImageView()->isHidden(); }, 2400)) << "the stall ran out";
+    ASSERT_TRUE(stepUntil([&] { return header->player() != stalled.lock(); }, 2400)) << "opened again";
+    const int64_t shownUnderStall = playing();
+    stepUntil([&] { return playing() > shownUnderStall + 25; }, 200);
+    sandbox().server().clearFaults();
+    ASSERT_TRUE(stepUntil([&] { return header->liveReadyImageView()->isHidden() && playing() > 60; }, 4800))
+        << "the stream shows again";
+    const int64_t back = playing();
+    ASSERT_TRUE(stepUntil([&] { return playing() > back + 10; })) << "frames go on";
+    again = videoArea(*header);
+    ASSERT_TRUE(stepUntil([&] { return playing() > back + 60; })) << "frames go on";
+    later = videoArea(*header);
+    EXPECT_GT(litShare(*again), 0.5) << "not a black area";
+    EXPECT_GT(difference(*again, *later), 0.05) << "the picture moves";
 }
 
 } // namespace

@@ -526,6 +526,66 @@ TEST_F(HotPageTest, TheClockInsArrowOpensTheClockInList)
     EXPECT_EQ(shown->title(), "全部版块");
 }
 
+// The hot row's topics and clock-ins, tapped where a member taps them, open what the row shows:
+// the topic by its type, the clock-in's main page with its event.
+TEST_F(HotPageTest, TheHotRowsTopicsAndClockInsOpenWhatTheyShow)
+{
+    registerFeatures(); // as the program does at launch
+    auto hot = showHot();
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(window_, "热门")));
+    advance(1.0); // the page scrolls into place
+    settle();
+    recordOpenings({"XQTrendsTopicDetailViewController", "XQTrendsDetailViewController", "XQPostsWarpViewController",
+                    "XQPostsDetailViewController", "XQClockInMainViewController"});
+    auto table = hot->tableView();
+    const auto path = kit::IndexPath::forRow(0, 1);
+    auto rowCell = [&] {
+        table->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::middle, false);
+        table->layoutIfNeeded();
+        return std::dynamic_pointer_cast<XQHotForumAndClockInCell>(table->cellForRowAtIndexPath(path));
+    };
+    auto cell = rowCell();
+    ASSERT_TRUE(cell);
+    ASSERT_GE(cell->topicArr().size(), 2u);
+    ASSERT_GE(cell->clockInArr().size(), 2u);
+    static const char* const kTopicScreens[] = {"XQTrendsTopicDetailViewController", "XQTrendsDetailViewController",
+                                               "XQPostsWarpViewController", "XQPostsDetailViewController"};
+    struct Case {
+        std::function<std::shared_ptr<kit::View>(XQHotForumAndClockInCell&)> target;
+        bool clockIn;
+        size_t index;
+    };
+    for (const Case& c :
+         {Case{[](XQHotForumAndClockInCell& row) { return std::static_pointer_cast<kit::View>(row.topicFirLabel()); },
+               false, 0},
+          Case{[](XQHotForumAndClockInCell& row) { return std::static_pointer_cast<kit::View>(row.topicSndLabel()); },
+               false, 1},
+          Case{[](XQHotForumAndClockInCell& row) { return row.leftClockEventView(); }, true, 0},
+          Case{[](XQHotForumAndClockInCell& row) { return row.rightClockEventView(); }, true, 1}}) {
+        SCOPED_TRACE(c.index + (c.clockIn ? 2 : 0));
+        opened_.clear();
+        cell = rowCell();
+        ASSERT_TRUE(cell);
+        size_t recorded = events().size();
+        ASSERT_TRUE(kiv_test::tapView(c.target(*cell)));
+        settle();
+        ASSERT_EQ(opened_.size(), 1u);
+        if (c.clockIn) {
+            const auto& shown = cell->clockInArr()[c.index];
+            EXPECT_EQ(opened_[0].className, "XQClockInMainViewController");
+            expectOpenedWith(opened_[0].parameters, {{"clockInId", shown.clockInId}});
+            ASSERT_EQ(events().size(), recorded + 1);
+            EXPECT_EQ(events().back(), (Event{"clockIn", R"({"version_2":"hotClockIn"})"}));
+        } else {
+            const auto& shown = cell->topicArr()[c.index];
+            ASSERT_GE(shown.type, 0);
+            ASSERT_LE(shown.type, 3);
+            EXPECT_EQ(opened_[0].className, kTopicScreens[shown.type]);
+        }
+        backToHome();
+    }
+}
+
 TEST_F(HotPageTest, HotTopicsOpenByTheirType)
 {
     auto hot = showHot();

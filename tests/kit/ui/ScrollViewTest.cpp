@@ -9,6 +9,7 @@
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/base/Clock.h"
@@ -200,6 +201,26 @@ TEST_F(ScrollViewTest, ProgrammaticOffsetsReportDidScroll)
     scroll->scrollWheel({0, 90});
     scroll->scrollWheel({0, -500});
     EXPECT_EQ(scroll->contentOffset().y, 0) << "the wheel stays within the content";
+}
+
+// On its way an animated offset stands on whole device pixels (the renderer moves the pixels it
+// drew instead of drawing the content again); it ends exactly where it was sent.
+TEST_F(ScrollViewTest, AnAnimatedOffsetStepsOnWholePixels)
+{
+    const double scale = Screen::mainScreen().scale();
+    ASSERT_GT(scale, 0);
+    scroll->setContentOffset({0, 200});
+    scroll->setContentOffset({0, 333.3}, true);
+    int steps = 0;
+    while (scroll->contentOffset().y != 333.3 && steps < 120) {
+        advance(1.0 / 60);
+        ++steps;
+        const double y = scroll->contentOffset().y;
+        if (y != 333.3)
+            EXPECT_DOUBLE_EQ(y * scale, std::round(y * scale)) << "at step " << steps;
+    }
+    EXPECT_EQ(scroll->contentOffset().y, 333.3);
+    EXPECT_GT(steps, 5);
 }
 
 // A wait for the running animations to end (as before a screenshot) waits for an animated offset

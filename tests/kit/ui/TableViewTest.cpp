@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -157,6 +158,54 @@ TEST_F(TableViewTest, BatchInsertsAndDeletesKeepIndexPathsRight)
     table->deleteRowsAtIndexPaths({{1, 0}}, TableViewRowAnimation::automatic);
     EXPECT_EQ(table->numberOfRowsInSection(1), 5);
     EXPECT_EQ(shownAt({1, 0}), "b0");
+}
+
+// Rows that only move in a batch keep the heights they had; the inserted and reloaded rows are
+// measured, and nothing else is asked (a line added to a long chat measures itself alone).
+class HeightModel final : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<double> heights;
+    std::vector<int64_t> asked;
+    int64_t numberOfRowsInSection(TableView&, int64_t) override { return static_cast<int64_t>(heights.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, const IndexPath& p) override
+    {
+        return t.dequeueReusableCellWithIdentifier("row", p);
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& p) override
+    {
+        asked.push_back(p.row);
+        return heights[static_cast<size_t>(p.row)];
+    }
+};
+
+TEST_F(TableViewTest, ABatchMeasuresOnlyTheRowsItInsertsOrReloads)
+{
+    auto heights = std::make_shared<HeightModel>();
+    heights->heights = {10, 20, 30, 40, 50};
+    table->setDataSource(heights);
+    table->setDelegate(heights);
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->contentSize().height, 150);
+
+    // Delete the row of 20, insert one of 7 at 0 and one of 9 at the end, reload the row of 40
+    // (now 44); the delegate's other answers change too, but the moved rows keep theirs.
+    heights->heights = {7, 11, 33, 44, 55, 9};
+    heights->asked.clear();
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::none);
+    table->insertRowsAtIndexPaths({{0, 0}, {0, 5}}, TableViewRowAnimation::none);
+    table->reloadRowsAtIndexPaths({{0, 3}}, TableViewRowAnimation::none);
+    table->endUpdates();
+    std::sort(heights->asked.begin(), heights->asked.end());
+    EXPECT_EQ(heights->asked, (std::vector<int64_t>{0, 3, 5}));
+    const std::vector<double> expected = {7, 10, 30, 44, 50, 9};
+    for (int64_t r = 0; r < 6; ++r)
+        EXPECT_EQ(table->rectForRowAtIndexPath({0, r}).height(), expected[static_cast<size_t>(r)]) << r;
+    EXPECT_EQ(table->contentSize().height, 150);
+
+    // A reload asks for every row again.
+    table->reloadData();
+    EXPECT_EQ(table->contentSize().height, 7 + 11 + 33 + 44 + 55 + 9);
 }
 
 TEST_F(TableViewTest, ScrollToRowPositionsAreExact)

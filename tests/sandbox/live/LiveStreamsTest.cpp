@@ -387,7 +387,8 @@ TEST(LiveStall, APlaylistStaysUntilTheFaultEnds)
     };
     const Case cases[] = {
         {"stall:9001", true}, {"stall:", false},   {"stall:/live", false},   {"im-drop:10001", false},
-        {"im-drop:ab", false}, {"im-down:10001", false}, {"im-token", false}, {"im-sideways", false},
+        {"im-drop:ab", false}, {"im-down:10001", false}, {"im-token", false}, {"im-slow:4000", false},
+        {"im-slow:4s", false}, {"im-sideways", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
