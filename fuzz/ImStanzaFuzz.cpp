@@ -31,8 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (message.attributes.is_object() && message.attributes.contains("userid_from") && message.attributes["userid_from"].is_string())
             fuzz::require(message.attributes["userid_from"].get<std::string>() == message.sender, "the payload's sender is the stamped one");
     }
-    // What it read goes out and back the same.
-    const std::string to = message.room ? addresses.roomAddress(message.conversationId) : addresses.memberAddress("10002");
+    // What it read goes out and back the same: a private message to the other end of its
+    // conversation (its peer for this member's own, this member for another's).
+    std::string peer = addresses.self;
+    if (message.sender == addresses.self) {
+        for (const auto& member : message.members) {
+            if (member != addresses.self)
+                peer = member;
+        }
+        if (message.conversationId.starts_with("p_") && peer == addresses.self)
+            return 0;
+    }
+    const std::string to = message.room ? addresses.roomAddress(message.conversationId) : addresses.memberAddress(peer);
     std::string again = kit::im::encodeMessage(message, to, message.room);
     auto reparsed = kit::im::parseStanza(again);
     fuzz::require(reparsed.has_value(), "the encoded message is well-formed XML");

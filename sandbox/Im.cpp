@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
 #include <grp.h>
@@ -693,6 +694,28 @@ std::vector<std::string> ImServer::ejabberdBase() const
             "kiv" + std::to_string(port_) + "@localhost"};
 }
 
+namespace {
+
+uid_t gEjabberdUid = 0;
+
+int handOver(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::lchown(path, gEjabberdUid, static_cast<gid_t>(-1)) == 0 ? 0 : -1;
+}
+
+// Makes the folder and everything in it the ejabberd user's (links themselves, never what they
+// point at), without a shell.
+bool handToEjabberd(const std::string& folder)
+{
+    const passwd* user = ::getpwnam("ejabberd");
+    if (!user)
+        return false;
+    gEjabberdUid = user->pw_uid;
+    return ::nftw(folder.c_str(), handOver, 16, FTW_PHYS) == 0;
+}
+
+} // namespace
+
 bool ImServer::writeEjabberdFiles()
 {
     const std::string& folder = options_.folder;
@@ -717,8 +740,7 @@ bool ImServer::writeEjabberdFiles()
         return false;
     // ejabberdctl runs the server as its own user: the folder is that user's.
     if (::geteuid() == 0) {
-        const std::string command = "chown -R ejabberd '" + folder + "'";
-        if (std::system(command.c_str()) != 0)
+        if (!handToEjabberd(folder))
             return false;
         // ...and may pass through the folders above it (to pass, not to list them).
         for (std::string above = folder; above.rfind('/') != std::string::npos && above.rfind('/') > 0;) {

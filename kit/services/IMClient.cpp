@@ -647,7 +647,8 @@ std::shared_ptr<IMConversation> IMClient::knownConversation(const std::string& c
 std::shared_ptr<IMConversation> IMClient::conversationFor(const im::WireMessage& wire)
 {
     if (auto known = knownConversation(wire.conversationId)) {
-        if (!known->transient() && wire.conversationAttributes.is_object() && wire.sender != clientId_ &&
+        const bool member = std::find(known->members_.begin(), known->members_.end(), wire.sender) != known->members_.end();
+        if (!known->transient() && !wire.room && member && wire.conversationAttributes.is_object() && wire.sender != clientId_ &&
             known->attributes_ != wire.conversationAttributes) {
             known->attributes_ = wire.conversationAttributes;
         }
@@ -705,6 +706,11 @@ bool IMClient::receivedMessage(const im::WireMessage& wire, bool fromHistory, st
     conversation = conversationFor(wire);
     if (!conversation)
         return false;
+    if (conversation->transient() != wire.room) {
+        // Room lines come only from the room; a private message naming a room is not one.
+        log::warning("IM: dropped a message naming a conversation of the other kind");
+        return false;
+    }
     if (!conversation->transient() &&
         std::find(conversation->members_.begin(), conversation->members_.end(), wire.sender) == conversation->members_.end()) {
         log::warning("IM: dropped a message from a member outside its conversation");
@@ -759,6 +765,12 @@ void IMClient::createConversation(std::string name, std::vector<std::string> cli
         id = "c_" + newMessageId();
     }
     std::shared_ptr<IMConversation> conversation = options.unique ? knownConversation(id) : nullptr;
+    if (conversation) {
+        auto known = conversation->members_;
+        std::sort(known.begin(), known.end());
+        if (conversation->transient() || known != members)
+            conversation = nullptr; // not these members' own: a fresh one takes its place
+    }
     if (!conversation) {
         conversation = std::make_shared<IMConversation>(weak_from_this(), id);
         conversation->name_ = std::move(name);
@@ -766,7 +778,7 @@ void IMClient::createConversation(std::string name, std::vector<std::string> cli
         conversation->members_ = members;
         conversation->attributes_ = attributes.is_object() ? std::move(attributes) : Json::object();
         conversation->createAt_ = nowMs();
-        conversation = rememberConversation(conversation);
+        conversations_[id] = conversation;
         saveConversation(*conversation);
     }
     post([callback = std::move(callback), conversation] {

@@ -62,14 +62,6 @@ void later(std::function<void()> task)
     RunLoop::main().post(std::move(task));
 }
 
-bool restrictedCategory(const Json& attributes)
-{
-    if (!attributes.is_object() || !attributes.contains("category") || !attributes["category"].is_number())
-        return false;
-    const auto category = attributes["category"].get<int64_t>();
-    return category == 4 || category == 7 || category == 8 || category == 9;
-}
-
 // The member a host's ban names (its payload's userInfo.userId); empty for any other line.
 std::string bannedMember(const WireMessage& message)
 {
@@ -139,7 +131,7 @@ public:
             if (it == hub().rooms.end() || !it->second.occupants.count(this))
                 return answer(std::move(done), imError(IMClient::errorNotMember, "You are not currently connected to this chat"));
             Room& room = it->second;
-            if (restrictedCategory(message.attributes) && clientId_ != "0" && !room.owners.count(clientId_))
+            if (isOwnersCategory(message.attributes) && clientId_ != kServiceAccount && !room.owners.count(clientId_))
                 return answer(std::move(done), imError(IMClient::errorNotMember, "Only the host sends this"));
             if (auto ban = room.outcasts.find(clientId_); ban != room.outcasts.end()) {
                 if (Clock::now() < ban->second)

@@ -70,13 +70,24 @@ bool fail(std::string* why, const char* reason)
     return false;
 }
 
+size_t countChildren(const XmlNode& node, std::string_view name, std::string_view ns)
+{
+    return static_cast<size_t>(std::count_if(node.children.begin(), node.children.end(),
+                                             [&](const XmlNode& c) { return c.name == name && c.ns == ns; }));
+}
+
 // Reads the payload element and the server's time into `message`.
 bool readPayload(const XmlNode& stanza, WireMessage& message, std::string* why)
 {
     message.text = stanza.childText("body");
     if (message.text.size() > kMaxTextBytes)
         return fail(why, "text over the limit");
+    // One payload, and its parts in its own namespace: the server's rules read the same elements.
+    if (countChildren(stanza, "payload", kPayloadNamespace) > 1)
+        return fail(why, "more than one payload");
     if (const XmlNode* payload = stanza.child("payload", kPayloadNamespace)) {
+        if (countChildren(*payload, "attrs", kPayloadNamespace) > 1 || countChildren(*payload, "convattrs", kPayloadNamespace) > 1)
+            return fail(why, "more than one attribute element");
         message.messageId = payload->attributeOr("mid");
         message.conversationId = payload->attributeOr("conv");
         message.creator = payload->attributeOr("creator");
@@ -100,7 +111,7 @@ bool readPayload(const XmlNode& stanza, WireMessage& message, std::string* why)
                 start = comma + 1;
             }
         }
-        if (const XmlNode* attrs = payload->child("attrs")) {
+        if (const XmlNode* attrs = payload->child("attrs", kPayloadNamespace)) {
             if (attrs->text.size() > kMaxAttributesBytes)
                 return fail(why, "attributes over the limit");
             auto parsed = parseObject(attrs->text);
@@ -108,7 +119,7 @@ bool readPayload(const XmlNode& stanza, WireMessage& message, std::string* why)
                 return fail(why, "attributes not a JSON object");
             message.attributes = std::move(*parsed);
         }
-        if (const XmlNode* attrs = payload->child("convattrs")) {
+        if (const XmlNode* attrs = payload->child("convattrs", kPayloadNamespace)) {
             if (attrs->text.size() > kMaxAttributesBytes)
                 return fail(why, "conversation attributes over the limit");
             auto parsed = parseObject(attrs->text);
@@ -176,6 +187,10 @@ std::optional<Decoded> decodeArchived(const XmlNode& stanza, const XmlNode& resu
     auto decoded = decodeInner(*inner, addresses, why, depth + 1);
     if (!decoded || (decoded->kind != Decoded::Kind::privateMessage && decoded->kind != Decoded::Kind::roomMessage))
         return std::nullopt;
+    if (own && decoded->kind != Decoded::Kind::privateMessage) {
+        fail(why, "own archive holding a room line"); // room lines come from the room only
+        return std::nullopt;
+    }
     if (room && decoded->kind != Decoded::Kind::roomMessage) {
         fail(why, "room archive holding a private message");
         return std::nullopt;
@@ -287,16 +302,42 @@ std::optional<Decoded> decodeInner(const XmlNode& stanza, const Addresses& addre
     std::string peer = message.sender;
     if (message.sender == addresses.self && lowerEquals(to.host, addresses.domain) && isAddressPart(to.local))
         peer = to.local;
+    const std::string other = peer == message.sender ? addresses.self : peer;
     if (message.conversationId.empty())
-        message.conversationId = pairConversationId(message.sender, peer == message.sender ? addresses.self : peer);
+        message.conversationId = pairConversationId(message.sender, other);
     if (!isAddressPart(message.conversationId)) {
         fail(why, "bad conversation id");
         return std::nullopt;
     }
     // The conversation holds both ends whatever the payload lists.
-    for (const std::string& member : {message.sender, peer == message.sender ? addresses.self : peer}) {
+    for (const std::string& member : {message.sender, other}) {
         if (std::find(message.members.begin(), message.members.end(), member) == message.members.end())
             message.members.push_back(member);
+    }
+    // A private message belongs to a conversation of its two ends: a pair's id is the pair's own,
+    // a unique group's id is made of its members; anything else (a room's id, another pair's) is
+    // not the sender's to use.
+    const std::string& id = message.conversationId;
+    if (id.starts_with("p_")) {
+        if (id != pairConversationId(message.sender, other)) {
+            fail(why, "another pair's conversation");
+            return std::nullopt;
+        }
+        message.members = {message.sender, other};
+    } else if (id.starts_with("g_")) {
+        std::vector<std::string> sorted = message.members;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        std::string made = "g";
+        for (const auto& member : sorted)
+            made += "_" + member;
+        if (id != made) {
+            fail(why, "a group conversation of other members");
+            return std::nullopt;
+        }
+    } else if (!id.starts_with("c_")) {
+        fail(why, "not a private conversation's id");
+        return std::nullopt;
     }
     if (message.creator.empty() || !isAddressPart(message.creator))
         message.creator = message.sender;
@@ -459,11 +500,19 @@ std::string pairConversationId(const std::string& a, const std::string& b)
 
 bool isAddressPart(std::string_view text)
 {
-    if (text.empty() || text.size() > 128)
-        return false;
+    if (text.empty() || text.size() > 128 || text == "." || text == "..")
+        return false; // also a folder name of the client's store
     return std::all_of(text.begin(), text.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
     });
+}
+
+bool isOwnersCategory(const Json& attributes)
+{
+    if (!attributes.is_object() || !attributes.contains("category") || !attributes["category"].is_number())
+        return false;
+    const auto category = attributes["category"].get<int64_t>();
+    return category == 4 || category == 7 || category == 8 || category == 9;
 }
 
 } // namespace kit::im

@@ -99,7 +99,14 @@ std::string formatStamp(int64_t ms);
 // The pair conversation id of two members: the same whichever of them asks.
 std::string pairConversationId(const std::string& a, const std::string& b);
 
-// A member id or room id usable as an address's local part (letters, digits, '_', '-', '.').
+// A member id or room id usable as an address's local part (letters, digits, '_', '-', '.'; not
+// "." or "..").
 bool isAddressPart(std::string_view text);
+
+// The service account's member id: it speaks for the service in every room.
+inline constexpr const char* kServiceAccount = "0";
+
+// A room line whose category (4, 7, 8, 9) only the room's owner or the service account says.
+bool isOwnersCategory(const Json& attributes);
 
 } // namespace kit::im

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -39,6 +40,7 @@ constexpr const char* kMucUserNs = "http://jabber.org/protocol/muc#user";
 constexpr const char* kMamNs = "urn:xmpp:mam:2";
 constexpr int kMaxDepth = 16;
 constexpr size_t kMaxChildren = 512;
+constexpr size_t kMaxOccupants = 16384; // per room, of whom the client keeps who they are
 
 Error imError(int64_t code, std::string description)
 {
@@ -320,7 +322,7 @@ public:
         }
         if (message.room) {
             sendStanza(encodeMessage(message, addresses_.roomAddress(message.conversationId), true));
-            track(message.messageId, token);
+            track(message.messageId, token, addresses_.roomAddress(message.conversationId));
         } else {
             int sent = 0;
             for (const auto& member : message.members) {
@@ -328,7 +330,7 @@ public:
                     continue;
                 sendStanza(encodeMessage(message, addresses_.memberAddress(member), false));
                 ++sent;
-                track(message.messageId, sent == 1 ? token : 0);
+                track(message.messageId, sent == 1 ? token : 0, addresses_.memberAddress(member));
             }
             if (sent == 0)
                 postDone(token, imError(IMClient::errorNotMember, "The conversation has no other member"));
@@ -399,10 +401,17 @@ public:
     }
 
 private:
+    // Who is behind a nick in a room, as the room's presence gives it.
+    struct Occupant {
+        std::string member;      // the local part of its real address (empty: the room shows none)
+        std::string affiliation; // "owner", "member", "none", ...
+    };
     struct Join {
         uint64_t token = 0;
         std::vector<WireMessage> history;
         bool entered = false;
+        std::map<std::string, Occupant> occupants;
+        bool crowded = false; // more occupants came than it keeps
     };
     struct Query {
         uint64_t token = 0;
@@ -412,6 +421,7 @@ private:
         uint64_t sequence = 0;
         std::string id;
         uint64_t token = 0; // 0: a further copy of a message whose first copy completes it
+        std::string to;     // the bare address it went to
     };
 
     bool ready() const { return conn_ && opened_ && !closing_; }
@@ -422,7 +432,22 @@ private:
         ++outbound_;
     }
 
-    void track(const std::string& id, uint64_t token) { unacked_.push_back(Unacked{outbound_, id, token}); }
+    void track(const std::string& id, uint64_t token, std::string to) { unacked_.push_back(Unacked{outbound_, id, token, std::move(to)}); }
+
+    // An error answers a message of ours only when it names one still waiting for the server and
+    // comes from the server or from the address the message went to.
+    bool answersOurs(const std::string& id, const std::string& from) const
+    {
+        std::string bare = from.substr(0, from.find('/'));
+        std::transform(bare.begin(), bare.end(), bare.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        auto lower = [](std::string text) {
+            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return text;
+        };
+        const bool server = bare.empty() || bare == lower(addresses_.domain) || bare == lower(addresses_.bare());
+        return std::any_of(unacked_.begin(), unacked_.end(),
+                           [&](const Unacked& entry) { return entry.id == id && (server || bare == lower(entry.to)); });
+    }
 
     void requestAck()
     {
@@ -628,8 +653,11 @@ private:
         }
         switch (decoded->kind) {
         case Decoded::Kind::error: {
-            Error error = refusal(decoded->condition, decoded->reason);
-            refusals_[decoded->stanzaId] = error;
+            if (!answersOurs(decoded->stanzaId, node.attributeOr("from"))) {
+                log::warning("IM: dropped an error that answers no message of ours");
+                return;
+            }
+            refusals_[decoded->stanzaId] = refusal(decoded->condition, decoded->reason);
             return;
         }
         case Decoded::Kind::archived: {
@@ -651,6 +679,10 @@ private:
             auto it = joins_.find(decoded->roomId);
             if (it == joins_.end())
                 return; // a room this client is not in
+            if (isOwnersCategory(decoded->message.attributes) && !speaksForRoom(it->second, decoded->message.sender)) {
+                log::warning("IM: dropped a room line of the owner's kind from a member who is not the owner");
+                return;
+            }
             if (it->second.token && decoded->delayed) {
                 it->second.history.push_back(std::move(decoded->message));
                 return;
@@ -697,8 +729,10 @@ private:
             for (const auto& child : user->children)
                 self = self || (child.name == "status" && child.attributeOr("code") == "110");
         }
-        if (!self)
+        if (!self) {
+            noteOccupant(it->second, from.substr(slash == std::string::npos ? from.size() : slash + 1), type, user);
             return;
+        }
         if (type == "unavailable") {
             // Banned or kicked: the room is left.
             if (it->second.token)
@@ -707,6 +741,54 @@ private:
             return;
         }
         it->second.entered = true;
+    }
+
+    void noteOccupant(Join& join, const std::string& nick, const std::string& type, const XmlNode* user)
+    {
+        if (nick.empty())
+            return;
+        if (type == "unavailable") {
+            join.occupants.erase(nick);
+            return;
+        }
+        if (join.occupants.size() >= kMaxOccupants && !join.occupants.count(nick)) {
+            join.crowded = true; // from now on a nick it does not know is nobody's in particular
+            return;
+        }
+        Occupant occupant;
+        if (const XmlNode* item = user ? user->child("item", kMucUserNs) : nullptr) {
+            occupant.affiliation = item->attributeOr("affiliation", "none");
+            const std::string real = item->attributeOr("jid");
+            const std::string bare = real.substr(0, real.find('/'));
+            const auto at = bare.find('@');
+            if (at != std::string::npos && lowerEquals(bare.substr(at + 1), addresses_.domain))
+                occupant.member = bare.substr(0, at);
+            else if (!real.empty())
+                occupant.member = "?"; // someone of another service
+        }
+        join.occupants[nick] = std::move(occupant);
+    }
+
+    // Whether the nick may say a category only the room's owner or the service says. Where the
+    // room shows who is behind the nick, that member must be the nick's own and the owner (or the
+    // service account); a nick not in the room is the server's own (the server binds a nick to its
+    // member and checks these categories itself).
+    static bool speaksForRoom(const Join& join, const std::string& nick)
+    {
+        auto it = join.occupants.find(nick);
+        if (it == join.occupants.end())
+            return !join.crowded || nick == kServiceAccount;
+        const Occupant& occupant = it->second;
+        if (!occupant.member.empty() && occupant.member != nick)
+            return false;
+        return nick == kServiceAccount || occupant.affiliation == "owner";
+    }
+
+    static bool lowerEquals(const std::string& a, const std::string& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
     }
 
     void receivedIq(const XmlNode& node)

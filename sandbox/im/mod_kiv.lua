@@ -22,7 +22,22 @@ local function on_member_message(event)
 	local origin, stanza = event.origin, event.stanza;
 	if origin.type ~= "c2s" then return; end
 	local body = stanza:get_child_text("body");
+	-- One payload with at most one of each part, read in its own namespace (as clients read it).
+	local payloads = 0;
+	for _ in stanza:childtags("payload", xmlns_kiv) do payloads = payloads + 1; end
 	local ext = stanza:get_child("payload", xmlns_kiv);
+	local parts_ok = payloads <= 1;
+	if ext then
+		for _, name in ipairs({ "attrs", "convattrs" }) do
+			local count = 0;
+			for _ in ext:childtags(name) do count = count + 1; end
+			parts_ok = parts_ok and count <= 1;
+		end
+	end
+	if not parts_ok then
+		origin.send(st.error_reply(stanza, "modify", "not-acceptable", "One payload with one set of attributes"));
+		return true;
+	end
 	if body and #body > max_text then
 		origin.send(st.error_reply(stanza, "modify", "not-acceptable", "The text is longer than 8 KB"));
 		return true;

@@ -21,9 +21,17 @@ function take_bans()
 	return list;
 end
 
+-- The category of a line: its payload's attributes in the payload's own namespace, the element
+-- clients read; false for a line with more than one payload or attribute element.
 local function category_of(stanza)
+	local payloads = 0;
+	for _ in stanza:childtags("payload", xmlns_kiv) do payloads = payloads + 1; end
+	if payloads > 1 then return false; end
 	local ext = stanza:get_child("payload", xmlns_kiv);
 	if not ext then return nil; end
+	local count = 0;
+	for _ in ext:childtags("attrs") do count = count + 1; end
+	if count > 1 then return false; end
 	local attrs = json.decode(ext:get_child_text("attrs") or "");
 	if type(attrs) ~= "table" then return nil; end
 	return tonumber(attrs.category);
@@ -77,6 +85,10 @@ end
 module:hook("muc-occupant-groupchat", function(event)
 	local room, stanza = event.room, event.stanza;
 	local category = category_of(stanza);
+	if category == false then
+		event.origin.send(st.error_reply(stanza, "modify", "not-acceptable", "One payload with one set of attributes"));
+		return true;
+	end
 	if category == 2 then
 		local consult = consults[room.jid];
 		if consult and jid.node(jid.bare(event.from)) == consult.asker then answer(room.jid, consult); end

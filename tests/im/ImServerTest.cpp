@@ -69,6 +69,56 @@ TEST_F(ImServerTest, PrivateTextsWithAttributesBothWays)
     EXPECT_TRUE(recordA->messages[0]->attributes().is_object());
 }
 
+// A third member writes to A under the conversation id of A and B, and under the id of a room A
+// is in: neither lands. B's messages still reach A in the pair's own conversation, and A's
+// conversation with B holds A and B only.
+TEST_F(ImServerTest, AMemberCannotWriteIntoAnotherPairsConversationOrARoom)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest7", {"10006"}));
+    auto recordA = std::make_shared<ImRecorder>();
+    auto recordB = std::make_shared<ImRecorder>();
+    auto recordX = std::make_shared<ImRecorder>();
+    auto a = client("10001", recordA);
+    auto b = client("10002", recordB);
+    auto x = client("10003", recordX);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    ASSERT_TRUE(open(x).succeeded);
+    auto live = room(a, "imtest7");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(join(live).succeeded);
+    const size_t before = recordA->messages.size();
+
+    // As X's own client sends them (the server stamps X as the sender).
+    auto planted = [](std::string conv, Json attrs) {
+        return Json{{"op", "chat"}, {"from", "10003"}, {"to", "10001"}, {"body", "{\"userInfo\":{\"userId\":10003}}"},
+                    {"mid", "plant-" + conv}, {"conv", conv}, {"creator", "10003"}, {"members", Json::array({"10001", "10003"})},
+                    {"attrs", std::move(attrs)}};
+    };
+    EXPECT_TRUE(im().control(planted("p_10001_10002", Json{{"type", 0}})).value("ok", false));
+    EXPECT_TRUE(im().control(planted("imtest7", Json{{"category", 9}})).value("ok", false));
+    ASSERT_TRUE(im().chat("10003", "10001", "marker", Json::object()));
+    ASSERT_TRUE(waitFor([&] { return recordA->messages.size() > before; }));
+    ASSERT_EQ(recordA->messages.size(), before + 1) << recordA->messages.back()->text();
+    EXPECT_EQ(recordA->messages.back()->text(), "marker");
+    EXPECT_EQ(recordA->conversations.back()->conversationId(), "p_10001_10003");
+
+    auto fromB = privateWith(b, "10001");
+    ASSERT_TRUE(fromB);
+    EXPECT_TRUE(send(fromB, "the real one").succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordA->messages.size() == before + 2; }));
+    EXPECT_EQ(recordA->messages.back()->text(), "the real one");
+
+    auto withB = privateWith(a, "10002");
+    ASSERT_TRUE(withB);
+    EXPECT_EQ(withB->conversationId(), "p_10001_10002");
+    EXPECT_EQ(withB->members(), (std::vector<std::string>{"10001", "10002"}));
+    EXPECT_TRUE(send(withB, "to B").succeeded);
+    ASSERT_TRUE(waitFor([&] { return !recordB->messages.empty(); }));
+    EXPECT_EQ(recordB->texts(), std::vector<std::string>{"to B"});
+    EXPECT_TRUE(recordX->messages.empty());
+}
+
 TEST_F(ImServerTest, RoomLinesReachTheOthersOnceAndNotWhoQuit)
 {
     ASSERT_TRUE(im().ensureRoom("imtest1", {"10006"}));
@@ -292,6 +342,41 @@ TEST_F(ImServerTest, TheServerRefusesAViewersHostLinesAndABannedMembersLines)
     expected.insert(expected.end(), accepted, "{\"content\":\"still here?\"}");
     ASSERT_TRUE(waitFor([&] { return hostRecord->texts().size() >= expected.size(); }));
     EXPECT_EQ(hostRecord->texts(), expected);
+}
+
+// The host's and the service's kinds of room line (live ended, audience, bans, consulting) count
+// only from the room's owner or the service account, whoever the room's presence shows behind a
+// nick; the sandbox's say stands in for a server that lets any occupant's line through.
+TEST_F(ImServerTest, OwnersKindsOfRoomLineCountOnlyFromTheOwnerOrTheService)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest8", {"10006"}));
+    auto watcherRecord = std::make_shared<ImRecorder>();
+    auto host = client("10006");
+    auto viewer = client("10007");
+    auto watcher = client("10004", watcherRecord);
+    for (const auto& c : {host, viewer, watcher}) {
+        ASSERT_TRUE(open(c).succeeded);
+        auto joined = room(c, "imtest8");
+        ASSERT_TRUE(joined);
+        ASSERT_TRUE(join(joined).succeeded);
+    }
+    struct Line {
+        const char* from;
+        int category;
+        bool counts;
+    } lines[] = {
+        {"10007", 9, false}, {"10007", 8, false}, {"10007", 4, false}, {"10007", 7, false},
+        {"10006", 9, true},  {"0", 7, true},      {"10007", 1, true},
+    };
+    std::vector<std::string> expected;
+    for (const auto& line : lines) {
+        const std::string text = std::string(line.from) + "/" + std::to_string(line.category);
+        ASSERT_TRUE(im().say("imtest8", line.from, text, Json{{"category", line.category}}, 0));
+        if (line.counts)
+            expected.push_back(text);
+    }
+    ASSERT_TRUE(waitFor([&] { return watcherRecord->texts().size() >= expected.size(); }));
+    EXPECT_EQ(watcherRecord->texts(), expected);
 }
 
 // A host's ban lasts 1800 s on the sandbox's clock: refused until then, lifted at its time (the

@@ -68,14 +68,17 @@ TEST_F(IMClientTest, OpenAndCloseCompleteOnTheRunLoop)
 
 TEST_F(IMClientTest, OpenFailures)
 {
-    Answer noId;
-    auto anonymous = IMClient::create("");
-    anonymous->openWithCallback(record(noId));
-    runUntilIdle();
-    ASSERT_TRUE(noId.called && noId.error);
-    EXPECT_FALSE(noId.succeeded);
-    EXPECT_EQ(noId.error->domain, kIMErrorDomain);
-    EXPECT_EQ(noId.error->code, IMClient::errorInvalidClientId);
+    // No id, or one that would name a folder above the client's own store.
+    for (const char* id : {"", ".", ".."}) {
+        Answer noId;
+        auto anonymous = IMClient::create(id);
+        anonymous->openWithCallback(record(noId));
+        runUntilIdle();
+        ASSERT_TRUE(noId.called && noId.error) << id;
+        EXPECT_FALSE(noId.succeeded) << id;
+        EXPECT_EQ(noId.error->domain, kIMErrorDomain);
+        EXPECT_EQ(noId.error->code, IMClient::errorInvalidClientId) << id;
+    }
 
     IMService::shared().setReachable(false);
     auto client = IMClient::create("5");

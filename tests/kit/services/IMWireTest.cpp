@@ -48,6 +48,19 @@ TEST(IMWireTest, MalformedOrForeignMessagesAreDropped)
          "<message from='10002@kiv.test/r' type='chat' id='m9'><body>x</body></message></forwarded></result></message>"},
         {"no id at all", "<message from='10002@kiv.test/r' type='chat'><body>x</body></message>"},
         {"a chat state without a body", "<message from='10002@kiv.test/r' type='chat' id='c'/>"},
+        {"another pair's conversation", chat("10003@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1' conv='p_10001_10002'/>")},
+        {"a pair id the receiver is not in", chat("10002@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1' conv='p_10002_10003'/>")},
+        {"a room's id", chat("10002@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1' conv='conv9'/>")},
+        {"a group of other members",
+         chat("10002@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1' conv='g_10001_10002_10009' members='10001,10002'/>")},
+        {"a member id that is a folder name", chat("10002@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1' members='10001,..'/>")},
+        {"two payloads", chat("10002@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1'/><payload xmlns='urn:kiv:im:1' mid='m2'/>")},
+        {"two sets of attributes",
+         "<message from='conv9@rooms.kiv.test/10006' type='groupchat' id='x'><body>{}</body><payload xmlns='urn:kiv:im:1' mid='r1'>"
+         "<attrs>{\"category\":1}</attrs><attrs>{\"category\":9}</attrs></payload></message>"},
+        {"a room line in the member's own archive",
+         "<message from='10001@kiv.test'><result xmlns='urn:xmpp:mam:2' queryid='q' id='a'><forwarded xmlns='urn:xmpp:forward:0'>"
+         "<message from='conv9@rooms.kiv.test/10006' type='groupchat' id='m9'><body>x</body></message></forwarded></result></message>"},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -92,6 +105,21 @@ TEST(IMWireTest, RoomLinesSubjectsRefusalsAndArchives)
     EXPECT_EQ(line->message.sender, "10006");
     EXPECT_EQ(line->message.conversationId, "conv9");
     EXPECT_EQ(line->message.messageId, "r1") << "the payload's id over the stanza's";
+
+    // Only the payload's own attributes count: an element of another namespace is not read (the
+    // server's room rules read the same one).
+    auto foreign = decode("<message from='conv9@rooms.kiv.test/10007' type='groupchat' id='y'><body>{}</body>"
+                          "<payload xmlns='urn:kiv:im:1' mid='r2'><attrs xmlns='urn:other'>{\"category\":9}</attrs>"
+                          "<attrs>{\"category\":1}</attrs></payload></message>");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->message.attributes, (Json{{"category", 1}}));
+
+    for (const char* id : {"p_10001_10002", "g_10001_10002_10003", "c_any"}) {
+        auto own = decode(chat("10002@kiv.test/r", "<payload xmlns='urn:kiv:im:1' mid='m1' conv='" + std::string(id) +
+                                                       "' members='10001,10002,10003'/>"));
+        ASSERT_TRUE(own) << id;
+        EXPECT_EQ(own->message.conversationId, id);
+    }
 
     auto subject = decode("<message from='conv9@rooms.kiv.test' type='groupchat' id='s'><subject/></message>");
     ASSERT_TRUE(subject);
