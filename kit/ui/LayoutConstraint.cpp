@@ -63,10 +63,12 @@ struct ViewLayoutInfo {
     std::unique_ptr<SolveCache> fittingCache;
 };
 
+// Never destroyed: views that outlive the program's static objects (those of a shared screen kept
+// until exit) still forget their records as they go, after the statics' destruction has begun.
 std::unordered_map<const View*, std::unique_ptr<ViewLayoutInfo>>& registry()
 {
-    static std::unordered_map<const View*, std::unique_ptr<ViewLayoutInfo>> map;
-    return map;
+    static auto* map = new std::unordered_map<const View*, std::unique_ptr<ViewLayoutInfo>>();
+    return *map;
 }
 
 size_t sweepThreshold = 256;
