@@ -19,6 +19,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
 #include "kit/base/Timer.h"
 #include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
@@ -565,7 +566,8 @@ void XQMicroVideoViewController::compressVideo(const std::string& url,
     auto asset = kit::MediaAsset::assetWithURL(url);
     if (!asset)
         return;
-    std::string output = (std::filesystem::temp_directory_path() / "microVideoTmp.mov").string();
+    // In the program's own temporary folder, not the machine's shared one.
+    std::string output = kit::files::join(kit::files::temporaryFolder(), "microVideoTmp.mov");
     std::error_code ec;
     std::filesystem::remove(output, ec);
     auto exporter = kit::AssetExportSession::create(std::move(asset), kit::kAssetExportPresetMediumQuality);

@@ -6,6 +6,7 @@
 #include "Tools/Pictures/VideoEncoder.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/media/CaptureSession.h"
 #include "kit/ui/View.h"
@@ -39,7 +40,9 @@ void CameraEngine::resetShared()
 
 std::string CameraEngine::filePath(int index) const
 {
-    return (std::filesystem::temp_directory_path() / ("capture" + std::to_string(index) + ".mp4")).string();
+    // The program's own temporary folder (under its home), not the machine's shared one: another
+    // program there could have put a file, or a link, at this predictable name.
+    return kit::files::join(kit::files::temporaryFolder(), "capture" + std::to_string(index) + ".mp4");
 }
 
 void CameraEngine::startup(std::function<void()> block)

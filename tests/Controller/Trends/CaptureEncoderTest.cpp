@@ -11,6 +11,7 @@
 #include "Tools/Pictures/CameraEngine.h"
 #include "Tools/Pictures/VideoEncoder.h"
 #include "Tools/Pictures/XQCamera.h"
+#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/media/CaptureSession.h"
@@ -212,6 +213,8 @@ TEST_F(CaptureEncoderTest, EngineLeavesPausesOutOfTheFileAndNumbersItsFiles)
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stopped; }, 180));
     ASSERT_FALSE(url.empty());
     EXPECT_EQ(std::filesystem::path(url).filename(), "capture0.mp4");
+    // In the program's own temporary folder, not the machine's shared one.
+    EXPECT_EQ(std::filesystem::path(url).parent_path(), std::filesystem::path(kit::files::temporaryFolder()));
     EXPECT_EQ(engine->currentFile(), 1);
     auto asset = kit::MediaAsset::assetWithURL(url);
     EXPECT_EQ(asset->videoCodec(), "h264");
@@ -228,7 +231,7 @@ TEST_F(CaptureEncoderTest, EngineLeavesPausesOutOfTheFileAndNumbersItsFiles)
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stopped; }, 180));
     EXPECT_TRUE(url.empty());
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "capture0.mp4", ec);
+    std::filesystem::remove(kit::files::join(kit::files::temporaryFolder(), "capture0.mp4"), ec);
 }
 
 TEST_F(CaptureEncoderTest, CameraHolderAndThumbnail)
