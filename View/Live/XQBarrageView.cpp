@@ -77,7 +77,6 @@ std::shared_ptr<XQBarrageLabel> XQBarrageView::dequeueLabel()
     // Font and rounding are set once, here: a reused label keeps those of its making.
     auto label = XQBarrageLabel::create();
     label->setFont(XQTheme::fontMedium(kFontSize));
-    label->bgView()->layer().setMasksToBounds(true);
     label->bgView()->layer().setCornerRadius(lineHeight_ * 0.5);
     return label;
 }
