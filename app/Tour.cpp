@@ -211,6 +211,10 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
             step.kind = TourStep::Kind::Clear;
             if (args != 0)
                 return fail("clear takes nothing");
+        } else if (verb == "return") {
+            step.kind = TourStep::Kind::Return;
+            if (args != 0)
+                return fail("return takes nothing");
         } else if (verb == "memorywarning") {
             step.kind = TourStep::Kind::MemoryWarning;
             if (args != 0)

@@ -15,6 +15,7 @@
 //   swipeback                    a left-edge swipe (the navigation pop gesture)
 //   type "TEXT"                  text typed into the first responder
 //   clear                        the text field being edited is emptied, as by backspace presses
+//   return                       the return key pressed in the text field being edited
 //                                (a field that comes filled in, the last login's number say)
 //   shot NAME                    a screenshot NAME.png in the shots folder
 //   expect "TEXT" [COUNT]        fails the tour unless TEXT is on screen (a toast's text included);
@@ -47,6 +48,7 @@ struct TourStep {
         SwipeBack,
         Type,
         Clear,
+        Return,
         Shot,
         Expect,
         WaitFor,

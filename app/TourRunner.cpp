@@ -232,6 +232,12 @@ bool TourRunner::runStep(const TourStep& step)
             return false;
         }
         return true;
+    case Kind::Return:
+        if (!kit::testing::pressReturn()) {
+            error_ = "no text field is being edited";
+            return false;
+        }
+        return true;
     case Kind::Clear: {
         auto* input = kit::activeTextInput();
         if (!input) {
