@@ -121,8 +121,9 @@ std::shared_ptr<Image> videoFirstFrame(const std::string& url)
     AVDictionary* options = nullptr;
     const bool remote = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     // A local file reads only local files: a playlist inside it cannot make the reader fetch an
-    // address from the network.
-    av_dict_set(&options, "protocol_whitelist", remote ? "file,http,https,tcp,tls,crypto" : "file", 0);
+    // address from the network; a remote one reads only the network: a playlist it serves cannot
+    // make the reader open a file of this machine.
+    av_dict_set(&options, "protocol_whitelist", remote ? "http,https,tcp,tls,crypto" : "file", 0);
     av_dict_set(&options, "rw_timeout", "10000000", 0); // 10 s without data ends the read
     std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
     int opened = avformat_open_input(&in.format, path.c_str(), nullptr, &options);

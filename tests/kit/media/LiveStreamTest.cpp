@@ -17,6 +17,7 @@ extern "C" {
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
+#include "kit/graphics/VideoFrame.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/media/MediaReader.h"
 #include "kit/media/PlaybackEngine.h"
@@ -329,6 +330,30 @@ TEST_F(LiveStreamTest, ServerAddressesLeadToWebProtocolsOnly)
         }
         player->shutdown();
     }
+    files::remove(folder);
+}
+
+// The first-frame reader (a video row's cover) keeps the same rule: a served playlist's first
+// frame comes over the web, and one whose playlist names a file of this machine gives none.
+TEST_F(LiveStreamTest, AFirstFrameOfAServedPlaylistIsReadOverTheWebOnly)
+{
+    media_test::MovieSpec spec;
+    spec.seconds = 1;
+    spec.container = "mpegts";
+    std::string segment = media_test::writeMovie("cover-segment.ts", spec);
+    std::string folder = files::join(files::temporaryFolder(), "cover-addresses");
+    files::remove(folder);
+    ASSERT_TRUE(files::makeFolders(folder));
+    ASSERT_TRUE(files::writeAtomically(folder + "/seg.ts", files::read(segment).value_or("")));
+    auto playlist = [](const std::string& uri) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.0,\n" + uri +
+               "\n#EXT-X-ENDLIST\n";
+    };
+    ASSERT_TRUE(files::writeAtomically(folder + "/served.m3u8", playlist("seg.ts")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/local.m3u8", playlist("file://" + segment)));
+    FolderServer server(folder);
+    EXPECT_TRUE(videoFirstFrame(server.url("served.m3u8")));
+    EXPECT_FALSE(videoFirstFrame(server.url("local.m3u8")));
     files::remove(folder);
 }
 
