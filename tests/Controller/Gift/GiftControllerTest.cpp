@@ -159,20 +159,7 @@ protected:
         if (auto it = senders_.find(from); it != senders_.end())
             return it->second.second;
         auto client = kit::IMClient::create(std::to_string(from));
-        bool opened = false;
-        client->openWithCallback([&](bool, std::optional<kit::Error>) { opened = true; });
-        EXPECT_TRUE(waitFor([&] { return opened; }, 30));
-        std::shared_ptr<kit::IMConversation> conversation;
-        bool found = false;
-        client->conversationForId(kConversation, [&](std::shared_ptr<kit::IMConversation> c, std::optional<kit::Error>) {
-            conversation = c;
-            found = true;
-        });
-        EXPECT_TRUE(waitFor([&] { return found; }, 30));
-        bool joined = false;
-        if (conversation)
-            conversation->joinWithCallback([&](bool, std::optional<kit::Error>) { joined = true; });
-        EXPECT_TRUE(waitFor([&] { return joined; }, 30));
+        auto conversation = openAndJoin(*client, kConversation);
         senders_[from] = {client, conversation};
         return conversation;
     }

@@ -82,6 +82,25 @@ protected:
         return std::dynamic_pointer_cast<Tab>(page.mutilController()->viewControllers().at(index));
     }
 
+    // The rich goods item's page once its everything tab has its first page and the first-use hint
+    // is gone; none when the page or its list did not come.
+    std::shared_ptr<XQGoodsDetailFrameViewController> openRichPage()
+    {
+        auto page = openById(kRichGoods);
+        if (!page || !waitForList(*tab<XQGoodsAllViewController>(*page, 0)))
+            return nullptr;
+        dismissGoodsHint();
+        return page;
+    }
+
+    // The reviews tab of `page`, tapped and loaded; none when its list did not come.
+    std::shared_ptr<XQGoodsReplyViewController> openReviews(XQGoodsDetailFrameViewController& page)
+    {
+        tapTab(page, "点评");
+        auto reviews = tab<XQGoodsReplyViewController>(page, 1);
+        return reviews && waitForList(*reviews) ? reviews : nullptr;
+    }
+
     // Taps the tab bar's title and lets the pager come to rest on that tab.
     void tapTab(XQGoodsDetailFrameViewController& page, const std::string& title)
     {
@@ -142,12 +161,10 @@ TEST_F(GoodsPageTest, OpenedByIdShowsTheTitleThenTheFirstPageFillsHeaderAndBar)
 
 TEST_F(GoodsPageTest, HeaderAndTabBarFollowAScrolledListUntilTheTabBarRestsUnderTheBar)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
-    tapTab(*page, "点评");
-    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
-    ASSERT_TRUE(waitForList(*reviews));
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
+    auto reviews = openReviews(*page);
+    ASSERT_TRUE(reviews);
     auto table = reviews->tableView();
     table->layoutIfNeeded();
     ASSERT_GT(table->contentSize().height, 700) << "ten measured reviews fill the screen";
@@ -184,9 +201,8 @@ TEST_F(GoodsPageTest, HeaderAndTabBarFollowAScrolledListUntilTheTabBarRestsUnder
 
 TEST_F(GoodsPageTest, TabTitlesRecordTheirEventsAndIgnoreNothingElse)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     struct Case {
         const char* title;
         const char* value; // none for the everything tab
@@ -214,9 +230,8 @@ TEST_F(GoodsPageTest, TabTitlesRecordTheirEventsAndIgnoreNothingElse)
 // own record, and asks a later page by the last id when its list is scrolled to the end.
 TEST_F(GoodsPageTest, FamilyTabsAskTheirTypeKeepTheirRecordAndPageByTheLastId)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     struct Case {
         const char* title;
         size_t index;
@@ -370,9 +385,8 @@ TEST_F(GoodsPageTest, TopicAndIdentifyTabsShowTheirCompactRowAndOpenIt)
 // The trends tab shows three trends a row; a picture opens its own trend.
 TEST_F(GoodsPageTest, TheTrendsTabsPicturesOpenTheirOwnTrend)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     tapTab(*page, "动态");
     auto trends = tab<XQGoodsTrendsViewController>(*page, 2);
     ASSERT_TRUE(trends && waitForList(*trends));
@@ -430,9 +444,8 @@ TEST_F(GoodsPageTest, SevenTrendsMakeThreeRows)
 // item's last visit left.
 TEST_F(GoodsPageTest, AFailedFirstPageKeepsTheCachedRows)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     const size_t rows = tab<XQGoodsAllViewController>(*page, 0)->dataSource()->modelArray().size();
     ASSERT_GT(rows, 0u);
     nav_->popViewControllerAnimated(false);
@@ -469,9 +482,8 @@ TEST_F(GoodsPageTest, AFailedFirstPageKeepsTheCachedRows)
 
 TEST_F(GoodsPageTest, WantFlipsAtOnceAndARefusalPutsMarkAndCountBack)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     auto header = page->headerView();
     ASSERT_FALSE(header->isWant());
     ASSERT_TRUE(tapView(header->wantButton(), [&] {
@@ -587,9 +599,8 @@ TEST_F(GoodsPageTest, ARefusedWantAfterAQuickUnwantEndsAtWhatTheServerHolds)
 
 TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     KQUserManager::sharedInstance().logout();
     settle();
     for (auto button : {page->headerView()->wantButton(), page->headerView()->ownedButton(), page->editButton()}) {
@@ -612,9 +623,8 @@ TEST_F(GoodsPageTest, AGuestsWantReviewAndCoverOpenOnlyTheLoginBox)
 
 TEST_F(GoodsPageTest, TheReviewComposerKeepsTheBarHiddenAndANewReviewReloadsTheReviews)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     EXPECT_TRUE(nav_->isNavigationBarHidden());
     tapTab(*page, "点评");
     auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
@@ -666,9 +676,8 @@ TEST_F(GoodsPageTest, TheReviewComposerKeepsTheBarHiddenAndANewReviewReloadsTheR
 // "换封面" for a member: the camera or the album for the item's picture, each recorded.
 TEST_F(GoodsPageTest, TheCoverButtonOffersTheCameraAndTheAlbum)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
     const size_t before = analyticsRecords().size();
     ASSERT_TRUE(tapView(page->editButton()));
     advance(0.5); // the sheet rises
@@ -693,12 +702,10 @@ TEST_F(GoodsPageTest, TheCoverButtonOffersTheCameraAndTheAlbum)
 // (on the virtual clock), once the pager has come to rest.
 TEST_F(GoodsPageTest, ATabSwitchSlidesTheHeaderOverAQuarterSecond)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
-    tapTab(*page, "点评");
-    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
-    ASSERT_TRUE(waitForList(*reviews));
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
+    auto reviews = openReviews(*page);
+    ASSERT_TRUE(reviews);
     reviews->tableView()->layoutIfNeeded();
     scrollTo(*reviews->tableView(), 80);
     settle();
@@ -748,12 +755,10 @@ TEST_F(GoodsPageTest, TheHintShowsOnTheFirstGoodsPageOnly)
 
 TEST_F(GoodsPageTest, ReviewsTabPagesMeasuresOnceAndShowsItsEmptyState)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
-    tapTab(*page, "点评");
-    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
-    ASSERT_TRUE(waitForList(*reviews));
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
+    auto reviews = openReviews(*page);
+    ASSERT_TRUE(reviews);
     auto table = reviews->tableView();
     EXPECT_EQ(table->numberOfRowsInSection(0), 10);
     EXPECT_TRUE(reviews->emptyView()->isHidden());
@@ -786,12 +791,10 @@ TEST_F(GoodsPageTest, ReviewsTabPagesMeasuresOnceAndShowsItsEmptyState)
 
 TEST_F(GoodsPageTest, DeletingOwnReviewAsksFirstAndReloadsFromTheFirstPage)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
-    tapTab(*page, "点评");
-    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
-    ASSERT_TRUE(waitForList(*reviews));
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
+    auto reviews = openReviews(*page);
+    ASSERT_TRUE(reviews);
     auto table = reviews->tableView();
     // Review 3225 is member 10001's own: its delete button shows; 3224 (another member's) has none.
     auto own = std::dynamic_pointer_cast<XQGoodsReplyCell>(table->cellForRowAtIndexPath({0, 0}));
@@ -819,12 +822,10 @@ TEST_F(GoodsPageTest, DeletingOwnReviewAsksFirstAndReloadsFromTheFirstPage)
 // A delete the server refuses leaves the review in the list and says why.
 TEST_F(GoodsPageTest, ARefusedReviewDeleteStaysAndSaysWhy)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
-    tapTab(*page, "点评");
-    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
-    ASSERT_TRUE(waitForList(*reviews));
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
+    auto reviews = openReviews(*page);
+    ASSERT_TRUE(reviews);
     sandbox().server().router().replace("POST", "/goods/delScore", sandbox::Access::login,
                                         [](sandbox::Context&) { return sandbox::Reply::fail(400, "点评已有回复，不能删除"); });
     const size_t rows = reviews->dataSource()->modelArray().size();
@@ -847,12 +848,10 @@ TEST_F(GoodsPageTest, ARefusedReviewDeleteStaysAndSaysWhy)
 
 TEST_F(GoodsPageTest, ARowOpensTheReviewAndTheReplyIconOpensItReadyToReply)
 {
-    auto page = openById(kRichGoods);
-    ASSERT_TRUE(page && waitForList(*tab<XQGoodsAllViewController>(*page, 0)));
-    dismissGoodsHint();
-    tapTab(*page, "点评");
-    auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
-    ASSERT_TRUE(waitForList(*reviews));
+    auto page = openRichPage();
+    ASSERT_TRUE(page);
+    auto reviews = openReviews(*page);
+    ASSERT_TRUE(reviews);
     ASSERT_TRUE(tapRow(*reviews->tableView(), {0, 1}));
     auto detail = top<XQGoodsReplyDetailController>();
     ASSERT_TRUE(detail);

@@ -167,17 +167,15 @@ protected:
             lines.emplace_back(category, message->text());
         }
     };
-    std::shared_ptr<kit::IMClient> listen(const std::string& room, const std::string& member = "10006")
+    // Opens `client` and joins it to `room` (none when the room is not found).
+    std::shared_ptr<kit::IMConversation> openAndJoin(kit::IMClient& client, const std::string& room)
     {
-        listener_ = std::make_shared<Listener>();
-        peer_ = kit::IMClient::create(member);
-        peer_->setDelegate(listener_);
         bool opened = false;
-        peer_->openWithCallback([&](bool, std::optional<kit::Error>) { opened = true; });
+        client.openWithCallback([&](bool, std::optional<kit::Error>) { opened = true; });
         EXPECT_TRUE(waitFor([&] { return opened; }, 30));
         std::shared_ptr<kit::IMConversation> conversation;
         bool found = false;
-        peer_->conversationForId(room, [&](std::shared_ptr<kit::IMConversation> c, std::optional<kit::Error>) {
+        client.conversationForId(room, [&](std::shared_ptr<kit::IMConversation> c, std::optional<kit::Error>) {
             conversation = c;
             found = true;
         });
@@ -186,7 +184,15 @@ protected:
         if (conversation)
             conversation->joinWithCallback([&](bool, std::optional<kit::Error>) { joined = true; });
         EXPECT_TRUE(waitFor([&] { return joined; }, 30));
-        peerRoom_ = conversation;
+        return conversation;
+    }
+
+    std::shared_ptr<kit::IMClient> listen(const std::string& room, const std::string& member = "10006")
+    {
+        listener_ = std::make_shared<Listener>();
+        peer_ = kit::IMClient::create(member);
+        peer_->setDelegate(listener_);
+        peerRoom_ = openAndJoin(*peer_, room);
         return peer_;
     }
     // The lines of a category the listener read.

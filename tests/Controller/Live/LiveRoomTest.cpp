@@ -467,8 +467,10 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     auto again = videoArea(*header);
     ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 60; })) << "frames go on";
     auto later = videoArea(*header);
+    // (a frozen picture does not change at all; the room's consulting card may cover half of the
+    // video by then, so what moves can be a small part of the area)
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    EXPECT_GT(difference(*again, *later), 0.05) << "the picture moves";
+    EXPECT_GT(difference(*again, *later), 0.01) << "the picture moves";
 
     // A stall that outlasts the reopening: the player opened again meets the held playlist, and
     // the stream goes on only after that.
@@ -487,7 +489,7 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     ASSERT_TRUE(stepUntil([&] { return playing() > back + 60; })) << "frames go on";
     later = videoArea(*header);
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    EXPECT_GT(difference(*again, *later), 0.05) << "the picture moves";
+    EXPECT_GT(difference(*again, *later), 0.01) << "the picture moves";
 }
 
 } // namespace

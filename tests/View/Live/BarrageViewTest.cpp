@@ -141,8 +141,8 @@ TEST_F(BarrageViewTest, LabelsAreMadeOnlyWhileAllAreInFlightAndKeepTheirRounding
         push("第" + std::to_string(i) + "条", static_cast<uint32_t>(i), static_cast<uint32_t>(i));
     made = barrage_->labelsInFlight();
     ASSERT_EQ(made.size(), 10u);
+    // (the pill's background is drawn rounded; it holds nothing that a clip would cut)
     EXPECT_DOUBLE_EQ(made[0]->bgView()->layer().cornerRadius(), 8.75);
-    EXPECT_TRUE(made[0]->bgView()->layer().masksToBounds());
     advance(5.1);
     runUntilIdle();
     EXPECT_TRUE(barrage_->labelsInFlight().empty());

@@ -266,25 +266,33 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
     files::remove(folder);
 }
 
+// A folder `name` under the temporary folder holding a one-second segment "seg.ts", "served.m3u8"
+// naming it, and "local.m3u8" naming the same segment as a file of this machine (`segment`).
+bool writePlaylistFolder(const std::string& name, std::string& segment, std::string& folder)
+{
+    media_test::MovieSpec spec;
+    spec.seconds = 1;
+    spec.container = "mpegts";
+    segment = media_test::writeMovie(name + "-segment.ts", spec);
+    folder = files::join(files::temporaryFolder(), name);
+    files::remove(folder);
+    auto playlist = [](const std::string& uri) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.0,\n" + uri +
+               "\n#EXT-X-ENDLIST\n";
+    };
+    return files::makeFolders(folder) &&
+           files::writeAtomically(folder + "/seg.ts", files::read(segment).value_or("")) &&
+           files::writeAtomically(folder + "/served.m3u8", playlist("seg.ts")) &&
+           files::writeAtomically(folder + "/local.m3u8", playlist("file://" + segment));
+}
+
 // The media player opens a server's addresses only, and what they lead to may only be web
 // protocols: a playlist naming a local file, a redirect to one, or an address that is a local
 // file fail without a picture, while the same segment served over HTTP plays.
 TEST_F(LiveStreamTest, ServerAddressesLeadToWebProtocolsOnly)
 {
-    media_test::MovieSpec spec;
-    spec.seconds = 1;
-    spec.container = "mpegts";
-    std::string segment = media_test::writeMovie("local-segment.ts", spec);
-    std::string folder = files::join(files::temporaryFolder(), "refused-addresses");
-    files::remove(folder);
-    ASSERT_TRUE(files::makeFolders(folder));
-    ASSERT_TRUE(files::writeAtomically(folder + "/seg.ts", files::read(segment).value_or("")));
-    auto playlist = [](const std::string& uri) {
-        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.0,\n" + uri +
-               "\n#EXT-X-ENDLIST\n";
-    };
-    ASSERT_TRUE(files::writeAtomically(folder + "/served.m3u8", playlist("seg.ts")));
-    ASSERT_TRUE(files::writeAtomically(folder + "/local.m3u8", playlist("file://" + segment)));
+    std::string segment, folder;
+    ASSERT_TRUE(writePlaylistFolder("refused-addresses", segment, folder));
     FolderServer server(folder);
     server.redirect("/moved.ts", "file://" + segment);
 
@@ -337,20 +345,8 @@ TEST_F(LiveStreamTest, ServerAddressesLeadToWebProtocolsOnly)
 // frame comes over the web, and one whose playlist names a file of this machine gives none.
 TEST_F(LiveStreamTest, AFirstFrameOfAServedPlaylistIsReadOverTheWebOnly)
 {
-    media_test::MovieSpec spec;
-    spec.seconds = 1;
-    spec.container = "mpegts";
-    std::string segment = media_test::writeMovie("cover-segment.ts", spec);
-    std::string folder = files::join(files::temporaryFolder(), "cover-addresses");
-    files::remove(folder);
-    ASSERT_TRUE(files::makeFolders(folder));
-    ASSERT_TRUE(files::writeAtomically(folder + "/seg.ts", files::read(segment).value_or("")));
-    auto playlist = [](const std::string& uri) {
-        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.0,\n" + uri +
-               "\n#EXT-X-ENDLIST\n";
-    };
-    ASSERT_TRUE(files::writeAtomically(folder + "/served.m3u8", playlist("seg.ts")));
-    ASSERT_TRUE(files::writeAtomically(folder + "/local.m3u8", playlist("file://" + segment)));
+    std::string segment, folder;
+    ASSERT_TRUE(writePlaylistFolder("cover-addresses", segment, folder));
     FolderServer server(folder);
     EXPECT_TRUE(videoFirstFrame(server.url("served.m3u8")));
     EXPECT_FALSE(videoFirstFrame(server.url("local.m3u8")));
