@@ -180,11 +180,17 @@ void XQChatManager::open(uint64_t generation)
             self->checkLoginThenOpen(generation);
             return;
         }
-        kit::dispatch::after(kRetrySeconds, [weak, generation] {
-            auto self = weak.lock();
-            if (self && self->linkGeneration_ == generation && !self->closing_)
-                self->openLink();
-        });
+        self->openAgainLater(generation);
+    });
+}
+
+void XQChatManager::openAgainLater(uint64_t generation)
+{
+    std::weak_ptr<XQChatManager> weak = weak_from_this();
+    kit::dispatch::after(kRetrySeconds, [weak, generation] {
+        auto self = weak.lock();
+        if (self && self->linkGeneration_ == generation && !self->closing_)
+            self->openLink();
     });
 }
 
@@ -206,11 +212,7 @@ void XQChatManager::checkLoginThenOpen(uint64_t generation)
         auto self = weak.lock();
         if (!self || self->linkGeneration_ != generation || loggedInUserId() != member)
             return;
-        kit::dispatch::after(kRetrySeconds, [weak, generation] {
-            auto self = weak.lock();
-            if (self && self->linkGeneration_ == generation && !self->closing_)
-                self->openLink();
-        });
+        self->openAgainLater(generation);
     });
 }
 

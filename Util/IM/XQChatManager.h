@@ -129,6 +129,8 @@ public:
 private:
     void open(uint64_t linkGeneration);
     void checkLoginThenOpen(uint64_t linkGeneration);
+    // Opens the link again after the retry wait, unless it was closed or reopened meanwhile.
+    void openAgainLater(uint64_t linkGeneration);
     void loadCache(const std::string& clientId);
     void onCacheQueue(std::function<void()> task);
     void saveLocked();
