@@ -154,14 +154,13 @@ function(kiv_test name)
   endforeach()
   target_link_libraries(${name} PRIVATE kiv_options ${hooks} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
-  # A program on the screens reads the screens' common headers from its own set, one on the
-  # composition root also the application fixture's.
+  # A program on the composition root reads the screens' common headers and the application
+  # fixture's from its own set (the views' few programs take the common one: a set of their own cost
+  # more to build than it saved them).
   set(pch kiv_pch_test)
   foreach(dep IN LISTS ARG_DEPS)
-    if(dep MATCHES "^(app_view|app_controller)$" AND NOT pch STREQUAL "kiv_pch_test_app")
+    if(dep MATCHES "^(app_shell|kiv_app)$")
       set(pch kiv_pch_test_screens)
-    elseif(dep MATCHES "^(app_shell|kiv_app)$")
-      set(pch kiv_pch_test_app)
     endif()
   endforeach()
   kiv_use_pch(${name} ${pch})
@@ -262,15 +261,14 @@ set(KIV_PCH_SCREENS
   "Util/VexorConstants.h"
   "ui/RZNavigationBaseViewController.h" "ui/XQViewController.h" "ui/XQTableViewCell.h"
   "ui/XQTableViewController.h")
-# The test programs: kit's views, GoogleTest and the API's facade base; those on the screens also the
-# screens' set; those on the composition root (app_shell, kiv_app) also the application fixture and
-# the screen driver that nearly all of their files include (with the sandbox, the core's services and
-# the program's delegate below them: about a second of every batch).
+# The test programs: kit's views, GoogleTest and the API's facade base; those on the composition root
+# (app_shell, kiv_app) also the screens' set, the application fixture and the screen driver that
+# nearly all of their files include (with the sandbox, the core's services and the program's
+# delegate below them: about a second of every batch).
 set(KIV_PCH_TEST_COMMON <filesystem> <fstream> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
 set(KIV_PCH_TEST ${KIV_PCH_UI} ${KIV_PCH_TEST_COMMON})
-set(KIV_PCH_TEST_SCREENS ${KIV_PCH_SCREENS} ${KIV_PCH_TEST_COMMON})
-set(KIV_PCH_TEST_APP
-  ${KIV_PCH_TEST_SCREENS}
+set(KIV_PCH_TEST_SCREENS
+  ${KIV_PCH_SCREENS} ${KIV_PCH_TEST_COMMON}
   "tests/support/AppFixture.h" "tests/support/ScreenDriver.h" "shell/KivAppDelegate.h")
 
 # kiv_pch_holder(NAME PIE|PIC|SCREENS|API|PROGRAM HEADERS...): a target that only builds the
@@ -314,7 +312,6 @@ if(KIV_PCH)
   kiv_pch_holder(kiv_pch_ui PIC ${KIV_PCH_UI})
   kiv_pch_holder(kiv_pch_test PIE ${KIV_PCH_TEST})
   kiv_pch_holder(kiv_pch_test_screens PIE ${KIV_PCH_TEST_SCREENS})
-  kiv_pch_holder(kiv_pch_test_app PIE ${KIV_PCH_TEST_APP})
   kiv_pch_holder(kiv_pch_screens SCREENS ${KIV_PCH_SCREENS})
   if(KIV_API_OPTIMIZE)
     kiv_pch_holder(kiv_pch_api API ${KIV_PCH_BASE})
