@@ -10,7 +10,7 @@ std::shared_ptr<kit::ViewController> XQChatPictureBrowser(const std::string& add
     if (!XQChatIsWebAddress(address))
         return nullptr;
     return ScreenRouter::shared().make(XQPhotoBrowserRoute{.photoURLs = {address},
-                                                           .sizeFixed = true,
+                                                           .sizeFixed = 1,
                                                            .displayDoneButton = false,
                                                            .displayActionButton = true,
                                                            .displayCounterLabel = true,
