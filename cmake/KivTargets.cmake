@@ -293,6 +293,33 @@ function(kiv_pch_holder name mode)
   elseif(mode STREQUAL "API")
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
   endif()
+  # CMake gives the cmake_pch.hxx it writes the time of the set's first header on disk
+  # (kit/base/Json.h), so a set whose list of headers changed would keep the precompiled header made
+  # from the old list, which clang then refuses ("has been modified since the precompiled header was
+  # built"). A changed list removes it here, so that it is made again, and every unit using it with
+  # it. The list is kept beside it; a directory configured before that compares the number of headers.
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir)
+  string(REPLACE ";" "\n" headers "${ARGN}")
+  if(EXISTS ${dir}/cmake_pch.hxx.pch)
+    set(changed FALSE)
+    if(EXISTS ${dir}/kiv-headers.txt)
+      file(READ ${dir}/kiv-headers.txt had)
+      if(NOT had STREQUAL headers)
+        set(changed TRUE)
+      endif()
+    elseif(EXISTS ${dir}/cmake_pch.hxx)
+      file(STRINGS ${dir}/cmake_pch.hxx had REGEX "^#include ")
+      list(LENGTH had count)
+      list(LENGTH ARGN wanted)
+      if(NOT count EQUAL wanted)
+        set(changed TRUE)
+      endif()
+    endif()
+    if(changed)
+      file(REMOVE ${dir}/cmake_pch.hxx.pch)
+    endif()
+  endif()
+  file(WRITE ${dir}/kiv-headers.txt "${headers}")
   target_precompile_headers(${name} PRIVATE ${ARGN})
   # clang checks, for every unit, that each header its precompiled header was made from is still
   # at the path it was read from, with the same size (and, unless -fno-pch-timestamp, the same
