@@ -200,14 +200,14 @@ TEST_F(ImFaultTest, ASlowServerDeliversEachTextOnceSentLateOrFailedAndResent)
 // room's archive, which one who joins later reads, holds each once.
 TEST_F(ImFaultTest, ALineResentToASlowRoomReachesTheOthersOnce)
 {
-    ASSERT_TRUE(im().ensureRoom("imfault1", {"10006"}));
+    ASSERT_TRUE(im().ensureRoom("imfault2", {"10006"}));
     auto recordB = std::make_shared<ImRecorder>();
     auto a = client("10015");
     auto b = client("10016", recordB);
     ASSERT_TRUE(open(a).succeeded);
     ASSERT_TRUE(open(b).succeeded);
-    auto roomA = room(a, "imfault1");
-    auto roomB = room(b, "imfault1");
+    auto roomA = room(a, "imfault2");
+    auto roomB = room(b, "imfault2");
     ASSERT_TRUE(roomA && roomB);
     ASSERT_TRUE(join(roomA).succeeded);
     ASSERT_TRUE(join(roomB).succeeded);
