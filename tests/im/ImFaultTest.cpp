@@ -260,6 +260,19 @@ TEST_F(ImFaultTest, ALineResentToASlowRoomReachesTheOthersOnce)
     ASSERT_TRUE(waitFor([&] { return queried.called; }));
     ASSERT_TRUE(queried.succeeded);
     EXPECT_EQ(archived, (std::vector<std::string>{"早重发", "晚重发", "之后"})) << "the room kept each line once";
+
+    // A room that kept a line twice all the same (restarted between the copies, or a server
+    // without that rule): one who joins reads it once among the room's latest lines.
+    ASSERT_TRUE(im().say("imfault2", "10015", "两份", line, 0, "kept-twice-1"));
+    ASSERT_TRUE(im().say("imfault2", "10015", "两份", line, 0, "kept-twice-1"));
+    auto recordC = std::make_shared<ImRecorder>();
+    auto c = client("10017", recordC);
+    ASSERT_TRUE(open(c).succeeded);
+    auto roomC = room(c, "imfault2");
+    ASSERT_TRUE(roomC);
+    ASSERT_TRUE(join(roomC).succeeded);
+    EXPECT_EQ(count(recordC, "两份"), 1u);
+    EXPECT_EQ(count(recordC, "早重发"), 1u);
     Clock::useReal();
 }
 
