@@ -1,5 +1,6 @@
 #include "Controller/Live/XQLiveGroupChatViewController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Compose/XQChatPictureViewer.h"
 #include <algorithm>
 #include <cmath>
@@ -354,9 +355,11 @@ void XQLiveGroupChatViewController::chatReplyViewControllerDidSendText(const std
     sendText(text);
 }
 
-void XQLiveGroupChatViewController::sendText(const std::string& text)
+void XQLiveGroupChatViewController::sendText(const std::string& text, const std::string& resentId)
 {
     XQIMCommonModel message(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent(text, myself_));
+    if (!resentId.empty())
+        message.messageId = resentId;
     auto line = XQChatMessageModel::initWithCommonModel(message);
     groupDialogArr_.push_back(line);
     showAppendedLine();
@@ -395,7 +398,9 @@ void XQLiveGroupChatViewController::chatDialogCellResendMessage(XQChatDialogBase
                 lines.erase(it);
                 self->tableView()->deleteRowsAtIndexPaths({{0, row}}, kit::TableViewRowAnimation::none);
             }
-            self->sendText(model->content);
+            // Under the failed line's id: should the room have taken the first copy after all (a
+            // send that ran out of time on a slow server), the others still read it once.
+            self->sendText(model->content, model->messageId);
         });
     alertWindow_->showWindow();
 }
@@ -455,7 +460,7 @@ void XQLiveGroupChatViewController::chatDialogCellEnterUserPage(int32_t userId)
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make(XQMyPageRoute{.userId = userId}))
         navigation->pushViewController(page, true);
 }
 
