@@ -48,6 +48,17 @@ protected:
         return surface_->image()->cropped(frame);
     }
     std::unique_ptr<kit::RenderSurface> surface_;
+    // What the header's player draws now: its own view alone, without what the room lays over the
+    // video (the consulting card, barrage lines), which comes and goes with the room's timers.
+    static kit::ImagePtr playerPicture(XQLiveHeaderController& header)
+    {
+        auto view = header.playerView();
+        if (!view || view->bounds().width() < 1 || view->bounds().height() < 1)
+            return nullptr;
+        kit::RenderSurface surface(view->bounds().size, 1);
+        surface.render(*view);
+        return surface.image();
+    }
     // The mean difference (0..255) between two pictures of one size, and the share of a
     // picture's pixels that are not (nearly) black.
     static double difference(const kit::Image& a, const kit::Image& b)
@@ -62,6 +73,8 @@ protected:
             }
         return n ? sum / n * 255 : 0;
     }
+    // A moving picture 50 frames on differs from itself by more than this (a frozen one by none).
+    static constexpr double kMoving = 1.0;
     static double litShare(const kit::Image& a)
     {
         int lit = 0, n = 0;
@@ -465,12 +478,13 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     const int64_t reopened = playing();
     ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 10; })) << "frames go on";
     auto again = videoArea(*header);
+    auto moving = playerPicture(*header);
     ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 60; })) << "frames go on";
-    auto later = videoArea(*header);
-    // (a frozen picture does not change at all; the room's consulting card may cover half of the
-    // video by then, so what moves can be a small part of the area)
+    auto moved = playerPicture(*header);
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    EXPECT_GT(difference(*again, *later), 0.01) << "the picture moves";
+    ASSERT_TRUE(moving && moved);
+    EXPECT_GT(difference(*moving, *moved), kMoving) << "the picture moves";
+    std::fprintf(stderr, "MEASURE moving %f\n", difference(*moving, *moved));
 
     // A stall that outlasts the reopening: the player opened again meets the held playlist, and
     // the stream goes on only after that.
@@ -486,10 +500,13 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     const int64_t back = playing();
     ASSERT_TRUE(stepUntil([&] { return playing() > back + 10; })) << "frames go on";
     again = videoArea(*header);
+    moving = playerPicture(*header);
     ASSERT_TRUE(stepUntil([&] { return playing() > back + 60; })) << "frames go on";
-    later = videoArea(*header);
+    moved = playerPicture(*header);
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    EXPECT_GT(difference(*again, *later), 0.01) << "the picture moves";
+    ASSERT_TRUE(moving && moved);
+    EXPECT_GT(difference(*moving, *moved), kMoving) << "the picture moves";
+    std::fprintf(stderr, "MEASURE moving %f\n", difference(*moving, *moved));
 }
 
 } // namespace

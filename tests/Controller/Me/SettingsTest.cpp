@@ -278,16 +278,22 @@ TEST_F(SettingsTest, ATapMidClearingJoinsTheClearingUnderWay)
     ASSERT_TRUE(settings && waitFor([&] { return settings->calculateSizeFinished(); }));
     settle();
     auto myAsked = requestParams("/users/my").size();
+    // The profile's answer, which ends the clearing, waits until after the tap.
+    sandbox::Fault held;
+    held.gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/users/my", held);
     ASSERT_TRUE(tapRow(settings, "清理缓存"));
     auto dialog = settings->clearCacheView();
     advance(0.3);
     ASSERT_FALSE(dialog->clearCacheWindow()->isHidden());
+    ASSERT_TRUE(dialog->isClearing());
     auto row = rowOf(kit::testing::findViewByText(settings->tableView(), "清理缓存"));
     ASSERT_TRUE(row);
     const kit::Point place = row->convertRect(row->bounds(), nullptr).center();
     kit::testing::tapAt(dialog->clearCacheWindow(), place);
     advance(0.1);
     EXPECT_FALSE(dialog->clearCacheWindow()->isHidden());
+    held.gate->open();
     ASSERT_TRUE(waitFor([&] { return !settings->waitingForClearCache() && dialog->clearCacheDone(); }));
     advance(0.26);
     EXPECT_EQ(dialog->clearStateLabel()->text(), "清理成功");
