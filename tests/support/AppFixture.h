@@ -229,9 +229,10 @@ protected:
     }
 
     // Work under way outside the main loop that the program will hear of: requests (but those a
-    // fault of the sandbox holds back on purpose), tasks of the background pool and the serial
-    // queues, requests to an XMPP server. A live stream's reading and a peer's message still on
-    // its way through a server are not counted: wait for what they bring in real time (waitFor).
+    // fault of the sandbox holds back on purpose), tasks of the serial queues, requests to an XMPP
+    // server; the background pool's tasks letWorkArrive drains. A live stream's reading and a
+    // peer's message still on its way through a server are not counted: wait for what they bring
+    // in real time (waitFor).
     bool workUnderWay() const
     {
         const size_t held = sandbox_ ? sandbox_->server().heldByFaults() : 0;
