@@ -241,8 +241,9 @@ protected:
     }
 
     // A test whose work stays under way on purpose while timers are to fire (a server that never
-    // answers and is no fault of the sandbox, an XMPP server slowed down) says so: from then on the
-    // clock moves without waiting for work under way.
+    // answers and is no fault of the sandbox, an XMPP server slowed down, a background task it
+    // holds: the pool is drained without a limit) says so: from then on the clock moves without
+    // waiting for work under way.
     void letTimersRunDuringWork() { timersRunDuringWork_ = true; }
 
     // Lets the work under way arrive and the main loop handle what it brought, until a whole round
