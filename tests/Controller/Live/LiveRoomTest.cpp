@@ -31,6 +31,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "View/Live/XQLiveHeaderInfoView.h"
+#include "sandbox/LiveStreams.h"
 
 namespace live_test {
 namespace {
@@ -48,33 +49,15 @@ protected:
         return surface_->image()->cropped(frame);
     }
     std::unique_ptr<kit::RenderSurface> surface_;
-    // What the header's player draws now: its own view alone, without what the room lays over the
-    // video (the consulting card, barrage lines), which comes and goes with the room's timers.
-    static kit::ImagePtr playerPicture(XQLiveHeaderController& header)
+    // The second of the stream's own clock in the picture the header's player shows (read from its
+    // row of blocks), -1 without one: a frozen picture keeps its second.
+    static int streamSecond(XQLiveHeaderController& header)
     {
-        auto view = header.playerView();
-        if (!view || view->bounds().width() < 1 || view->bounds().height() < 1)
-            return nullptr;
-        kit::RenderSurface surface(view->bounds().size, 1);
-        surface.render(*view);
-        return surface.image();
+        auto media = header.player();
+        auto shown = media && media->player() ? media->player()->currentImage() : nullptr;
+        return shown ? sandbox::liveSecondsShown(*shown) : -1;
     }
-    // The mean difference (0..255) between two pictures of one size, and the share of a
-    // picture's pixels that are not (nearly) black.
-    static double difference(const kit::Image& a, const kit::Image& b)
-    {
-        double sum = 0;
-        int n = 0;
-        for (int y = 0; y < a.pixelHeight(); y += 2)
-            for (int x = 0; x < a.pixelWidth(); x += 2) {
-                kit::Color p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                sum += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue);
-                n += 3;
-            }
-        return n ? sum / n * 255 : 0;
-    }
-    // A moving picture 50 frames on differs from itself by more than this (a frozen one by none).
-    static constexpr double kMoving = 0.5;
+    // The share of a picture's pixels that are not (nearly) black.
     static double litShare(const kit::Image& a)
     {
         int lit = 0, n = 0;
@@ -478,12 +461,10 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     const int64_t reopened = playing();
     ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 10; })) << "frames go on";
     auto again = videoArea(*header);
-    auto moving = playerPicture(*header);
-    ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 60; })) << "frames go on";
-    auto moved = playerPicture(*header);
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    ASSERT_TRUE(moving && moved);
-    EXPECT_GT(difference(*moving, *moved), kMoving) << "the picture moves";
+    int second = streamSecond(*header);
+    ASSERT_GE(second, 0) << "a picture of the stream";
+    EXPECT_TRUE(stepUntil([&] { return streamSecond(*header) > second; })) << "the picture moves";
 
     // A stall that outlasts the reopening: the player opened again meets the held playlist, and
     // the stream goes on only after that.
@@ -499,12 +480,10 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     const int64_t back = playing();
     ASSERT_TRUE(stepUntil([&] { return playing() > back + 10; })) << "frames go on";
     again = videoArea(*header);
-    moving = playerPicture(*header);
-    ASSERT_TRUE(stepUntil([&] { return playing() > back + 60; })) << "frames go on";
-    moved = playerPicture(*header);
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    ASSERT_TRUE(moving && moved);
-    EXPECT_GT(difference(*moving, *moved), kMoving) << "the picture moves";
+    second = streamSecond(*header);
+    ASSERT_GE(second, 0) << "a picture of the stream";
+    EXPECT_TRUE(stepUntil([&] { return streamSecond(*header) > second; })) << "the picture moves";
 }
 
 } // namespace
