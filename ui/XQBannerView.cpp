@@ -158,6 +158,9 @@ void XQBannerView::loadBanner(const std::shared_ptr<kit::ImageView>& imageView, 
         return;
     if (!placeholder_)
         placeholder_ = KQUtil::createImageWithColor(XQTheme::line);
+    // The loader puts back the mode it finds once the picture shows: a load that replaces one still
+    // on its way would find the placeholder's.
+    imageView->setContentMode(kit::ContentMode::scaleToFill);
     KQUtil::ImageLoadOptions options;
     options.defaultImage = shown ? std::move(shown) : placeholder_;
     options.scaleSize = imageView->frame().size;

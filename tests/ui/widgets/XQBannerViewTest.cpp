@@ -214,6 +214,7 @@ TEST_F(BannerViewTest, TheMiddleDrawsItsBannerAfterTurnsThatCameBeforeTheSidePic
         auto drawn = banner->currentImageView()->image();
         ASSERT_NE(drawn, nullptr);
         ASSERT_GT(drawn->pixelWidth(), 1) << "the middle still draws the placeholder";
+        EXPECT_EQ(banner->currentImageView()->contentMode(), kit::ContentMode::scaleToFill) << "drawn across the banner";
         uint32_t argb = drawn->pixels()[drawn->pixelVector().size() / 2];
         kit::Color want = bannerColor(c.shown);
         EXPECT_NEAR((argb >> 16) & 0xff, want.red * 255, 8);
