@@ -139,6 +139,8 @@ TEST_F(SettingsPagesTest, FeedbackKeepsThreeHundredUnitsAndItsTextWhenRefused)
     settle();
     EXPECT_FALSE(help->textView()->text().empty());
     sandbox().server().setFault("/users/addFeedback", sandbox::Fault{});
+    advance(2.0); // the failure's toast, which takes every touch, goes first
+    settle();
     ASSERT_TRUE(kiv_test::tapView(help->saveButtom()));
     EXPECT_TRUE(lastToastIs("感谢你的反馈"));
     EXPECT_TRUE(help->textView()->text().empty());
@@ -170,8 +172,44 @@ TEST_F(SettingsPagesTest, TheBlacklistLiftsAndReloadsAndBelongsToItsMember)
     settle();
     EXPECT_TRUE(list->dataSource()->modelArray().empty());
     EXPECT_FALSE(list->emptyLabel()->isHidden());
+    EXPECT_TRUE(list->emptyLabel()->window()) << "the empty text shows";
+    EXPECT_EQ(list->emptyLabel()->text(), "还没有限制任何小伙伴儿");
     // Another member's blacklist is not this one's record.
     EXPECT_EQ(list->cacheFileName(), "vexor.XQRestrictionsViewController_10001");
+}
+
+// A lift that fails keeps its row and asks nothing (the failure is told, no confirmation shows);
+// a tap on the row opens its member's page.
+TEST_F(SettingsPagesTest, TheBlacklistKeepsARowItCouldNotLiftAndOpensItsMember)
+{
+    launch();
+    show(XQRestrictionsViewController::initWithStyle(kit::TableViewStyle::grouped));
+    auto list = topAs<XQRestrictionsViewController>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage() && !list->dataSource()->modelArray().empty(); }));
+    settle();
+    const size_t rows = list->dataSource()->modelArray().size();
+    list->view()->window()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<XQFansListCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    auto button = cell->followButtonController()->followButtonView();
+
+    sandbox_->server().setFault("/users/delRestriction", sandbox::Fault{sandbox::Fault::Kind::http500});
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(button));
+    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); })) << "the failure is told";
+    settle();
+    EXPECT_FALSE(kiv_test::visibleAlert()) << "nothing to confirm";
+    EXPECT_EQ(list->dataSource()->modelArray().size(), rows);
+    EXPECT_EQ(button->titleForState(kit::ControlState::normal), "取消限制");
+    sandbox_->server().clearFaults();
+    advance(2.0); // the toast goes
+    settle();
+
+    list->view()->window()->layoutIfNeeded();
+    ASSERT_TRUE(kiv_test::tapView(list->tableView()->cellForRowAtIndexPath({0, 0})));
+    settle();
+    EXPECT_TRUE(topAs<XQMyPageViewController>()) << "the member's page";
 }
 
 } // namespace
