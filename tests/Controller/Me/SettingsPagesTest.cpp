@@ -1,6 +1,9 @@
 // The pages behind the settings rows: update notes per configured version, the about page with and
 // without review, the feedback form's limit and answers, and the blacklist.
 #include "tests/Controller/Me/MeTestSupport.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/BarButtonItem.h"
+#include "Tools/Share/XQShareViewController.h"
 
 #include "Controller/Me/XQAboutViewController.h"
 #include "Controller/Me/XQHelpViewController.h"
@@ -103,6 +106,25 @@ TEST_P(AboutPageTest, HidesItsShareButtonsUnderReviewAndOpensTheAgreement)
     bool review = GetParam() == 0;
     EXPECT_EQ(about->shareButton()->isHidden(), review);
     EXPECT_EQ(about->navigationItem().rightBarButtonItems().empty(), review);
+    if (!review) {
+        // Both share buttons, the page's and the bar's, pass the app on through the share sheet.
+        std::vector<std::shared_ptr<kit::View>> buttons{about->shareButton()};
+        for (const auto& item : about->navigationItem().rightBarButtonItems())
+            if (item->customView())
+                buttons.push_back(item->customView());
+        ASSERT_EQ(buttons.size(), 2u);
+        auto sheet = XQShareViewController::sharedInstance();
+        for (const auto& button : buttons) {
+            ASSERT_TRUE(kiv_test::tapView(button));
+            settle();
+            ASSERT_FALSE(events().empty());
+            EXPECT_EQ(events().back(), (kiv_test::Event{"settingDetail", R"({"version_1":"aboutPageShare"})"}));
+            ASSERT_TRUE(sheet->isAppear()) << "the share sheet";
+            kit::testing::tapAt(sheet->shareWindow(), {187, 100}); // above the sheet: it closes
+            settle();
+            EXPECT_FALSE(sheet->isAppear());
+        }
+    }
     ASSERT_TRUE(kiv_test::tapView(about->bottomLabel2()));
     settle();
     auto web = topAs<XQWebViewController>();
