@@ -150,17 +150,39 @@ void XQBannerView::layoutSubviews()
     pageControl_->setFrame({0, h - 13, w, 20});
 }
 
-void XQBannerView::loadBanner(const std::shared_ptr<kit::ImageView>& imageView, int64_t bannerIndex)
+void XQBannerView::loadBanner(const std::shared_ptr<kit::ImageView>& imageView, int64_t bannerIndex,
+                              std::shared_ptr<kit::Image> shown)
 {
     // A negative index reads as a huge unsigned one and loads nothing.
     if (static_cast<uint64_t>(bannerIndex) >= bannerArray_.size())
         return;
+    if (!placeholder_)
+        placeholder_ = KQUtil::createImageWithColor(XQTheme::line);
+    // The loader puts back the mode it finds once the picture shows: a load that replaces one still
+    // on its way would find the placeholder's.
+    imageView->setContentMode(kit::ContentMode::scaleToFill);
     KQUtil::ImageLoadOptions options;
-    options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
+    options.defaultImage = shown ? std::move(shown) : placeholder_;
     options.scaleSize = imageView->frame().size;
     options.round = false;
     options.placeHolderContentMode = 2;
     KQUtil::loadImage(imageView, bannerText(bannerArray_[static_cast<size_t>(bannerIndex)], "url"), options);
+}
+
+void XQBannerView::turnTo(const std::shared_ptr<kit::ImageView>& side, int64_t newIndex)
+{
+    // The side may still show the placeholder (its picture on its way, or let go while off screen),
+    // and its load goes on for the banner the side shows next. So the middle keeps showing what the
+    // side showed, without a flash, and becomes the one its banner's picture is loaded into (at once
+    // from the memory tier when the side had it).
+    std::shared_ptr<kit::Image> shown = side->image();
+    if (shown == placeholder_)
+        shown = nullptr;
+    currentImageView_->setImage(shown ? shown : placeholder_);
+    side->setImage(nullptr);
+    index_ = newIndex;
+    pageControl_->setCurrentPage(index_);
+    loadBanner(currentImageView_, index_, shown);
 }
 
 void XQBannerView::scrollViewDidScroll(kit::ScrollView& scrollView)
@@ -175,18 +197,12 @@ void XQBannerView::scrollViewDidScroll(kit::ScrollView& scrollView)
     // The side picture is cleared and the index moved before the offset goes back to the middle, so
     // the callback of that reset refills both sides for the new index.
     if (bannerWidth_ > 0 && x == 0) {
-        currentImageView_->setImage(preImageView_->image());
-        preImageView_->setImage(nullptr);
-        index_ = index_ == 0 ? bannerCount_ - 1 : index_ - 1;
-        pageControl_->setCurrentPage(index_);
+        turnTo(preImageView_, index_ == 0 ? bannerCount_ - 1 : index_ - 1);
         scrollView.setContentOffset({bannerWidth_, 0});
         return;
     }
     if (bannerWidth_ > 0 && x == 2 * bannerWidth_) {
-        currentImageView_->setImage(nextImageView_->image());
-        nextImageView_->setImage(nullptr);
-        index_ = index_ + 1 >= bannerCount_ ? 0 : index_ + 1;
-        pageControl_->setCurrentPage(index_);
+        turnTo(nextImageView_, index_ + 1 >= bannerCount_ ? 0 : index_ + 1);
         scrollView.setContentOffset({bannerWidth_, 0});
     }
 }

@@ -10,6 +10,7 @@
 #include "kit/ui/View.h"
 
 namespace kit {
+class Image;
 class ImageView;
 class Timer;
 } // namespace kit
@@ -74,7 +75,12 @@ protected:
     void didMoveToWindow() override;
 
 private:
-    void loadBanner(const std::shared_ptr<kit::ImageView>& imageView, int64_t bannerIndex);
+    // Loads the banner's picture into the view, which shows `shown` (the one-colour placeholder
+    // when none) until the picture is there.
+    void loadBanner(const std::shared_ptr<kit::ImageView>& imageView, int64_t bannerIndex,
+                    std::shared_ptr<kit::Image> shown = nullptr);
+    // A page turn: the middle shows the side's picture at once and loads its new banner itself.
+    void turnTo(const std::shared_ptr<kit::ImageView>& side, int64_t newIndex);
     std::shared_ptr<kit::ImageView> makeImageView();
 
     double bannerWidth_ = 0;
@@ -89,4 +95,6 @@ private:
     std::shared_ptr<kit::ImageView> nextImageView_;
     std::shared_ptr<XQBannerPageControl> pageControl_;
     std::shared_ptr<kit::Timer> timer_;
+    // The one-colour picture every view shows while its banner's picture loads.
+    std::shared_ptr<kit::Image> placeholder_;
 };

@@ -7,7 +7,7 @@
 #include "View/Forum/XQForumMainTableViewCell.h"
 #include "View/Goods/XQGoodsListCell.h"
 #include "View/Base/XQFansListCell.h"
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 #include "api/forum/ATForumSearchFacade.h"
 #include "api/forum/ATForumsSearchModel.h"
 #include "api/goods/ATGoodsSearchFacade.h"

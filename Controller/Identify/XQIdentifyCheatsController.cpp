@@ -2,7 +2,7 @@
 
 #include "Model/Routes/IdentifyRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 #include "api/news/ATNewsCheatsFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"

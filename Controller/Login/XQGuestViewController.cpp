@@ -34,6 +34,9 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "Util/VexorConstants.h"
+#include "View/Base/XQNews1TableViewCell.h"
+#include "View/Base/XQNews2TableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 
 namespace {
 
@@ -52,6 +55,15 @@ std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::s
     cell->textLabel()->setText(text);
     cell->textLabel()->setNumberOfLines(2);
     return cell;
+}
+
+// The news cell kinds by the article's `type`: 0, 1 and 2.
+constexpr const char* kNewsCellIds[] = {"XQNewsTableViewCell", "XQNews1TableViewCell", "XQNews2TableViewCell"};
+
+// The article's design; an unknown type shows as the plain design (type 0).
+int newsKind(const ATNewsModel& news)
+{
+    return news.type == 1 || news.type == 2 ? news.type : 0;
 }
 
 } // namespace
@@ -232,11 +244,45 @@ std::shared_ptr<kit::TableViewCell> XQGuestViewController::trendCell(kit::TableV
     return cell;
 }
 
+std::shared_ptr<kit::TableViewCell> XQGuestViewController::newsCell(kit::TableView& table, const ATNewsModel& news)
+{
+    const int kind = newsKind(news);
+    const char* identifier = kNewsCellIds[kind];
+    auto cell = std::dynamic_pointer_cast<XQNewsBaseCell>(table.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        auto style = kit::TableViewCellStyle::defaultStyle;
+        switch (kind) {
+        case 1: cell = kit::create<XQNews1TableViewCell>(style, identifier); break;
+        case 2: cell = kit::create<XQNews2TableViewCell>(style, identifier); break;
+        default: cell = XQNewsTableViewCell::initWithStyle(style, identifier); break;
+        }
+    }
+    cell->fillModel(kit::Object(news));
+    return cell;
+}
+
+double XQGuestViewController::newsHeight(ATNewsModel& news)
+{
+    if (news.height == 0) {
+        // Measured once per article on its design's template cell and kept in the article.
+        std::shared_ptr<XQNewsBaseCell> cell;
+        switch (newsKind(news)) {
+        case 1: cell = cellForReuseidentifier<XQNews1TableViewCell>(kNewsCellIds[1]); break;
+        case 2: cell = cellForReuseidentifier<XQNews2TableViewCell>(kNewsCellIds[2]); break;
+        default: cell = cellForReuseidentifier<XQNewsTableViewCell>(kNewsCellIds[0]); break;
+        }
+        if (newsKind(news) != 0)
+            cell->fillNewsForHeight(news);
+        news.height = cell->measuredHeight();
+    }
+    return news.height;
+}
+
 std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath(kit::TableView& table,
                                                                                  const kit::IndexPath& path)
 {
     switch (path.section) {
-    case 1: return textCell(table, "XQNewsTableViewCell", hotNewsModel_->title);
+    case 1: return newsCell(table, *hotNewsModel_);
     case 2: {
         auto cell = std::dynamic_pointer_cast<XQTrendsHotCategoryHottestTopicCell>(
             table.dequeueReusableCellWithIdentifier("XQGuestHottestTopicCell"));
@@ -249,8 +295,12 @@ std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath
     }
     case 3: return trendCell(table, leftHotTrendModel_, 0, rightHotTrendModel_, 1);
     case 4: {
-        auto news = dataSource()->modelArray()[static_cast<size_t>(path.row)].as<ATNewsModel>();
-        return textCell(table, "XQNewsTableViewCell", news ? news->title : "");
+        const auto& rows = dataSource()->modelArray();
+        auto news = static_cast<size_t>(path.row) < rows.size() ? rows[static_cast<size_t>(path.row)].as<ATNewsModel>()
+                                                                 : nullptr;
+        if (news)
+            return newsCell(table, *news);
+        break;
     }
     case 5: {
         size_t first = static_cast<size_t>(path.row) * 2;
@@ -269,7 +319,16 @@ std::optional<double> XQGuestViewController::heightForRowAtIndexPath(kit::TableV
 {
     switch (path.section) {
     case 1:
-    case 4: return 90.0;
+        if (hotNewsModel_)
+            return newsHeight(*hotNewsModel_);
+        break;
+    case 4: {
+        const auto& rows = dataSource()->modelArray();
+        if (static_cast<size_t>(path.row) < rows.size())
+            if (auto news = rows[static_cast<size_t>(path.row)].as<ATNewsModel>())
+                return newsHeight(*news);
+        break;
+    }
     case 2: return XQTrendsHotCategoryHottestTopicCell::suitableHeightDidHideTitle(true);
     case 3:
     case 5: {
@@ -281,8 +340,9 @@ std::optional<double> XQGuestViewController::heightForRowAtIndexPath(kit::TableV
         return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{width, 0}, kit::layoutPriorityRequired)
             .height;
     }
-    default: return 20.0;
+    default: break;
     }
+    return 20.0;
 }
 
 std::optional<double> XQGuestViewController::heightForHeaderInSection(kit::TableView&, int64_t section)

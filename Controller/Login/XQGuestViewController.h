@@ -85,6 +85,10 @@ private:
     std::shared_ptr<kit::TableViewCell> trendCell(kit::TableView& tableView, const std::shared_ptr<ATTrendModel>& left,
                                                   int64_t leftKey, const std::shared_ptr<ATTrendModel>& right,
                                                   int64_t rightKey);
+    // The row of an article: the news cell of its design, filled with it.
+    std::shared_ptr<kit::TableViewCell> newsCell(kit::TableView& tableView, const ATNewsModel& news);
+    // The article's row height, measured on the first ask and kept in its `height`.
+    double newsHeight(ATNewsModel& news);
 
     bool hiddenNav_ = false;
     std::shared_ptr<kit::View> navBar_;

@@ -2,9 +2,9 @@
 
 #include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/News/XQSellCalendarController.h"
-#include "View/News/XQNews1TableViewCell.h"
-#include "View/News/XQNews2TableViewCell.h"
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNews1TableViewCell.h"
+#include "View/Base/XQNews2TableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 #include "View/News/XQSellCalendarCell.h"
 #include "Util/XQMarginManager.h"
 #include "api/news/ATNewsListFacade.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "View/News/XQNewsBaseCell.h"
+#include "View/Base/XQNewsBaseCell.h"
 #include "api/news/ATNewsAndSellModel.h"
 #include "kit/base/NotificationCenter.h"
 #include "ui/XQTableViewController.h"

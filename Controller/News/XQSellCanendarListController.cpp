@@ -5,7 +5,7 @@
 
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/News/XQSellDetailViewController.h"
-#include "View/News/XQNewsLook.h"
+#include "View/Base/XQNewsLook.h"
 #include "View/News/XQSellListCell.h"
 #include "api/sell/ATSellListFacade.h"
 #include "core/KQUserManager.h"

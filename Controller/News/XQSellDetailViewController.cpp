@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Tools/Share/XQShareViewController.h"
-#include "View/News/XQNewsLook.h"
+#include "View/Base/XQNewsLook.h"
 #include "api/sell/ATSellDelReplyFacade.h"
 #include "api/sell/ATSellDetailFacade.h"
 #include "api/sell/ATSellLightFacade.h"

@@ -111,6 +111,8 @@ public:
     void hideShare();
     void bgViewTaped() { hideShare(); }
     bool showReport() const { return showReport_; }
+    // The report sheet "举报" opened, once one was.
+    const std::shared_ptr<XQActionSheetView>& actionSheetView() const { return actionSheetView_; }
     void setShowReport(bool showReport);
     void showReportSheet();
     bool isAppear() const { return isAppear_; }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "View/News/XQNewsLook.h"
+#include "View/Base/XQNewsLook.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 
 // The compact news row of a goods page's news list: the one-thumbnail row with the time at the
 // bottom right and without counters, advertising tag or logo.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "View/News/XQNewsLook.h"
+#include "View/Base/XQNewsLook.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

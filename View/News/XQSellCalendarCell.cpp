@@ -4,7 +4,7 @@
 
 #include "Util/XQMarginManager.h"
 #include "View/News/XQCalendarView.h"
-#include "View/News/XQNewsBaseCell.h"
+#include "View/Base/XQNewsBaseCell.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"

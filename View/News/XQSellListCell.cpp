@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "View/News/XQNewsBaseCell.h"
-#include "View/News/XQNewsLook.h"
+#include "View/Base/XQNewsBaseCell.h"
+#include "View/Base/XQNewsLook.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"

@@ -78,6 +78,31 @@ Reply changePassword(Context& context)
     return Reply::ok("", "密码修改成功");
 }
 
+// A member who came in through a social account binds a first number: the code sent to it proves
+// it, and the password sent becomes the number's password.
+Reply bindFirstMobile(Context& context, const std::string& mobile)
+{
+    std::string password = context.param("password");
+    if (password.empty())
+        return badRequest("密码不能为空");
+    if (!issuedCodeMatches(context, mobile))
+        return Reply::fail(kStatusWrongCode, "验证码错误");
+    if (mobileTaken(context.store, mobile))
+        return Reply::fail(kStatusMobileTaken, "该手机号已注册");
+    changeById(context.store, "members", "members", "userId", context.userId,
+               [&](kit::Json& m) { m["mobile"] = mobile; });
+    context.store.update("login", [&](kit::Json& d) {
+        if (!d.is_object())
+            d = kit::Json::object();
+        if (!d["passwords"].is_object())
+            d["passwords"] = kit::Json::object();
+        d["passwords"][mobile] = password;
+        if (d["smsCodes"].is_object())
+            d["smsCodes"].erase(mobile);
+    });
+    return Reply::ok(mobile, "手机号绑定成功");
+}
+
 Reply changeMobile(Context& context)
 {
     std::string mobile = context.param("mobile");
@@ -85,7 +110,7 @@ Reply changeMobile(Context& context)
         return badRequest("手机号格式不正确");
     std::string current = mobileOf(context.store, context.userId);
     if (current.empty())
-        return Reply::fail(kStatusNoMobile, "请先绑定手机");
+        return bindFirstMobile(context, mobile);
     if (!digestMatches(context.store, current, context.param("password")))
         return Reply::fail(kStatusWrongPassword, "密码错误");
     if (!issuedCodeMatches(context, mobile))

@@ -24,6 +24,8 @@
 #include "kit/graphics/NamedImageCache.h"
 #include "kit/services/QQSDK.h"
 #include "kit/testing/Touch.h"
+#include "kit/testing/Finder.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/net/ImageLoader.h"
@@ -348,6 +350,45 @@ TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
     // The request ended after the 3 s: its end hides the launch view.
     advance(0.3);
     EXPECT_FALSE(delegate_->isLaunchViewShown());
+}
+
+// A configuration that asks for an update: when the launch ends, the alert "版本更新" shows the
+// configuration's message as sent (both lines) with one way on, "去更新", which hands the store's
+// page to the platform.
+TEST_F(AppDelegateTest, AForcedUpdateAsksWithItsOneButtonThatOpensTheStorePage)
+{
+    const std::string message = "请更新到新版本\n旧版本将停止服务";
+    sandbox_->server().store().update("client_init", [&](kit::Json& doc) {
+        doc["needForceUpdate"] = 1;
+        doc["forceUpdateDesc"] = message;
+    });
+    login(10001);
+    launch(false);
+    waitForInit();
+    std::shared_ptr<kit::AlertController> alert;
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            alert = std::dynamic_pointer_cast<kit::AlertController>(delegate_->rootNavController()->presentedViewController());
+            return alert != nullptr && !delegate_->isLaunchViewShown();
+        },
+        10));
+    kiv_test::settleScreens();
+    EXPECT_EQ(alert->alertTitle().value_or(""), "版本更新");
+    EXPECT_EQ(alert->message().value_or(""), message);
+    ASSERT_EQ(alert->actions().size(), 1u) << "no way past the alert but the update";
+    // As a drawn frame would: the alert lays its card out.
+    alert->view()->setNeedsLayout();
+    alert->view()->layoutIfNeeded();
+    EXPECT_TRUE(kit::testing::findViewByText(alert->view(), message)) << "the message shows in full";
+    const size_t opened = kit::Application::sharedApplication().openedURLs().size();
+    ASSERT_EQ(alert->actionButtons().size(), 1u);
+    auto button = alert->actionButtons()[0];
+    EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), "去更新");
+    ASSERT_TRUE(kiv_test::tapView(button));
+    kiv_test::settleScreens();
+    const auto& urls = kit::Application::sharedApplication().openedURLs();
+    ASSERT_EQ(urls.size(), opened + 1);
+    EXPECT_EQ(urls.back(), AppSettings::shared().appStorePageUrl());
 }
 
 // A boot picture on disk gives the launch screen: its count shows 3, 2, 1, 0, the fourth tick asks

@@ -31,6 +31,11 @@
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "shell/KivAppDelegate.h"
+#include "Controller/Login/XQRegisterViewController.h"
+#include "View/Login/XQLeftTextField.h"
+#include "ui/XQButton.h"
+#include "View/Login/XQMobileTextField.h"
+#include "View/Login/XQPasswordTextField.h"
 #include "core/ScreenRouter.h"
 #include "ui/XQActionSheetView.h"
 #include "View/Account/XQUserInfoCells.h"
@@ -49,10 +54,32 @@ std::string digest(const std::string& password)
     return kit::md5Hex(password + AppSettings::shared().value("passwordDigestSuffix"));
 }
 
+// Types into the field as the keyboard does: what it holds goes key by key, then the text comes
+// (its edit events fire as they do for the member).
 void type(const std::shared_ptr<kit::TextField>& field, const std::string& text)
+{
+    field->becomeFirstResponder();
+    int held = 0;
+    for (unsigned char c : field->text())
+        held += (c & 0xC0) != 0x80;
+    if (held > 0)
+        EXPECT_TRUE(kit::testing::pressBackspace(held));
+    if (!text.empty())
+        EXPECT_TRUE(kit::testing::typeText(text));
+    EXPECT_EQ(field->text(), text);
+}
+
+// Puts the text into the field in one edit, as a paste does (control characters and all).
+void paste(const std::shared_ptr<kit::TextField>& field, const std::string& text)
 {
     field->setText(text);
     field->sendActionsForControlEvents(kit::ControlEvents::editingChanged);
+}
+
+// Taps the screen's "完成" where the member taps it.
+template <class Screen> bool tapSave(const std::shared_ptr<Screen>& screen)
+{
+    return kiv_test::tapView(screen->saveButtom());
 }
 
 std::string text(const kit::Json& value)
@@ -167,7 +194,7 @@ TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOn
         type(screen->nPasswordText1(), c.password);
         type(screen->nPasswordText2(), c.repeat);
         EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
-        screen->save();
+        ASSERT_TRUE(tapSave(screen));
         EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
     }
     type(screen->nPasswordText2(), "");
@@ -186,7 +213,7 @@ TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmp
     type(screen->oldPasswordText(), "999999");
     type(screen->nPasswordText1(), "654321");
     type(screen->nPasswordText2(), "654321");
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(lastToast(), "原密码错误");
     EXPECT_EQ(screen->oldPasswordText()->text(), "999999");
@@ -196,7 +223,7 @@ TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmp
     // The right one: three digests in the request, the new digest on the server, an empty form.
     KQUtil::clearRecentToasts();
     type(screen->oldPasswordText(), kPassword);
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(lastToast(), "密码修改成功");
     auto sent = sentParams("/users/changePassword").back();
@@ -209,7 +236,7 @@ TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmp
     // Emptied by the program, not edited: "完成" still takes taps, and the old-password rule answers.
     EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
     KQUtil::clearRecentToasts();
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"原密码需输入6-16位数字或字母"});
     EXPECT_EQ(sandbox_->requestLog("/users/changePassword").size(), 2u);
 }
@@ -223,7 +250,7 @@ TEST_F(AccountScreensTest, PasswordChangeTimingOutAddsNothingAndKeepsTheForm)
     type(screen->oldPasswordText(), kPassword);
     type(screen->nPasswordText1(), "654321");
     type(screen->nPasswordText2(), "654321");
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     ASSERT_TRUE(waitForTimeOut("/users/changePassword", 1));
     EXPECT_TRUE(KQUtil::recentToasts().empty()) << ::testing::PrintToString(KQUtil::recentToasts());
     EXPECT_EQ(screen->oldPasswordText()->text(), kPassword);
@@ -239,7 +266,7 @@ TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
     type(password->oldPasswordText(), secret);
     type(password->nPasswordText1(), secret + "1");
     type(password->nPasswordText2(), secret + "1");
-    password->save();
+    ASSERT_TRUE(tapSave(password));
     ASSERT_TRUE(waitForToast());
     auto mobile = kit::create<XQChangeMobileViewController>();
     push(mobile);
@@ -247,7 +274,7 @@ TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
     type(mobile->mobileTextField(), "13600136000");
     type(mobile->codeTextField(), "1234");
     KQUtil::clearRecentToasts();
-    mobile->save();
+    ASSERT_TRUE(tapSave(mobile));
     ASSERT_TRUE(waitForToast());
 
     for (const auto& record : sandbox_->requestLog())
@@ -293,13 +320,15 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
         type(screen->codeTextField(), c.code);
         type(screen->passwordTextField(), c.password); // filling the password last enables "完成"
         EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
-        screen->save();
+        ASSERT_TRUE(tapSave(screen));
         EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
     }
 
     // A number of the wrong length shakes the field and asks for no code.
     type(screen->mobileTextField(), "1360013600");
-    screen->getCheckCode();
+    advance(2.0); // the last rule's toast goes first: it covers the button
+    settle();
+    ASSERT_TRUE(kiv_test::tapView(screen->checkCodeButton()));
     EXPECT_TRUE(kit::animationForKey(screen->mobileTextField()->layer(), "shake"));
     runUntilIdle();
     EXPECT_TRUE(sandbox_->requestLog("/users/getRegisterMobileCode").empty());
@@ -307,7 +336,7 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
 
     // A code sent: 59 seconds counted down, then "重发验证码" again.
     type(screen->mobileTextField(), "13600136000");
-    screen->getCheckCode();
+    ASSERT_TRUE(kiv_test::tapView(screen->checkCodeButton()));
     ASSERT_TRUE(waitFor([&] { return !screen->checkCodeButton()->isEnabled(); }));
     EXPECT_EQ(screen->checkCodeButton()->titleForState(kit::ControlState::normal).value_or(""), "59秒后重发");
     advance(1);
@@ -327,7 +356,7 @@ TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheSer
     push(screen);
     const std::string newMobile = "13600136000";
     type(screen->mobileTextField(), newMobile);
-    screen->getCheckCode();
+    ASSERT_TRUE(kiv_test::tapView(screen->checkCodeButton()));
     ASSERT_TRUE(waitFor([&] { return !screen->checkCodeButton()->isEnabled(); }));
     int64_t code = issuedCode(newMobile);
     ASSERT_GT(code, 0);
@@ -345,7 +374,7 @@ TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheSer
         KQUtil::clearRecentToasts();
         type(screen->codeTextField(), c.code);
         type(screen->passwordTextField(), c.password);
-        screen->save();
+        ASSERT_TRUE(tapSave(screen));
         ASSERT_TRUE(waitForToast());
         EXPECT_EQ(lastToast(), c.toast);
         EXPECT_EQ(screen->codeTextField()->text(), c.code);
@@ -356,7 +385,7 @@ TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheSer
     KQUtil::clearRecentToasts();
     type(screen->codeTextField(), std::to_string(code));
     type(screen->passwordTextField(), kPassword);
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(lastToast(), "手机号已更换");
     auto sent = sentParams("/users/changeMobile").back();
@@ -381,13 +410,13 @@ TEST_F(AccountScreensTest, MobileChangeCodeGoesAsAnIntegerAndATimeOutChangesNoth
     type(screen->mobileTextField(), "13600136000");
     type(screen->codeTextField(), "0123");
     type(screen->passwordTextField(), kPassword);
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(text(sentParams("/users/changeMobile").back()["code"]), "123");
 
     KQUtil::clearRecentToasts();
     timeOut("/users/changeMobile");
-    screen->save();
+    ASSERT_TRUE(tapSave(screen));
     ASSERT_TRUE(waitForTimeOut("/users/changeMobile", 2));
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     EXPECT_EQ(screen->codeTextField()->text(), "0123");
@@ -425,10 +454,14 @@ protected:
         return std::dynamic_pointer_cast<XQAccountSecuritySociaCell>(
             screen_->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 1)));
     }
-    static void press(const std::shared_ptr<XQAccountSecuritySociaCell>& cell)
+    // Taps the button of social row `row` where the member taps it (the table laid out first, as a
+    // drawn frame would, so the row's cell is the one on screen).
+    void press(int64_t row)
     {
+        window_->layoutIfNeeded();
+        auto cell = socialRow(row);
         ASSERT_TRUE(cell);
-        cell->rightButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        ASSERT_TRUE(tapView(cell->rightButton()));
     }
     std::string buttonTitle(int64_t row)
     {
@@ -465,7 +498,7 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
         << "a named picture is missing";
 
     // QQ: the platform authorises, the server binds, the row turns to "解绑".
-    press(socialRow(1));
+    press(1);
     ASSERT_TRUE(waitForToast());
     settle();
     EXPECT_EQ(lastToast(), "绑定成功");
@@ -474,9 +507,11 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     ASSERT_TRUE(KQUserManager::sharedInstance().getUsersUnionList());
     EXPECT_EQ(KQUserManager::sharedInstance().getUsersUnionList()->size(), 2u);
 
-    // WeChat: asked first, unbound on "确定".
+    // WeChat: asked first, unbound on "确定" (once the last toast has gone: it covers the rows).
+    advance(2.0);
+    settle();
     KQUtil::clearRecentToasts();
-    press(socialRow(0));
+    press(0);
     auto alert = socialRow(0)->alert();
     ASSERT_TRUE(alert && alert->isVisible());
     EXPECT_EQ(alert->message(), "解绑后，将不能再用微信帐号登录，要继续解除吗？");
@@ -490,6 +525,65 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     auto recorded = events();
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"accountDetail", R"({"version_1":"qq"})"}),
               recorded.end());
+}
+
+// The rows above the social ones, tapped: the number opens the number change and the password its
+// change, each with its event. A member without a number has one row in their place, the binding
+// form (registration in its binding mode), which binds the number through the server, keeps the
+// number the server answers and comes back. The back item leaves the screen.
+TEST_F(AccountSecurityTest, TheAccountRowsOpenTheirScreensAndANumberIsBoundWhereTapped)
+{
+    loginWithProfile();
+    registerFeatures(); // as the program does at launch
+    open();
+    auto table = screen_->tableView();
+    auto tapRow = [&](int64_t row) {
+        auto cell = table->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
+        bool tapped = tapView(cell);
+        settle();
+        return tapped;
+    };
+    ASSERT_TRUE(tapRow(0));
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQChangeMobileViewController>(nav_->topViewController()));
+    EXPECT_EQ(events().back(), (Event{"accountDetail", R"({"version_1":"changeNumber"})"}));
+    nav_->popToViewController(screen_, false);
+    settle();
+    ASSERT_TRUE(tapRow(1));
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQModifyPasswordViewController>(nav_->topViewController()));
+    EXPECT_EQ(events().back(), (Event{"accountDetail", R"({"version_1":"changePassword"})"}));
+    nav_->popToViewController(screen_, false);
+    settle();
+
+    // Without a number: the binding form, and the number the server binds.
+    dropMobile(10001);
+    nav_->popToRootViewControllerAnimated(false);
+    settle();
+    push(screen_);
+    ASSERT_EQ(table->numberOfRowsInSection(0), 1);
+    ASSERT_TRUE(tapRow(0));
+    auto bind = std::dynamic_pointer_cast<XQRegisterViewController>(nav_->topViewController());
+    ASSERT_TRUE(bind) << "the binding form";
+    EXPECT_EQ(bind->title(), "绑定手机号");
+    const std::string mobile = "13600136000";
+    type(bind->mobileTextField(), mobile);
+    ASSERT_TRUE(tapView(bind->checkCodeButton()));
+    ASSERT_TRUE(waitFor([&] { return issuedCode(mobile) > 0; }));
+    type(bind->checkCodeTextField(), std::to_string(issuedCode(mobile)));
+    type(bind->passwordTextField(), kPassword);
+    ASSERT_TRUE(tapView(bind->nextStepButton()));
+    ASSERT_TRUE(waitFor([&] { return nav_->topViewController() == screen_ || !KQUtil::recentToasts().empty(); }));
+    settle();
+    ASSERT_EQ(nav_->topViewController(), screen_) << "the form goes back; toasts: " << ::testing::PrintToString(KQUtil::recentToasts());
+    settle();
+    auto sent = sentParams("/users/changeMobile");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(text(sent[0]["mobile"]), mobile);
+    EXPECT_EQ(text(sent[0]["password"]), digest(kPassword));
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().mobile, mobile);
+
+    ASSERT_TRUE(kiv_test::tapBackItem(screen_));
+    settle();
+    EXPECT_NE(nav_->topViewController(), screen_);
 }
 
 TEST_F(AccountSecurityTest, TheLastWayToSignInCannotBeUnbound)
@@ -508,7 +602,7 @@ TEST_F(AccountSecurityTest, TheLastWayToSignInCannotBeUnbound)
     EXPECT_EQ(value->numLabel()->text(), "去绑定");
 
     // The one bound account only explains; nothing is sent.
-    press(socialRow(0));
+    press(0);
     auto alert = socialRow(0)->alert();
     ASSERT_TRUE(alert && alert->isVisible());
     EXPECT_EQ(alert->message(), "未绑定其它登录方式前，无法换绑或解绑。");
@@ -527,7 +621,7 @@ TEST_F(AccountSecurityTest, AnUnbindTheServerRefusesLeavesTheRowAndTheCache)
     cacheUnions({{601, "weixin"}, {777, "weibo"}});
     open();
     EXPECT_EQ(buttonTitle(0), "解绑");
-    press(socialRow(0));
+    press(0);
     auto alert = socialRow(0)->alert();
     ASSERT_TRUE(alert && alert->isVisible());
     alert->tapButtonAtIndex(1);
@@ -545,8 +639,8 @@ TEST_F(AccountSecurityTest, AnUnbindAnswerActsOnTheRowItWasAskedOn)
     loginWithProfile(10001);
     cacheUnions({{601, "weixin"}, {777, "weibo"}});
     open();
+    press(0);
     auto cell = socialRow(0);
-    press(cell);
     auto alert = cell->alert();
     ASSERT_TRUE(alert && alert->isVisible());
     cell->fillModel("weibo", "新浪微博", 777, 777, false); // reused for the Weibo row meanwhile
@@ -583,7 +677,7 @@ TEST_F(AccountScreensTest, NicknameLimitsAreBytesAndCharactersAndTheNameIsSentTr
         size_t before = sandbox_->requestLog("/users/set").size();
         auto screen = kit::create<XQModifyUserNameController>();
         push(screen);
-        type(screen->userNameText(), c.typed);
+        paste(screen->userNameText(), c.typed);
         screen->save();
         if (!c.toast.empty()) {
             EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
@@ -771,11 +865,11 @@ TEST_F(AccountScreensTest, AnAcceptedChangeReachesTheCacheAfterTheMemberLeft)
              auto screen = kit::create<XQChangeMobileViewController>();
              push(screen);
              type(screen->mobileTextField(), "13600136000");
-             screen->getCheckCode();
+             EXPECT_TRUE(kiv_test::tapView(screen->checkCodeButton()));
              EXPECT_TRUE(waitFor([&] { return !screen->checkCodeButton()->isEnabled(); }));
              type(screen->codeTextField(), std::to_string(issuedCode("13600136000")));
              type(screen->passwordTextField(), kPassword);
-             screen->save();
+             EXPECT_TRUE(tapSave(screen));
              return std::shared_ptr<kit::ViewController>(screen);
          },
          [](const ATUsersModel& p) { return p.mobile == "13600136000"; }},

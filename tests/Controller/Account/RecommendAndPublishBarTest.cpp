@@ -123,7 +123,7 @@ TEST_F(RecommendTest, TheUntouchedSelectionIsFollowedInOneRequestAndTheFlowClose
     screen->recommendedItem(false, 0, 10006);
     screen->recommendedItem(true, 0, 10006);
     screen->recommendedItem(false, 2, 32);
-    screen->nextStep();
+    ASSERT_TRUE(tapView(screen->nextButton()));
     // The flow ends with the reminders first, then closes with an animation.
     ASSERT_TRUE(waitFor([] { return !XQLoginRecommendViewController::clockInTmpArray().empty(); }));
     settle();
@@ -145,7 +145,7 @@ TEST_F(RecommendTest, AFollowRequestThatKeepsFailingStillLetsTheNewMemberLeave)
     // 99999 is no member: the server refuses the follow.
     auto screen = present(recommend({10006, 99999}, {}, {{31, 21}}));
     EXPECT_FALSE(screen->skipButton());
-    screen->nextStep();
+    ASSERT_TRUE(tapView(screen->nextButton()));
     ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }));
     settle();
     EXPECT_FALSE(flowDismissed());
@@ -155,14 +155,16 @@ TEST_F(RecommendTest, AFollowRequestThatKeepsFailingStillLetsTheNewMemberLeave)
     // A transport failure the next time: still there, still a way out.
     sandbox_->server().setFault("/users/addFollows", sandbox::Fault{sandbox::Fault::Kind::drop});
     const size_t toastsBefore = KQUtil::recentToasts().size();
-    screen->nextStep();
+    ASSERT_TRUE(tapView(screen->nextButton()));
     // The request client shows the broken connection, then answers the screen.
     ASSERT_TRUE(waitFor([&] { return KQUtil::recentToasts().size() > toastsBefore; }));
     EXPECT_EQ(KQUtil::recentToasts().back(), "网络连接已中断。");
     settle();
     EXPECT_FALSE(flowDismissed());
 
-    screen->skipButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    advance(2.0); // the toast, which takes every touch, goes first
+    settle();
+    ASSERT_TRUE(tapView(screen->skipButton()));
     settle();
     EXPECT_TRUE(flowDismissed());
     EXPECT_EQ(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().size(), 1u);
@@ -175,15 +177,18 @@ TEST_F(RecommendTest, AnExpiredLoginEndsTheWaitForTheFollowRequest)
     sandbox(10001);
     auto screen = present(recommend({10006}, {}, {}));
     sandbox_->server().setFault("/users/addFollows", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
-    screen->nextStep();
-    EXPECT_TRUE(kit::ProgressHUD::HUDForView(screen->view()));
+    bool busy = false;
+    ASSERT_TRUE(tapView(screen->nextButton(), [&] { busy = kit::ProgressHUD::HUDForView(screen->view()) != nullptr; }));
+    EXPECT_TRUE(busy) << "the follow request shows its wait";
     ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
     settle();
     EXPECT_FALSE(kit::ProgressHUD::HUDForView(screen->view()));
     ASSERT_TRUE(screen->skipButton());
     // No longer busy: the next tap sends again.
     sandbox_->server().clearFaults();
-    screen->nextStep();
+    advance(2.0); // the expiry's toast, which takes every touch, goes first
+    settle();
+    ASSERT_TRUE(tapView(screen->nextButton()));
     EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/addFollows").size() == 2; }));
 }
 
@@ -197,7 +202,7 @@ TEST_F(RecommendTest, ANewMemberOutOfReviewSeesTheGuide)
     init->appStoreVerify = 1; // not in review
     XQDefaultModel::sharedInstance().setIniModel(init);
     auto screen = present(recommend({10006}, {}, {}));
-    screen->nextStep();
+    ASSERT_TRUE(tapView(screen->nextButton()));
     ASSERT_TRUE(waitFor([&] { return host->home->guideWindow() != nullptr; }));
     advance(0.3);
     settle();

@@ -22,6 +22,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "Util/XQMarginManager.h"
+#include "ui/XQActionSheetView.h"
 #include "ui/XQWebViewController.h"
 
 namespace account_test {
@@ -481,6 +482,35 @@ TEST_F(ShareServiceTest, SheetWithTheReportRowOpensClosesAndIsPhotographed)
     EXPECT_EQ(share_->mainViewHeight(), 150);
     EXPECT_EQ(events(), (std::vector<Event>{{"trendsDetail", R"({"version_2":"extendQQ"})"},
                                             {"trendsDetail", R"({"version_2":"extendCancel"})"}}));
+}
+
+// "举报", tapped on a trend's sheet: the sheet closes ("extendReport"), and a moment after it has
+// gone the action sheet asks for the trend's report reason.
+TEST_F(ShareServiceTest, TheReportRowOpensTheTrendsReportSheetOnceTheSheetHasGone)
+{
+    share_->setShowReport(true);
+    share_->setIsTrendDetail(true);
+    share_->configShareWithTrendsId("501", "", {picture(0x223344)}, nullptr, "", picture(0x11AA55));
+    settle();
+    ASSERT_TRUE(share_->isAppear());
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(share_->shareWindow(), "举报")));
+    settle();
+    EXPECT_FALSE(share_->isAppear());
+    auto recorded = events();
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(recorded[recorded.size() - 2], (Event{"trendsHome", R"({"version_2":"extendReport"})"}));
+    EXPECT_EQ(recorded.back(), (Event{"trendsDetail", R"({"version_2":"extendCancel"})"}));
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            auto sheet = share_->actionSheetView();
+            return sheet && !sheet->shareWindow()->isHidden();
+        },
+        2.0))
+        << "the report sheet";
+    auto sheet = share_->actionSheetView();
+    settle();
+    EXPECT_EQ(sheet->style(), XQActionSheetStyle::reportTrend);
+    EXPECT_EQ(sheet->trendId, 501);
 }
 
 // Once the share feature has registered, a web page's share event shares the page through the

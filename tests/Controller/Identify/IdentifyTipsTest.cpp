@@ -12,7 +12,7 @@
 #include "core/ScreenRouter.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/ui/NavigationController.h"
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 

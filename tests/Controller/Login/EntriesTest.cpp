@@ -13,6 +13,13 @@
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
 #include "tests/support/NamedScreen.h"
+#include "View/Base/XQNews1TableViewCell.h"
+#include "View/Base/XQNews2TableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
+#include "View/Trends/XQTrendsHotCategoryHottestTopicCell.h"
+#include "core/ScreenRouter.h"
+#include "kit/ui/Button.h"
+#include <tuple>
 
 namespace login_test {
 namespace {
@@ -230,6 +237,167 @@ TEST_F(GuestHomeTest, RecommendationsAndOverlay)
     ASSERT_TRUE(tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "登录")));
     settle();
     EXPECT_TRUE(guestNav()->isNavigationBarHidden());
+}
+
+// The news rows are the news cells of their article's kind, filled with the article, each as high
+// as its design measures it (kept in the article, so the next ask measures nothing).
+TEST_F(GuestHomeTest, NewsRowsShowTheirKindsCellAtItsMeasuredHeight)
+{
+    openGuestFlow();
+    auto home = top<XQGuestViewController>();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitForAnswers("/client/guestRecommend"));
+    settle();
+    auto& table = *home->tableView();
+    ASSERT_TRUE(home->hotNewsModel());
+    const auto& rest = home->dataSource()->modelArray();
+    ASSERT_GE(rest.size(), 3u) << "the sample news has one article of each kind after the first";
+    struct Row {
+        kit::IndexPath path;
+        ATNewsModel news;
+    };
+    std::vector<Row> rows{{kit::IndexPath::forRow(0, 1), *home->hotNewsModel()}};
+    for (int64_t r = 0; r < 3; ++r)
+        rows.push_back({kit::IndexPath::forRow(r, 4), *rest[static_cast<size_t>(r)].as<ATNewsModel>()});
+    const char* kinds[] = {"XQNewsTableViewCell", "XQNews1TableViewCell", "XQNews2TableViewCell"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.news.title);
+        auto cell = std::dynamic_pointer_cast<XQNewsBaseCell>(home->cellForRowAtIndexPath(table, row.path));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuseIdentifier(), kinds[row.news.type]);
+        EXPECT_EQ(cell->titleLabel()->text(), row.news.title);
+        double height = *home->heightForRowAtIndexPath(table, row.path);
+        // The height the design measures for this article, on a cell of its own.
+        std::shared_ptr<XQNewsBaseCell> measuring;
+        switch (row.news.type) {
+        case 1: measuring = kit::create<XQNews1TableViewCell>(kit::TableViewCellStyle::defaultStyle, "m"); break;
+        case 2: measuring = kit::create<XQNews2TableViewCell>(kit::TableViewCellStyle::defaultStyle, "m"); break;
+        default: measuring = XQNewsTableViewCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "m"); break;
+        }
+        if (row.news.type != 0)
+            measuring->fillNewsForHeight(row.news);
+        EXPECT_DOUBLE_EQ(height, measuring->measuredHeight());
+        EXPECT_NE(height, 90.0);
+    }
+    EXPECT_GT(home->hotNewsModel()->height, 0) << "kept in the article";
+    // A picture row (kind 1) is taller than a plain one; every row stands at its height on screen.
+    table.layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath(rows[0].path).height(), home->hotNewsModel()->height);
+}
+
+// Where the guest taps: the hottest topics open by their kind (a forum topic its posts, a trend its
+// detail without the guest flag, any other kind asks the guest to log in), the two entries over the
+// news open the release calendar and the identify home, and a trend card opens its trend as a guest,
+// recorded as one of the hot pair or a further trend.
+TEST_F(GuestHomeTest, TopicsEntriesAndTrendsOpenWhereTapped)
+{
+    sandbox().server().store().update("trend", [](kit::Json& doc) {
+        kit::Json topics = kit::Json::array();
+        const std::pair<int, int64_t> kinds[] = {{2, 501}, {1, 7002}, {0, 7003}, {5, 7004}};
+        for (auto [type, unionId] : kinds)
+            topics.push_back({{"topicHotId", 7100 + unionId % 100}, {"title", "#话题" + std::to_string(unionId) + "#"},
+                              {"url", ""}, {"type", type}, {"unionId", unionId}});
+        doc["topicHot"] = topics;
+    });
+    std::vector<std::pair<std::string, kit::Json>> opened;
+    for (std::string name : {"XQPostsWarpViewController", "XQTrendsDetailViewController", "XQSellCalendarController",
+                             "XQIdentifyHomeController"}) {
+        ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
+            opened.emplace_back(name, parameters);
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>(name));
+        });
+    }
+    openGuestFlow();
+    auto home = top<XQGuestViewController>();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitForAnswers("/client/guestRecommend"));
+    settle();
+    auto table = home->tableView();
+    auto back = [&] {
+        guestNav()->popToViewController(home, false);
+        settle();
+    };
+    auto lastEvent = [&] { return events().empty() ? Event{} : events().back(); };
+
+    // The topics, in the cell of section 2.
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top, false);
+    settle();
+    auto topics = std::dynamic_pointer_cast<XQTrendsHotCategoryHottestTopicCell>(
+        table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 2)));
+    ASSERT_TRUE(topics);
+    struct TopicCase {
+        std::shared_ptr<kit::View> where;
+        std::string opens; // empty: nothing opens
+        kit::Json parameters;
+    };
+    std::vector<TopicCase> cases{
+        {topics->leftImageView(), "XQPostsWarpViewController", kit::Json{{"forumId", 501}}},
+        {topics->rowButton(1), "XQTrendsDetailViewController", kit::Json{{"trendId", 7002}}},
+        {topics->rowButton(2), "", {}},
+        {topics->rowButton(3), "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens.empty() ? "a topic of no known kind" : c.opens);
+        opened.clear();
+        KQUtil::clearRecentToasts();
+        ASSERT_TRUE(tapView(c.where));
+        settle();
+        EXPECT_EQ(lastEvent(), (Event{"infoPage", R"({"version_2":"topic"})"}));
+        if (c.opens.empty()) {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(toastShown("请先登录"));
+            EXPECT_EQ(top<XQGuestViewController>(), home);
+            dismissToasts();
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, c.opens);
+        for (const auto& [key, value] : c.parameters.items())
+            EXPECT_EQ(opened[0].second[key], value) << key;
+        EXPECT_FALSE(opened[0].second.value("guest", false)) << "a topic's trend opens for a member";
+        EXPECT_TRUE(top<NamedScreen>());
+        back();
+    }
+
+    // The entries in section 1's header, at the top of the list.
+    table->setContentOffset({0, -table->contentInset().top});
+    settle();
+    for (auto [image, opens, value] : {std::tuple{"22_sellCalendar_enter", "XQSellCalendarController", "calendar"},
+                                       std::tuple{"22_identify_enter", "XQIdentifyHomeController", "identify"}}) {
+        SCOPED_TRACE(opens);
+        opened.clear();
+        auto picture = kit::Image::named(image);
+        auto entries = kit::testing::findViews(table, [picture](const kit::View& v) {
+            auto button = dynamic_cast<const kit::Button*>(&v);
+            return button && button->backgroundImageForState(kit::ControlState::normal) == picture;
+        });
+        ASSERT_EQ(entries.size(), 1u);
+        ASSERT_TRUE(tapView(entries[0]));
+        settle();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, opens);
+        EXPECT_EQ(lastEvent(), (Event{"infoPage", std::string(R"({"version_2":")") + value + "\"}"}));
+        back();
+    }
+
+    // A card of the hot pair, then one of the further trends.
+    ASSERT_FALSE(home->trendArray().empty());
+    for (auto [path, value] : {std::pair{kit::IndexPath::forRow(0, 3), "trend"},
+                               std::pair{kit::IndexPath::forRow(0, 5), "moreTrend"}}) {
+        SCOPED_TRACE(value);
+        opened.clear();
+        table->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::top, false);
+        settle();
+        auto cell = std::dynamic_pointer_cast<XQTrendsRecommendCell>(table->cellForRowAtIndexPath(path));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(tapView(cell->card(1).trendsView));
+        settle();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, "XQTrendsDetailViewController");
+        EXPECT_EQ(opened[0].second["guest"], true);
+        EXPECT_EQ(lastEvent(), (Event{"infoPage", std::string(R"({"version_2":")") + value + "\"}"}));
+        back();
+    }
 }
 
 class FormFieldTest : public LoginFlowTest {};

@@ -35,50 +35,67 @@ public:
 TEST_F(ScreenPicturesTest, GuestScreensAndTabsShowNoMissingPicture)
 {
     configure(false, false);
-    openGuestFlow();
-    ASSERT_TRUE(top<XQGuestViewController>());
-    ASSERT_TRUE(waitForAnswers("/client/guestRecommend"));
-    EXPECT_EQ(placeholders("guest-home"), 0);
+    size_t homes = 0;
+    // The guest's screens at each width (named with the width but at 375), each on an app started
+    // afresh at that size.
+    kiv_test::forEachScreenWidth([&](double width) {
+        const std::string at = width == 375 ? "" : "-" + std::to_string(static_cast<int>(width));
+        if (delegate_) {
+            guestNav()->dismissViewController(false);
+            settle();
+            releaseScreens();
+        }
+        openGuestFlow();
+        ASSERT_TRUE(top<XQGuestViewController>());
+        ASSERT_TRUE(waitForAnswers("/client/guestRecommend", ++homes));
+        EXPECT_EQ(placeholders("guest-home" + at), 0);
 
-    struct Screen {
-        const char* name;
-        std::function<std::shared_ptr<kit::ViewController>()> make;
-    };
-    const std::string socialIcon = sandbox_->baseUrl() + "/storage/samples/sample10.jpg";
-    const Screen screens[] = {
-        {"login", [] { return kit::create<XQLoginViewController>(); }},
-        {"register", [] { return kit::create<XQRegisterViewController>(); }},
-        {"forget-password", [] { return kit::create<XQForgetPasswordController>(); }},
-        {"change-password", [] { return XQChangePasswordController::makeWithMobileNo("13800138000"); }},
-        {"tavu-login", [] { return kit::create<XQTavuLoginController>(); }},
-        {"finish-registration", [] { return XQFinishRegViewController::makeWithMobile(std::string("13600136000")); }},
-        {"finish-registration-social",
-         [&] {
-             return XQFinishRegViewController::makeWithSocialId(std::string("weixin-wx-open-fresh"), socialIcon,
-                                                                std::string("微信鞋友"), 1);
-         }},
-    };
-    for (const auto& screen : screens) {
-        SCOPED_TRACE(screen.name);
-        push(screen.make());
-        EXPECT_EQ(placeholders(screen.name), 0) << "a named picture is missing";
-        guestNav()->popViewControllerAnimated(false);
+        struct Screen {
+            const char* name;
+            std::function<std::shared_ptr<kit::ViewController>()> make;
+        };
+        const std::string socialIcon = sandbox_->baseUrl() + "/storage/samples/sample10.jpg";
+        const Screen screens[] = {
+            {"login", [] { return kit::create<XQLoginViewController>(); }},
+            {"register", [] { return kit::create<XQRegisterViewController>(); }},
+            {"forget-password", [] { return kit::create<XQForgetPasswordController>(); }},
+            {"change-password", [] { return XQChangePasswordController::makeWithMobileNo("13800138000"); }},
+            {"tavu-login", [] { return kit::create<XQTavuLoginController>(); }},
+            {"finish-registration",
+             [] { return XQFinishRegViewController::makeWithMobile(std::string("13600136000")); }},
+            {"finish-registration-social",
+             [&] {
+                 return XQFinishRegViewController::makeWithSocialId(std::string("weixin-wx-open-fresh"), socialIcon,
+                                                                    std::string("微信鞋友"), 1);
+             }},
+        };
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(screen.name);
+            push(screen.make());
+            EXPECT_EQ(placeholders(screen.name + at), 0) << "a named picture is missing";
+            guestNav()->popViewControllerAnimated(false);
+            settle();
+        }
+
+        // The landing once its opening animation has run.
+        auto landing = kit::create<XQQuickLoginViewController>();
+        auto home = guestNav()->viewControllers();
+        guestNav()->setViewControllers({landing}, false);
+        ASSERT_TRUE(advanceUntil([&] { return landing->animationDone(); }, 10.0));
+        // The video's first frame is decoded on a thread of its own: the shot waits for it.
+        ASSERT_TRUE(waitFor([&] { return landing->playerLayer()->isReadyForDisplay(); }))
+            << "the landing's video never shows a frame";
+        EXPECT_EQ(placeholders("quick-login" + at), 0);
+        guestNav()->setViewControllers(home, false);
         settle();
-    }
+    });
 
-    // The landing once its opening animation has run.
-    auto landing = kit::create<XQQuickLoginViewController>();
-    auto home = guestNav()->viewControllers();
-    guestNav()->setViewControllers({landing}, false);
-    ASSERT_TRUE(advanceUntil([&] { return landing->animationDone(); }, 10.0));
-    // The video's first frame is decoded on a thread of its own: the shot waits for it.
-    ASSERT_TRUE(waitFor([&] { return landing->playerLayer()->isReadyForDisplay(); }))
-        << "the landing's video never shows a frame";
-    EXPECT_EQ(placeholders("quick-login"), 0);
-    guestNav()->setViewControllers(home, false);
+    // A login, then the tab bar and each tab, on an app started again at 375.
+    guestNav()->dismissViewController(false);
     settle();
-
-    // A login, then the tab bar and each tab.
+    releaseScreens();
+    openGuestFlow();
+    ASSERT_TRUE(waitForAnswers("/client/guestRecommend", ++homes));
     auto login = kit::create<XQLoginViewController>();
     push(login);
     login->mobileTextField()->setText("13800138000");

@@ -2,6 +2,10 @@
 // news losing an un-collected article, the merged page's titles, counters and tabs, the clock-ins,
 // and one member's rows never shown to another.
 #include "tests/Controller/Me/MeTestSupport.h"
+#include "api/clockIn/ATClockInModel.h"
+#include "core/ScreenRouter.h"
+#include "Model/Routes/NewsRoutes.h"
+#include "tests/support/NamedScreen.h"
 
 #include "Controller/Me/XQCollectViewController.h"
 #include "Controller/Me/XQFavViewController.h"
@@ -255,6 +259,64 @@ TEST_F(MemberListsTest, AnUncollectedArticleLeavesItsFirstRowOnly)
     host.window->setHidden(true);
 }
 
+// The article page a collected row opens, standing in for the news feature's: it keeps the
+// delegate the list hands it.
+class ArticlePage final : public NamedScreen, public XQNewsContentDelegateTarget {
+public:
+    void setDelegate(std::weak_ptr<XQNewsContentViewControllerDelegate> delegate) override
+    {
+        delegate_ = std::move(delegate);
+    }
+    std::shared_ptr<XQNewsContentViewControllerDelegate> delegate() const { return delegate_.lock(); }
+
+protected:
+    friend class kit::Creation;
+    explicit ArticlePage(kit::Json parameters) : NamedScreen("XQNewsContentViewController", std::move(parameters)) {}
+
+private:
+    std::weak_ptr<XQNewsContentViewControllerDelegate> delegate_;
+};
+
+// A collected row, tapped, opens its article ("newsCell") with the list as the page's delegate; the
+// page telling it the article was un-collected takes the row away.
+TEST_F(MemberListsTest, ACollectedRowOpensItsArticleWhoseUncollectLeavesTheList)
+{
+    launch();
+    ScreenRouter::shared().registerScreen("XQNewsContentViewController", [](const kit::Json& parameters) {
+        return std::shared_ptr<kit::ViewController>(kit::create<ArticlePage>(parameters));
+    });
+    // The collected news: the merged page's "资讯".
+    auto merged = openMerged(10001);
+    ASSERT_TRUE(merged);
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(merged->titleScrollView(), "资讯")));
+    advance(0.5);
+    settle();
+    auto list = merged->newsFavController();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+    settle();
+    const auto& rows = list->dataSource()->modelArray();
+    ASSERT_FALSE(rows.empty());
+    auto first = rows.front().as<ATCollectModel>();
+    ASSERT_TRUE(first);
+    list->view()->window()->layoutIfNeeded();
+    ASSERT_TRUE(kiv_test::tapView(list->tableView()->cellForRowAtIndexPath({0, 0})));
+    settle();
+    auto page = topAs<ArticlePage>();
+    ASSERT_TRUE(page) << "the article page";
+    EXPECT_EQ(kit::json::integer(page->screenParameters(), "newsId"), first->articleInfo.newsId);
+    EXPECT_EQ(events().back(), (kiv_test::Event{"favourPage", R"({"version_1":"newsCell"})"}));
+    ASSERT_EQ(page->delegate(), std::static_pointer_cast<XQNewsContentViewControllerDelegate>(list));
+    const size_t n = list->dataSource()->modelArray().size();
+
+    ATNewsModel uncollected;
+    uncollected.newsId = first->articleId;
+    page->delegate()->removeCell(uncollected);
+    back();
+    EXPECT_EQ(list->dataSource()->modelArray().size(), n - 1);
+    back();
+}
+
 TEST_F(MemberListsTest, ClockInsAreTitledForTheirMemberAndOpenTheClockIn)
 {
     launch();
@@ -270,6 +332,22 @@ TEST_F(MemberListsTest, ClockInsAreTitledForTheirMemberAndOpenTheClockIn)
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(kit::json::text(asked.back(), "userId"), std::to_string(id));
         EXPECT_FALSE(asked.back().contains("limit"));
+        // A row, tapped, opens its clock-in's page for its record.
+        const auto& rows = list->dataSource()->modelArray();
+        ASSERT_FALSE(rows.empty()) << "the sample member has clock-ins";
+        auto first = rows[0].as<ATClockInModel>();
+        ASSERT_TRUE(first);
+        kit::Json opened;
+        ScreenRouter::shared().registerScreen("XQClockInMainViewController", [&opened](const kit::Json& parameters) {
+            opened = parameters;
+            return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("XQClockInMainViewController"));
+        });
+        list->view()->window()->layoutIfNeeded();
+        ASSERT_TRUE(kiv_test::tapView(list->tableView()->cellForRowAtIndexPath({0, 0})));
+        settle();
+        EXPECT_TRUE(topAs<NamedScreen>());
+        EXPECT_EQ(kit::json::integer(opened["clockInModel"], "clockInId"), first->clockInId);
+        back();
         back();
     }
 }

@@ -1,6 +1,9 @@
 // The pages behind the settings rows: update notes per configured version, the about page with and
 // without review, the feedback form's limit and answers, and the blacklist.
 #include "tests/Controller/Me/MeTestSupport.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/BarButtonItem.h"
+#include "Tools/Share/XQShareViewController.h"
 
 #include "Controller/Me/XQAboutViewController.h"
 #include "Controller/Me/XQHelpViewController.h"
@@ -103,6 +106,25 @@ TEST_P(AboutPageTest, HidesItsShareButtonsUnderReviewAndOpensTheAgreement)
     bool review = GetParam() == 0;
     EXPECT_EQ(about->shareButton()->isHidden(), review);
     EXPECT_EQ(about->navigationItem().rightBarButtonItems().empty(), review);
+    if (!review) {
+        // Both share buttons, the page's and the bar's, pass the app on through the share sheet.
+        std::vector<std::shared_ptr<kit::View>> buttons{about->shareButton()};
+        for (const auto& item : about->navigationItem().rightBarButtonItems())
+            if (item->customView())
+                buttons.push_back(item->customView());
+        ASSERT_EQ(buttons.size(), 2u);
+        auto sheet = XQShareViewController::sharedInstance();
+        for (const auto& button : buttons) {
+            ASSERT_TRUE(kiv_test::tapView(button));
+            settle();
+            ASSERT_FALSE(events().empty());
+            EXPECT_EQ(events().back(), (kiv_test::Event{"settingDetail", R"({"version_1":"aboutPageShare"})"}));
+            ASSERT_TRUE(sheet->isAppear()) << "the share sheet";
+            kit::testing::tapAt(sheet->shareWindow(), {187, 100}); // above the sheet: it closes
+            settle();
+            EXPECT_FALSE(sheet->isAppear());
+        }
+    }
     ASSERT_TRUE(kiv_test::tapView(about->bottomLabel2()));
     settle();
     auto web = topAs<XQWebViewController>();
@@ -139,6 +161,8 @@ TEST_F(SettingsPagesTest, FeedbackKeepsThreeHundredUnitsAndItsTextWhenRefused)
     settle();
     EXPECT_FALSE(help->textView()->text().empty());
     sandbox().server().setFault("/users/addFeedback", sandbox::Fault{});
+    advance(2.0); // the failure's toast, which takes every touch, goes first
+    settle();
     ASSERT_TRUE(kiv_test::tapView(help->saveButtom()));
     EXPECT_TRUE(lastToastIs("感谢你的反馈"));
     EXPECT_TRUE(help->textView()->text().empty());
@@ -170,8 +194,44 @@ TEST_F(SettingsPagesTest, TheBlacklistLiftsAndReloadsAndBelongsToItsMember)
     settle();
     EXPECT_TRUE(list->dataSource()->modelArray().empty());
     EXPECT_FALSE(list->emptyLabel()->isHidden());
+    EXPECT_TRUE(list->emptyLabel()->window()) << "the empty text shows";
+    EXPECT_EQ(list->emptyLabel()->text(), "还没有限制任何小伙伴儿");
     // Another member's blacklist is not this one's record.
     EXPECT_EQ(list->cacheFileName(), "vexor.XQRestrictionsViewController_10001");
+}
+
+// A lift that fails keeps its row and asks nothing (the failure is told, no confirmation shows);
+// a tap on the row opens its member's page.
+TEST_F(SettingsPagesTest, TheBlacklistKeepsARowItCouldNotLiftAndOpensItsMember)
+{
+    launch();
+    show(XQRestrictionsViewController::initWithStyle(kit::TableViewStyle::grouped));
+    auto list = topAs<XQRestrictionsViewController>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage() && !list->dataSource()->modelArray().empty(); }));
+    settle();
+    const size_t rows = list->dataSource()->modelArray().size();
+    list->view()->window()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<XQFansListCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    auto button = cell->followButtonController()->followButtonView();
+
+    sandbox_->server().setFault("/users/delRestriction", sandbox::Fault{sandbox::Fault::Kind::http500});
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kiv_test::tapView(button));
+    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); })) << "the failure is told";
+    settle();
+    EXPECT_FALSE(kiv_test::visibleAlert()) << "nothing to confirm";
+    EXPECT_EQ(list->dataSource()->modelArray().size(), rows);
+    EXPECT_EQ(button->titleForState(kit::ControlState::normal), "取消限制");
+    sandbox_->server().clearFaults();
+    advance(2.0); // the toast goes
+    settle();
+
+    list->view()->window()->layoutIfNeeded();
+    ASSERT_TRUE(kiv_test::tapView(list->tableView()->cellForRowAtIndexPath({0, 0})));
+    settle();
+    EXPECT_TRUE(topAs<XQMyPageViewController>()) << "the member's page";
 }
 
 } // namespace

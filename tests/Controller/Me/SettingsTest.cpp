@@ -12,7 +12,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "Controller/Account/XQAccountSecurityController.h"
+#include "Controller/Me/XQAboutViewController.h"
 #include "Controller/Me/XQClearCacheView.h"
+#include "Controller/Me/XQHelpViewController.h"
+#include "Controller/Me/XQRestrictionsViewController.h"
+#include "Controller/Me/XQUpdateAPPController.h"
 #include "Controller/Me/XQMineViewController.h"
 #include "Controller/Me/XQSettingViewController.h"
 #include "Util/IM/XQChatManager.h"
@@ -43,6 +48,12 @@ void writeFile(const fs::path& path, size_t bytes)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+}
+
+// Whether the screen is a T.
+template <class T> bool shows(const std::shared_ptr<kit::ViewController>& screen)
+{
+    return std::dynamic_pointer_cast<T>(screen) != nullptr;
 }
 
 class SettingsTest : public kiv_test::MeScreensTest {
@@ -114,6 +125,53 @@ TEST_F(SettingsTest, TheUpdateRowGoesUnderReview)
         releaseScreens();
         kit::Application::resetForTesting();
     }
+}
+
+// Each row, tapped, opens its page with its "settingDetail" event; "去评分" hands the store's review
+// page to the platform; the back item leaves the screen with "back".
+TEST_F(SettingsTest, EachRowOpensItsPageWithItsEvent)
+{
+    launch();
+    auto settings = openSettings();
+    ASSERT_TRUE(settings);
+    struct Case {
+        const char* row;
+        bool (*opens)(const std::shared_ptr<kit::ViewController>&);
+        kiv_test::Event event;
+    };
+    const Case cases[] = {
+        {"帐号与安全", &shows<XQAccountSecurityController>,
+         {"settingDetail", R"({"version_1":"acount"})"}},
+        {"黑名单", &shows<XQRestrictionsViewController>,
+         {"settingDetail", R"({"version_2":"limit"})"}},
+        {"意见反馈", &shows<XQHelpViewController>, {"settingDetail", R"({"version_1":"advice"})"}},
+        {"关于", &shows<XQAboutViewController>, {"settingDetail", R"({"version_1":"about"})"}},
+        {"更新", &shows<XQUpdateAPPController>, {"settingDetail", R"({"version_1":"update"})"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(tapRow(settings, c.row));
+        settle();
+        EXPECT_TRUE(c.opens(top()));
+        ASSERT_FALSE(events().empty());
+        EXPECT_EQ(events().back(), c.event);
+        meNavigation()->popToViewController(settings, false);
+        settle();
+    }
+
+    const size_t opened = kit::Application::sharedApplication().openedURLs().size();
+    ASSERT_TRUE(tapRow(settings, "去评分"));
+    settle();
+    EXPECT_EQ(top(), settings) << "the review page opens outside the program";
+    const auto& urls = kit::Application::sharedApplication().openedURLs();
+    ASSERT_EQ(urls.size(), opened + 1);
+    EXPECT_EQ(urls.back(), XQSettingViewController::reviewPageUrl());
+    EXPECT_EQ(events().back(), (kiv_test::Event{"settingDetail", R"({"version_1":"score"})"}));
+
+    ASSERT_TRUE(kiv_test::tapBackItem(settings));
+    settle();
+    EXPECT_TRUE(topAs<XQMineViewController>());
+    EXPECT_EQ(events().back(), (kiv_test::Event{"settingDetail", R"({"version_1":"back"})"}));
 }
 
 TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)

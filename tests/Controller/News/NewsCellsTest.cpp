@@ -7,10 +7,10 @@
 
 #include "Util/XQMarginManager.h"
 #include "View/News/XQCalendarView.h"
-#include "View/News/XQNews1TableViewCell.h"
-#include "View/News/XQNews2TableViewCell.h"
+#include "View/Base/XQNews1TableViewCell.h"
+#include "View/Base/XQNews2TableViewCell.h"
 #include "View/News/XQNewsGoodsCell.h"
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 #include "View/News/XQSellBanner.h"
 #include "View/News/XQSellCalendarCell.h"
 #include "View/News/XQSellListCell.h"

@@ -10,7 +10,7 @@
 
 #include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/News/XQSellCalendarController.h"
-#include "View/News/XQNews2TableViewCell.h"
+#include "View/Base/XQNews2TableViewCell.h"
 #include "api/client/ATInitModel.h"
 #include "core/AppDelegate.h"
 #include "core/RZAutoCodingWarp.h"

@@ -14,6 +14,7 @@
 #include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
 #include "tests/support/PlaceholderPixels.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Tools/Compose/XQUploadController.h"
@@ -327,11 +328,14 @@ TEST_F(UsersTest, SuperStarFollowButtonKeepsAnAcceptedFollowInTheModel)
             row = i;
     ASSERT_GE(row, 0);
     EXPECT_EQ(list->rowAt(row)->isFollow, 0);
+    list->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::middle,
+                                              false);
+    list->tableView()->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<XQTrendsHotSuperStarCell>(
-        list->cellForRowAtIndexPath(*list->tableView(), kit::IndexPath::forRow(row, 0)));
+        list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->containerView(), list->view());
-    cell->followButtonController()->followButtonTaped();
+    ASSERT_TRUE(kiv_test::tapView(cell->followButtonController()->followButtonView()));
     ASSERT_TRUE(waitFor([&] { return list->rowAt(row)->isFollow != 0; }));
     EXPECT_EQ(events().back().name, "hotTrend");
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "kit/ui/Slider.h"
 #include "kit/base/Json.h"
 #include "kit/graphics/Color.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/ui/sheets/SheetsFixture.h"
 #include "ui/XQFollowButtonController.h"
 #include "ui/XQFollowButtonView.h"
@@ -42,13 +44,22 @@ protected:
         return controller->followButtonView()->titleForState(kit::ControlState::normal).value_or("");
     }
 
+    // Taps the button where the member taps it; `atOnce` looks before an answer can arrive.
+    static bool tapButton(const std::shared_ptr<XQFollowButtonController>& controller,
+                          const std::function<void()>& atOnce = {})
+    {
+        return kiv_test::tapView(controller->followButtonView(), atOnce);
+    }
+
     // Taps the button and waits until the answer has been applied (the spinner stopped).
     void tapAndWait(const std::shared_ptr<XQFollowButtonController>& controller)
     {
-        controller->followButtonTaped();
         auto button = controller->followButtonView();
-        ASSERT_TRUE(button->activityIndicatorView && button->activityIndicatorView->isAnimating())
-            << "a change in flight shows the spinner";
+        bool spinning = false;
+        ASSERT_TRUE(tapButton(controller, [&] {
+            spinning = button->activityIndicatorView && button->activityIndicatorView->isAnimating();
+        }));
+        ASSERT_TRUE(spinning) << "a change in flight shows the spinner";
         ASSERT_TRUE(waitFor([&] { return !button->activityIndicatorView->isAnimating(); }));
         settle();
     }
@@ -94,7 +105,7 @@ TEST_F(FollowButtonTest, FollowShowsTheStateTheServerAnswers)
         EXPECT_EQ(recorded.back(), (Event{"fansPage", {{"version_1", "follow"}}}));
 
         // Either state goes back to not followed once the unfollow is confirmed.
-        controller->followButtonTaped();
+        ASSERT_TRUE(tapButton(controller));
         answerAlert("确定要取消关注吗？", "确定");
         ASSERT_TRUE(waitFor([&] { return controller->isFollow == 0; }));
         settle();
@@ -111,14 +122,14 @@ TEST_F(FollowButtonTest, UnfollowNeedsConfirmation)
     auto controller = makeController(1, 10002, 1);
     EXPECT_EQ(title(controller), " 已关注");
 
-    controller->followButtonTaped();
+    ASSERT_TRUE(tapButton(controller));
     answerAlert("确定要取消关注吗？", "取消");
     EXPECT_TRUE(sandbox_->requestLog("/users/delUsersFollows").empty());
     EXPECT_EQ(controller->isFollow, 1);
     EXPECT_EQ(title(controller), " 已关注");
     EXPECT_TRUE(delegate_->values.empty());
 
-    controller->followButtonTaped();
+    ASSERT_TRUE(tapButton(controller));
     answerAlert("确定要取消关注吗？", "确定");
     auto button = controller->followButtonView();
     ASSERT_TRUE(waitFor([&] { return controller->isFollow == 0; }));
@@ -143,7 +154,7 @@ TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState)
     EXPECT_EQ(KQUtil::recentToasts().back(), "不能对自己进行此操作");
 
     auto gone = makeController(4, 99999, 2);
-    gone->followButtonTaped();
+    ASSERT_TRUE(tapButton(gone));
     answerAlert("确定要取消关注吗？", "确定");
     ASSERT_TRUE(waitFor([&] { return !gone->followButtonView()->activityIndicatorView->isAnimating(); }));
     settle();
@@ -176,8 +187,7 @@ TEST_F(FollowButtonTest, AnAnswerForAnEarlierMemberLeavesTheReusedButtonAlone)
 {
     NoticeCounter notices("addFollowNotice");
     auto controller = makeController(3, 10005, 0);
-    controller->followButtonTaped();
-    controller->updateFollow(2, 10002, host_->view());
+    ASSERT_TRUE(tapButton(controller, [&] { controller->updateFollow(2, 10002, host_->view()); }));
     auto button = controller->followButtonView();
     ASSERT_TRUE(waitFor([&] { return !button->activityIndicatorView->isAnimating(); }));
     settle();
@@ -212,16 +222,19 @@ TEST_F(FollowButtonTest, AnExpiredLoginEndsTheWaitAndKeepsThePreviousState)
         controller->setType(3);
         controller->setRestrictionMode(c.restriction);
         controller->delegate = delegate_;
+        controller->followButtonView()->setFrame({100, 100, 70, 26});
         host_->view()->addSubview(controller->followButtonView());
         controller->updateFollow(c.state, 10005, host_->view());
         auto button = controller->followButtonView();
 
-        controller->followButtonTaped();
-        if (c.restriction)
-            EXPECT_TRUE(kit::ProgressHUD::HUDForView(window_));
-        else if (c.state == 0)
-            EXPECT_TRUE(button->activityIndicatorView && button->activityIndicatorView->isAnimating());
-        else
+        bool waiting = false;
+        ASSERT_TRUE(tapButton(controller, [&] {
+            waiting = c.restriction ? kit::ProgressHUD::HUDForView(window_) != nullptr
+                                    : c.state != 0 || (button->activityIndicatorView &&
+                                                       button->activityIndicatorView->isAnimating());
+        }));
+        EXPECT_TRUE(waiting) << "the change shows its wait";
+        if (!c.restriction && c.state != 0)
             answerAlert("确定要取消关注吗？", "确定"); // the answer may come while the alert goes
         ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
         // The expiry's own toast goes after its 1.5 s.
@@ -257,11 +270,12 @@ TEST_F(FollowButtonTest, RestrictionModeLiftsTheBlacklistEntry)
     auto controller = XQFollowButtonController::create();
     controller->setType(3);
     controller->setRestrictionMode(true);
+    controller->followButtonView()->setFrame({100, 100, 70, 26});
     host_->view()->addSubview(controller->followButtonView());
     controller->updateFollow(1, 10007, host_->view());
     EXPECT_EQ(title(controller), "取消限制");
 
-    controller->followButtonTaped();
+    ASSERT_TRUE(tapButton(controller));
     ASSERT_TRUE(waitFor([&] { return lifted.count == 1; }));
     settle();
     EXPECT_EQ(sentParams("/users/delRestriction"), (std::vector<kit::Json>{kit::Json{{"userId", "10007"}}}));
@@ -270,7 +284,7 @@ TEST_F(FollowButtonTest, RestrictionModeLiftsTheBlacklistEntry)
     EXPECT_EQ(title(controller), "取消限制");
 
     controller->updateFollow(1, 99999, host_->view());
-    controller->followButtonTaped();
+    ASSERT_TRUE(tapButton(controller));
     ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }));
     EXPECT_EQ(lifted.count, 1);
     EXPECT_EQ(title(controller), "取消限制");

@@ -188,6 +188,42 @@ TEST_F(BannerViewTest, SwipingBackFromTheFirstBannerShowsTheLastOne)
     EXPECT_EQ(banner->index(), 0);
 }
 
+// A turn that comes while the side picture is still on its way (two quick swipes, a turn right after
+// the carousel came back on screen) leaves the middle showing the placeholder unless the middle loads
+// its own banner: what it draws once the loads are done is the banner's picture.
+TEST_F(BannerViewTest, TheMiddleDrawsItsBannerAfterTurnsThatCameBeforeTheSidePictures)
+{
+    struct Case {
+        double dx;
+        int swipes, shown;
+    };
+    for (Case c : {Case{-375, 2, 2}, Case{-375, 3, 3}, Case{375, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.swipes << " swipes by " << c.dx);
+        auto banner = show(5);
+        auto& scroll = *banner->scrollView();
+        // Each drag reaches the side page and turns at once; the main loop does not run in between,
+        // so every turn after the first finds the side's picture still loading.
+        for (int i = 0; i < c.swipes; ++i) {
+            scroll.beginDragging();
+            scroll.dragWithTranslation({c.dx, 0});
+            scroll.endDragging({0, 0});
+        }
+        settle();
+        ASSERT_EQ(banner->index(), c.shown);
+        EXPECT_EQ(shownBanner(banner->currentImageView()), c.shown);
+        auto drawn = banner->currentImageView()->image();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_GT(drawn->pixelWidth(), 1) << "the middle still draws the placeholder";
+        EXPECT_EQ(banner->currentImageView()->contentMode(), kit::ContentMode::scaleToFill) << "drawn across the banner";
+        uint32_t argb = drawn->pixels()[drawn->pixelVector().size() / 2];
+        kit::Color want = bannerColor(c.shown);
+        EXPECT_NEAR((argb >> 16) & 0xff, want.red * 255, 8);
+        EXPECT_NEAR((argb >> 8) & 0xff, want.green * 255, 8);
+        EXPECT_NEAR(argb & 0xff, want.blue * 255, 8);
+        banner->removeFromSuperview();
+    }
+}
+
 TEST_F(BannerViewTest, ADragPausesTheTimerUntilSixSecondsAfterItEnds)
 {
     auto banner = show(3);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "View/News/XQNewsBaseCell.h"
+#include "View/Base/XQNewsBaseCell.h"
 
 // The news row with one large picture (article type 2), optionally topped by the logo and name of
 // the article's first linked goods (a tap opens the goods page through the delegate), above a

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "View/News/XQNewsBaseCell.h"
+#include "View/Base/XQNewsBaseCell.h"
 
 // The news row with one thumbnail (article type 0): the picture on the left, the title (two
 // lines at most) beside it and the counters level with the picture's bottom. Its height does not

@@ -1,4 +1,4 @@
-#include "View/News/XQNews1TableViewCell.h"
+#include "View/Base/XQNews1TableViewCell.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "View/News/XQNews2TableViewCell.h"
+#include "View/Base/XQNews2TableViewCell.h"
 
 #include <cmath>
 

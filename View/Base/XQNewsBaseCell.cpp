@@ -1,9 +1,9 @@
-#include "View/News/XQNewsBaseCell.h"
+#include "View/Base/XQNewsBaseCell.h"
 
 #include <cmath>
 
 #include "Util/XQMarginManager.h"
-#include "View/News/XQNewsLook.h"
+#include "View/Base/XQNewsLook.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "kit/base/WeakAction.h"

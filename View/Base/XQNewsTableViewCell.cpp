@@ -1,4 +1,4 @@
-#include "View/News/XQNewsTableViewCell.h"
+#include "View/Base/XQNewsTableViewCell.h"
 
 #include <cmath>
 

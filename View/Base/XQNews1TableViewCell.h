@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "View/News/XQNewsBaseCell.h"
+#include "View/Base/XQNewsBaseCell.h"
 
 // The news row with three thumbnails side by side (article type 0's sibling, type 1) above a
 // one-line title and the counters.
