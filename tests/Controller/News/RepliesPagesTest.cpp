@@ -119,13 +119,14 @@ TEST_F(RepliesPagesTest, TheArticlesRepliesPageListsLikesDeletesPagesAndTakesANe
     EXPECT_EQ(page->replyCount(), 230);
     EXPECT_EQ(page->replyController()->replyNumLabel()->text(), "230");
 
-    // A like goes to the server for this article and the page counts it at once.
+    // A like goes to the server for this article and the page counts it once the server took it.
     const std::string likes = js(web, "document.querySelector('#replies .reply .zan b').textContent");
     click(web, "#replies .reply .zan");
     ASSERT_TRUE(waitFor([&] { return sent("/news/addReplyLight") == 1; }));
     EXPECT_EQ(requestParams("/news/addReplyLight")[0]["newsId"], "8130");
-    EXPECT_EQ(js(web, "document.querySelector('#replies .reply .zan b').textContent"),
-              std::to_string(std::stoi(likes) + 1));
+    EXPECT_TRUE(waitFor([&] {
+        return js(web, "document.querySelector('#replies .reply .zan b').textContent") == std::to_string(std::stoi(likes) + 1);
+    }));
 
     // A delete asks first; "确定" deletes it for this article and the page drops the row.
     const size_t before = shownReplies(web);
@@ -179,7 +180,7 @@ TEST_F(RepliesPagesTest, TheReleasesRepliesPageListsLikesAndTakesANewReplyButDel
     // No limit is sent on this page.
     EXPECT_EQ(requestParams("/sell/reply")[0], kit::Json::parse(R"({"lastId": "", "sellId": "9501"})"));
 
-    // A like goes to the server for this release; the page is answered at once.
+    // A like goes to the server for this release; the page hears the server's answer.
     const size_t recorded = events().size();
     click(web, "#replies .reply .zan");
     ASSERT_TRUE(waitFor([&] { return sent("/sell/light") == 1; }));
