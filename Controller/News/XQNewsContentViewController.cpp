@@ -264,16 +264,13 @@ void XQNewsContentViewController::setupJSAction()
         if (!self)
             return;
         XQAnalytics::recordEventValue(kArticleEvent, "praise");
-        std::weak_ptr<XQNewsContentViewController> inner = self;
+        std::weak_ptr<XQNewsWebPageController> inner = self;
         ATNewsAddReplyLightFacade().addReplyLightnewsReplyId(
             intOf(payload, "newsReplyId"), intOf(payload, "newsId"),
-            [inner](std::shared_ptr<ATNewsAddReplyLightResult> result, std::optional<kit::Error>,
-                    std::shared_ptr<const kit::Json>) {
-                if (auto s = inner.lock(); s && result && result->status != 200)
-                    s->showMessage(result->msg);
+            [inner, done](std::shared_ptr<ATNewsAddReplyLightResult> result, std::optional<kit::Error> error,
+                          std::shared_ptr<const kit::Json>) {
+                answerLike(inner, result ? result->status : 0, result ? &result->msg : nullptr, error, done);
             });
-        if (done)
-            done(articleStatusAnswer(200));
     });
     bridge.onAsync("gotoUserInfo", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         if (auto self = weak.lock()) {

@@ -93,16 +93,13 @@ void XQNewsReplyController::registerPageHandlers()
         return;
     bridge_->onAsync("zan", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion done) {
         newsReplyLogPayload("zan", payload);
-        std::weak_ptr<XQNewsReplyController> inner = weak;
+        std::weak_ptr<XQNewsWebPageController> inner = weak;
         ATNewsAddReplyLightFacade().addReplyLightnewsReplyId(
             intOf(payload, "newsReplyId"), intOf(payload, "newsId"),
-            [inner](std::shared_ptr<ATNewsAddReplyLightResult> result, std::optional<kit::Error>,
-                    std::shared_ptr<const kit::Json>) {
-                if (auto s = inner.lock(); s && result && result->status != 200)
-                    s->showMessage(result->msg);
+            [inner, done](std::shared_ptr<ATNewsAddReplyLightResult> result, std::optional<kit::Error> error,
+                          std::shared_ptr<const kit::Json>) {
+                answerLike(inner, result ? result->status : 0, result ? &result->msg : nullptr, error, done);
             });
-        if (done)
-            done(XQTemplatePage::statusAnswer(200));
     });
     bridge_->onAsync("gotoUserInfo", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         newsReplyLogPayload("gotoUserInfo", payload);

@@ -194,3 +194,17 @@ void XQNewsWebPageController::showMessage(const std::string& message)
     if (!message.empty())
         KQUtil::showText(message, view());
 }
+
+void XQNewsWebPageController::answerLike(const std::weak_ptr<XQNewsWebPageController>& page, int64_t status,
+                                         const std::string* msg, const std::optional<kit::Error>& error,
+                                         const Vantle::Completion& done)
+{
+    auto self = page.lock();
+    if (self && status != 200) {
+        const bool toldByClient = !msg && error && error->code != kit::net::kURLErrorTimedOut;
+        if (!toldByClient)
+            KQUtil::showText(msg ? *msg : (error ? error->localizedDescription() : std::string()), self->view());
+    }
+    if (done)
+        done(XQTemplatePage::statusAnswer(status));
+}

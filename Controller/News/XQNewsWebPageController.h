@@ -8,6 +8,7 @@
 
 #include "Tools/Compose/KQPostReplyViewController.h"
 #include "core/Vantle.h"
+#include "kit/net/Error.h"
 #include "kit/ui/WebView.h"
 #include "ui/XQTableViewController.h"
 
@@ -54,6 +55,11 @@ public:
     // The member page of a page message's "userId".
     void pushMemberPage(const kit::Json& payload);
     void showMessage(const std::string& message);
+    // Answers a page's like once the server has: the page counts the like only on the server's 200.
+    // A refusal shows the server's `msg` (`msg` null: no answer came); a failed request shows the
+    // transport's error unless the request client showed it already (it does for all but a timeout).
+    static void answerLike(const std::weak_ptr<XQNewsWebPageController>& page, int64_t status, const std::string* msg,
+                           const std::optional<kit::Error>& error, const Vantle::Completion& done);
 
 protected:
     friend class kit::Creation;

@@ -202,14 +202,13 @@ void XQSellDetailViewController::setupJSAction()
     });
     bridge.onAsync("light", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion done) {
         XQAnalytics::recordEventValue(kSellDetailEvent, "praise");
+        std::weak_ptr<XQNewsWebPageController> inner = weak;
         ATSellLightFacade().lightsellReplyId(
             intOf(payload, "sellReplyId"), intOf(payload, "sellId"),
-            [weak](std::shared_ptr<ATSellLightResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-                if (auto s = weak.lock(); s && result && result->status != 200)
-                    s->showMessage(result->msg);
+            [inner, done](std::shared_ptr<ATSellLightResult> result, std::optional<kit::Error> error,
+                          std::shared_ptr<const kit::Json>) {
+                answerLike(inner, result ? result->status : 0, result ? &result->msg : nullptr, error, done);
             });
-        if (done)
-            done(sellDetailAnswer(200));
     });
     bridge.onAsync("gotoUserInfo", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         if (auto self = weak.lock()) {

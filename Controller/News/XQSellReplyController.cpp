@@ -79,14 +79,13 @@ void XQSellReplyController::registerPageHandlers()
     });
     bridge_->onAsync("light", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion done) {
         XQAnalytics::recordEventValue(kSellReplyEvent, "praise");
+        std::weak_ptr<XQNewsWebPageController> inner = weak;
         ATSellLightFacade().lightsellReplyId(
             intOf(payload, "sellReplyId"), intOf(payload, "sellId"),
-            [weak](std::shared_ptr<ATSellLightResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-                if (auto s = weak.lock(); s && result && result->status != 200)
-                    s->showMessage(result->msg);
+            [inner, done](std::shared_ptr<ATSellLightResult> result, std::optional<kit::Error> error,
+                          std::shared_ptr<const kit::Json>) {
+                answerLike(inner, result ? result->status : 0, result ? &result->msg : nullptr, error, done);
             });
-        if (done)
-            done(XQTemplatePage::statusAnswer(200));
     });
     bridge_->onAsync("gotoUserInfo", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         if (auto self = weak.lock()) {

@@ -16,6 +16,7 @@
 #include "kit/ui/CircularProgressView.h"
 #include "kit/ui/AlertView.h"
 #include "sandbox/Router.h"
+#include "core/XQDefaultModel.h"
 
 namespace chat_test {
 namespace {
@@ -441,6 +442,166 @@ TEST_F(ChatTest, ChatShots)
         blocked->replyController()->cancelEdit();
         settle();
     });
+}
+
+// "举报" opens the sheet of "举报TA" and "加入黑名单". A report goes to the server for this
+// conversation and the other member. A blacklist asks first and tells the server's answer; only
+// an accepted one sends the other member the notice "你已被我加入黑名单", and a notice that cannot
+// go says "加入黑名单失败".
+TEST_F(ChatTest, TheReportItemReportsTheChatAndBlacklistsTheOtherMember)
+{
+    delegate_->requestInit(); // the report's reasons come with the configuration
+    ASSERT_TRUE(waitFor([&] { return !delegate_->isRequestInit(); }));
+    const auto openSheet = [&](const std::shared_ptr<XQSingleChatViewController>& chat) {
+        std::shared_ptr<kit::View> item;
+        for (const auto& button : chat->navigationItem().rightBarButtonItems())
+            if (button->customView())
+                item = button->customView();
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(kiv_test::tapView(item));
+        settle();
+        ASSERT_TRUE(kit::testing::findViewByText("举报TA"));
+        ASSERT_TRUE(kit::testing::findViewByText("加入黑名单"));
+    };
+
+    auto& white = peer(10002, "小白", 6);
+    say(white, {"在吗？"});
+    auto chat = openChat(10002, "小白");
+    ASSERT_TRUE(chat);
+    openSheet(chat);
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("举报TA")));
+    settle();
+    const auto reasons = XQDefaultModel::sharedInstance().iniModel()->accuse;
+    ASSERT_FALSE(reasons.empty());
+    ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(reasons.front().title)));
+    ASSERT_TRUE(waitFor([&] { return !requestParams("/client/accuse").empty(); }));
+    settle();
+    const auto report = requestParams("/client/accuse").back();
+    EXPECT_EQ(kit::json::text(report, "type"), "6");
+    EXPECT_EQ(kit::json::text(report, "content"), white.conversation->conversationId());
+    EXPECT_EQ(kit::json::text(report, "accuseId"), std::to_string(reasons.front().accuseId));
+    EXPECT_EQ(kit::json::text(report, "unionId"), "10002");
+
+    struct Case {
+        const char* name;
+        int32_t peer;
+        std::function<void()> arrange;
+        std::vector<std::string> toasts;
+        bool noticeArrives;
+    };
+    const Case cases[] = {
+        {"accepted", 10003, [] {}, {"已加入黑名单"}, true},
+        {"accepted, the notice cannot go", 10004, [] { kit::IMService::shared().setReachable(false); },
+         {"已加入黑名单", "加入黑名单失败"}, false},
+        {"refused", 10005,
+         [&] {
+             sandbox().server().router().replace("POST", "/users/addRestriction", sandbox::Access::login,
+                                                 [](sandbox::Context&) { return sandbox::Reply::fail(500, "操作太频繁"); });
+         },
+         {"操作太频繁"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& other = peer(c.peer, "阿灰", 1);
+        auto blacklisting = openChat(c.peer, "阿灰");
+        ASSERT_TRUE(blacklisting);
+        const size_t asked = requestParams("/users/addRestriction").size();
+        c.arrange();
+        openSheet(blacklisting);
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("加入黑名单")));
+        settle();
+        KQUtil::clearRecentToasts();
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText("拉黑Ta")));
+        ASSERT_TRUE(waitFor([&] { return requestParams("/users/addRestriction").size() == asked + 1; }));
+        EXPECT_EQ(kit::json::text(requestParams("/users/addRestriction").back(), "userId"), std::to_string(c.peer));
+        ASSERT_TRUE(advanceUntil([&] { return KQUtil::recentToasts().size() >= c.toasts.size(); }, 60));
+        settle();
+        EXPECT_EQ(KQUtil::recentToasts(), c.toasts);
+        if (c.noticeArrives) {
+            ASSERT_TRUE(advanceUntil([&] { return other.conversation->lastMessage() != nullptr; }, 30));
+            EXPECT_TRUE(XQChatManager::isBlacklistNotice(*other.conversation->lastMessage()));
+            EXPECT_EQ(other.conversation->lastMessage()->text(), "你已被我加入黑名单");
+        } else {
+            EXPECT_FALSE(other.conversation->lastMessage()) << "the other member heard of a blacklist that is not";
+        }
+        kit::IMService::shared().setReachable(true);
+        ASSERT_TRUE(advanceUntil([&] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
+        nav()->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The other member's blacklist notice, arriving while the chat shows: the row reads "你已经被我拉入
+// 黑名单" and the bar refuses from then on with "你已被加入黑名单".
+TEST_F(ChatTest, AnArrivingBlacklistNoticeBlocksTheBar)
+{
+    auto& white = peer(10002, "小白", 6);
+    say(white, {"在吗？"});
+    auto chat = openChat(10002, "小白");
+    ASSERT_TRUE(chat);
+    auto bar = chat->replyController();
+    ASSERT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::outList);
+    kit::Json attributes{{"userid_from", 10002}, {"username_from", white.name}, {"avatar_from", white.avatar},
+                         {"userid_to", 10001},   {"type", 1001}};
+    bool sent = false;
+    white.conversation->sendMessage(kit::IMTextMessage::create("你已被我加入黑名单", attributes),
+                                    [&](bool ok, std::optional<kit::Error>) { sent = ok; });
+    ASSERT_TRUE(advanceUntil([&] { return sent && chat->dialogArray().size() == 2; }, 30));
+    settle();
+    EXPECT_EQ(chat->dialogArray().back()->content, "你已经被我拉入黑名单");
+    EXPECT_EQ(bar->blackListType(), XQChatReplyViewController::XQChatBlacklistType::inList);
+    bar->showKeyboard();
+    settle();
+    ASSERT_TRUE(kit::testing::typeText("还在吗"));
+    KQUtil::clearRecentToasts();
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"你已被加入黑名单"});
+    EXPECT_EQ(chat->dialogArray().size(), 2u);
+    EXPECT_EQ(bar->inputTextView()->text(), "还在吗");
+    bar->cancelEdit();
+    settle();
+}
+
+// A row swiped aside and its "删除" tapped leaves the list and the member's cached conversations,
+// also when the list opens again; the other rows stay.
+TEST_F(ChatTest, ASwipedRowIsDeletedFromTheListAndTheCache)
+{
+    auto& white = peer(10002, "小白", 6);
+    auto& grey = peer(10003, "阿灰", 1);
+    say(white, {"在吗？"});
+    say(grey, {"周末一起去球场？"});
+    auto list = openListByPush();
+    ASSERT_TRUE(list);
+    auto& table = *list->tableView();
+    ASSERT_EQ(list->conversArray().size(), 2u);
+    ASSERT_EQ(list->conversArray()[0]->userName, "阿灰");
+    auto row = cellAt<XQChatConversListCell>(table, 0);
+    ASSERT_TRUE(row);
+    const kit::Point mid = row->convertPoint(row->bounds().center(), nullptr);
+    kit::testing::drag(window_, {mid.x + 120, mid.y}, {mid.x - 60, mid.y}, 0.25);
+    settle();
+    ASSERT_EQ(table.rowShowingDeleteConfirmation(), kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(kiv_test::tapView(table.deleteConfirmationButton()));
+    settle();
+    ASSERT_EQ(list->conversArray().size(), 1u);
+    EXPECT_EQ(list->conversArray()[0]->userName, "小白");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 1);
+    EXPECT_EQ(events().back(), (kiv_test::Event{"message", R"({"version_2":"delete"})"}));
+    std::vector<std::string> cached;
+    XQChatManager::sharedInstance().fetchConversCacheRows([&](std::vector<XQChatConversCacheModel> rows) {
+        for (const auto& r : rows)
+            cached.push_back(kit::json::text(r.convers, "conversationId"));
+    });
+    XQChatManager::sharedInstance().waitForCache();
+    EXPECT_EQ(cached, std::vector<std::string>{white.conversation->conversationId()});
+
+    nav()->popToRootViewControllerAnimated(false);
+    settle();
+    auto again = openListByPush();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->conversArray().size(), 1u);
+    EXPECT_EQ(again->conversArray()[0]->userName, "小白");
 }
 
 } // namespace chat_test

@@ -12,9 +12,11 @@
 
 #include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/News/XQNewsReplyController.h"
+#include "Controller/News/XQSellDetailViewController.h"
 #include "Controller/News/XQSellReplyController.h"
 #include "Tools/Compose/KQPostReplyViewController.h"
 #include "Model/Routes/NewsRoutes.h"
+#include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Json.h"
 #include "kit/ui/AlertView.h"
@@ -58,9 +60,8 @@ protected:
         EXPECT_TRUE(kiv_test::tapView(composer->sendButton())) << "the send button is covered or hidden";
     }
 
-    // The article with the long thread opened from the news tab, then its replies page from the
-    // article's "查看全部评论".
-    std::shared_ptr<XQNewsReplyController> openNewsReplies()
+    // The article with the long thread opened from the news tab, its body drawn.
+    std::shared_ptr<XQNewsContentViewController> openArticle()
     {
         auto root = openNewsTab();
         if (!root)
@@ -81,6 +82,15 @@ protected:
             return nullptr;
         EXPECT_TRUE(waitFor([&] { return article->newsContentHeight() != 0; }));
         settle();
+        return article;
+    }
+
+    // The article's replies page, opened from the article's "查看全部评论".
+    std::shared_ptr<XQNewsReplyController> openNewsReplies()
+    {
+        auto article = openArticle();
+        if (!article)
+            return nullptr;
         click(article->webView(), "#more");
         EXPECT_TRUE(waitFor([&] { return topOf<XQNewsReplyController>(newsNavigation()) != nullptr; }));
         settle();
@@ -109,13 +119,14 @@ TEST_F(RepliesPagesTest, TheArticlesRepliesPageListsLikesDeletesPagesAndTakesANe
     EXPECT_EQ(page->replyCount(), 230);
     EXPECT_EQ(page->replyController()->replyNumLabel()->text(), "230");
 
-    // A like goes to the server for this article and the page counts it at once.
+    // A like goes to the server for this article and the page counts it once the server took it.
     const std::string likes = js(web, "document.querySelector('#replies .reply .zan b').textContent");
     click(web, "#replies .reply .zan");
     ASSERT_TRUE(waitFor([&] { return sent("/news/addReplyLight") == 1; }));
     EXPECT_EQ(requestParams("/news/addReplyLight")[0]["newsId"], "8130");
-    EXPECT_EQ(js(web, "document.querySelector('#replies .reply .zan b').textContent"),
-              std::to_string(std::stoi(likes) + 1));
+    EXPECT_TRUE(waitFor([&] {
+        return js(web, "document.querySelector('#replies .reply .zan b').textContent") == std::to_string(std::stoi(likes) + 1);
+    }));
 
     // A delete asks first; "确定" deletes it for this article and the page drops the row.
     const size_t before = shownReplies(web);
@@ -169,7 +180,7 @@ TEST_F(RepliesPagesTest, TheReleasesRepliesPageListsLikesAndTakesANewReplyButDel
     // No limit is sent on this page.
     EXPECT_EQ(requestParams("/sell/reply")[0], kit::Json::parse(R"({"lastId": "", "sellId": "9501"})"));
 
-    // A like goes to the server for this release; the page is answered at once.
+    // A like goes to the server for this release; the page hears the server's answer.
     const size_t recorded = events().size();
     click(web, "#replies .reply .zan");
     ASSERT_TRUE(waitFor([&] { return sent("/sell/light") == 1; }));
@@ -201,6 +212,94 @@ TEST_F(RepliesPagesTest, TheReleasesRepliesPageListsLikesAndTakesANewReplyButDel
     advance(1); // the scroll's animation ends
     settle();
     EXPECT_EQ(scroll->contentOffset().y, -scroll->contentInset().top);
+}
+
+// On each of the four pages a like the server refuses, or whose answer never comes, is not counted
+// by the page, and the member reads why: the server's message, or the broken connection the request
+// client tells (once).
+TEST_F(RepliesPagesTest, ALikeTheServerRefusesOrNeverAnswersIsNotCountedAndTheMemberReadsWhy)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    launch();
+    auto& server = sandbox_->server();
+    const auto firstLikes = [&](const std::shared_ptr<kit::WebView>& web) {
+        return js(web, "document.querySelector('#replies .reply .zan b').textContent");
+    };
+    struct Failure {
+        const char* name;
+        std::function<void(const std::string& path)> arrange;
+        const char* told;
+    };
+    const std::vector<Failure> failures = {
+        {"refused",
+         [&](const std::string& path) {
+             server.router().replace("POST", path, sandbox::Access::login, [](sandbox::Context&) {
+                 return sandbox::Reply::json({{"status", 500}, {"msg", "今天的点赞次数已用完"}});
+             });
+         },
+         "今天的点赞次数已用完"},
+        {"connection lost",
+         [&](const std::string& path) { server.setFault(path, sandbox::Fault{.kind = sandbox::Fault::Kind::drop}); },
+         "网络连接已中断。"},
+    };
+    const auto likeFails = [&](const std::shared_ptr<kit::WebView>& web, const std::string& path) {
+        ASSERT_TRUE(waitFor([&] { return shownReplies(web) > 0; }));
+        for (const auto& f : failures) {
+            SCOPED_TRACE(f.name);
+            f.arrange(path);
+            const std::string likes = firstLikes(web);
+            const size_t asked = sent(path);
+            KQUtil::clearRecentToasts();
+            click(web, "#replies .reply .zan");
+            ASSERT_TRUE(waitFor([&] { return sent(path) == asked + 1 && !KQUtil::recentToasts().empty(); }));
+            settle();
+            EXPECT_EQ(firstLikes(web), likes) << "the page counted a like the server did not take";
+            EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{f.told});
+            server.clearFaults();
+            advance(3); // the message goes
+            settle();
+        }
+    };
+
+    {
+        SCOPED_TRACE("the article");
+        auto article = openArticle();
+        ASSERT_TRUE(article);
+        likeFails(article->webView(), "/news/addReplyLight");
+    }
+    {
+        SCOPED_TRACE("the article's replies");
+        click(topOf<XQNewsContentViewController>(newsNavigation())->webView(), "#more");
+        ASSERT_TRUE(waitFor([&] { return topOf<XQNewsReplyController>(newsNavigation()) != nullptr; }));
+        settle();
+        likeFails(topOf<XQNewsReplyController>(newsNavigation())->webView(), "/news/addReplyLight");
+    }
+    auto root = delegate_->rootNavController();
+    {
+        SCOPED_TRACE("a release");
+        XQSellDetailRoute route;
+        route.sellId = 9501;
+        ASSERT_TRUE(ScreenRouter::shared().open(route, nullptr, false));
+        settle();
+        auto detail = topOf<XQSellDetailViewController>(root);
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(waitFor([&] { return detail->sellModel().has_value() && detail->newsContentHeight() != 0; }));
+        settle();
+        likeFails(detail->webView(), "/sell/light");
+    }
+    {
+        SCOPED_TRACE("a release's replies");
+        XQSellReplyRoute route;
+        route.sellId = 9501;
+        ASSERT_TRUE(ScreenRouter::shared().open(route, nullptr, false));
+        settle();
+        auto replies = topOf<XQSellReplyController>(root);
+        ASSERT_TRUE(replies);
+        ASSERT_TRUE(waitFor([&] { return !replies->isRequestFirstPage(); }));
+        settle();
+        likeFails(replies->webView(), "/sell/light");
+    }
 }
 
 } // namespace
