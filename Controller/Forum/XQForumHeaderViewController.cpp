@@ -11,7 +11,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"

@@ -6,7 +6,7 @@
 #include "Tools/Compose/XQAtContainerView.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "core/XQTheme.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Fatal.h"

@@ -8,7 +8,7 @@
 #include "Controller/Trends/TrendsFeature.h"
 #include "Controller/Base/XQPublishTargets.h"
 #include "Controller/Base/XQPublishTargets.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQVideoPlayerView.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"

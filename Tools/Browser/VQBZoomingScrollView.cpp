@@ -6,7 +6,7 @@
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "View/Browser/VQBCaptionView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"

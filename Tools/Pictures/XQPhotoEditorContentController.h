@@ -6,7 +6,7 @@
 
 #include "Tools/Pictures/XQPhotoEditorBaseController.h"
 #include "Tools/Pictures/ZPKAsset.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "View/Editor/XQZoomImageView.h"
 #include "core/XQTagImageModel.h"
 

@@ -9,7 +9,7 @@
 #include "Tools/Pictures/XQPhotoEditorStickerController.h"
 #include "Tools/Pictures/ZPKAsset.h"
 #include "View/Editor/XQPhotoEditorStickerAddView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "View/Editor/XQZoomImageView.h"
 #include "core/XQTagImageModel.h"
 #include "kit/media/AssetsLibrary.h"

@@ -5,7 +5,7 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersAddRestrictionFacade.h"
 #include "core/KQMemberId.h"

@@ -3,7 +3,7 @@
 #include "kit/ui/Screen.h"
 
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"

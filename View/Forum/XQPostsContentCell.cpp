@@ -5,9 +5,9 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Trends/XQMentionText.h"
-#include "View/Trends/XQSingleImageView.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQMentionText.h"
+#include "View/Base/XQSingleImageView.h"
+#include "View/Base/XQTrendShareService.h"
 #include "api/trend/ATImageModel.h"
 #include "core/KQMemberId.h"
 #include "core/KQUtilImages.h"

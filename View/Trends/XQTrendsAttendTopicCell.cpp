@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "core/KQUserManager.h"
 #include "core/ImageViewUrl.h"
 #include "core/KQUtilImages.h"

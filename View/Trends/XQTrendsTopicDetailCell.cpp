@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "core/KQMemberId.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"

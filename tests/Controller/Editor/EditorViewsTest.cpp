@@ -8,7 +8,7 @@
 #include "tests/Controller/Account/AccountFixture.h"
 
 #include "View/Editor/XQPhotoEditorStickerAddView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "View/Editor/XQZoomImageView.h"
 #include "core/XQTagImageModel.h"
 #include "kit/graphics/Canvas.h"

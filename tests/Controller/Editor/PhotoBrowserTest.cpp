@@ -20,7 +20,7 @@
 #include "Model/Browser/VQBPhoto.h"
 #include "View/Browser/VQBCaptionView.h"
 #include "View/Browser/VQBTapDetectingView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilText.h"
 #include "core/KQUtilToast.h"

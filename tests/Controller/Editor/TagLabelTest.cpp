@@ -6,8 +6,8 @@
 
 #include "tests/Controller/Account/AccountFixture.h"
 
-#include "View/Editor/XQAnimateDotView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQAnimateDotView.h"
+#include "View/Base/XQTagLabel.h"
 #include "core/XQTagImageModel.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Animation.h"

@@ -15,7 +15,7 @@
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQFourmTitleExpandView.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilImages.h"
 #include "core/XQDefaultModel.h"

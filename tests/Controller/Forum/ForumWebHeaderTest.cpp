@@ -10,7 +10,7 @@
 
 #include "Controller/Forum/XQForumHeaderViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilImages.h"
 #include "core/Vantle.h"

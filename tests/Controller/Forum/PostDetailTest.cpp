@@ -25,7 +25,7 @@
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"
 #include "View/Publish/XQAtTableViewCell.h"
-#include "View/Trends/XQSingleImageView.h"
+#include "View/Base/XQSingleImageView.h"
 #include "core/AppDelegate.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"

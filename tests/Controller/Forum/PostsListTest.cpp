@@ -22,7 +22,7 @@
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Forum/XQPostsListCell.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "Util/VexorConstants.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"

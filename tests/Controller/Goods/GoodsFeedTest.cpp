@@ -18,7 +18,7 @@
 #include "View/Goods/XQGNewsCell.h"
 #include "View/Goods/XQGPostsCell.h"
 #include "View/Goods/XQGTrendsCell.h"
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 #include "api/goods/ATGoodsLabelListModel.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"

@@ -17,7 +17,7 @@
 #include "Controller/Goods/XQGoodsReplyViewController.h"
 #include "Model/Routes/GoodsRoutes.h"
 #include "View/Goods/XQGoodsDetailCell.h"
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 #include "View/Goods/XQGoodsReplyCell.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "View/Base/XQTextImageView.h"

@@ -9,7 +9,7 @@
 #include "View/Goods/XQGoodsReplyCell.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 #include "View/Goods/XQHotGoodsView.h"
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 #include "View/Goods/XQStarBarView.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"

@@ -19,7 +19,7 @@
 #include "Util/XQAlertWindow.h"
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQFavUsersCell.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "View/Trends/XQTrendsReplyCell.h"

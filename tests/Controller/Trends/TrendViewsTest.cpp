@@ -9,8 +9,8 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Editor/XQTagLabel.h"
-#include "View/Trends/XQSingleImageView.h"
+#include "View/Base/XQTagLabel.h"
+#include "View/Base/XQSingleImageView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "View/Trends/XQTrendsNewsDoubleListCell.h"
 #include "View/Trends/XQTrendsSingleView.h"

@@ -1,4 +1,4 @@
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 
 #include "core/KQUtilPictures.h"
 #include "core/XQTheme.h"

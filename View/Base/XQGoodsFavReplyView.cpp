@@ -1,4 +1,4 @@
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 
 #include <algorithm>
 #include <string>
