@@ -26,6 +26,8 @@
 namespace clockin_test {
 namespace {
 
+using kiv_test::tapView;
+
 class ClockInViewsTest : public ClockInTest {
 protected:
     // A view shown alone in the host window, laid out.

@@ -9,7 +9,7 @@
 
 #include "tests/Controller/Forum/TopicShareFixture.h"
 #include "tests/support/ScreenDriver.h"
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Trends/XQTrendShareAdapter.h"

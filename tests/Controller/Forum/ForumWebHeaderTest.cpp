@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Forum/TopicShareFixture.h"
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 
 #include "Controller/Forum/XQForumHeaderViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"

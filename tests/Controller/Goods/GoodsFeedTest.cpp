@@ -34,6 +34,8 @@
 namespace goods_test {
 namespace {
 
+using kiv_test::tapView;
+
 constexpr int32_t kFeedMixedGoods = 3001; // reviews, trends, news, posts and requests, taken in turn
 constexpr int32_t kFeedBareGoods = 3010;  // nothing linked
 

@@ -52,6 +52,8 @@
 namespace goods_test {
 namespace {
 
+using kiv_test::tapView;
+
 constexpr int32_t kRichGoods = 3009;  // 26 reviews, 32 trends, 12 news, 12 requests
 constexpr int32_t kBareGoods = 3010;  // nothing linked
 constexpr int32_t kReviewWithMany = 3223; // 45 replies

@@ -23,6 +23,8 @@
 namespace goods_test {
 namespace {
 
+using kiv_test::tapView;
+
 class GoodsViewsTest : public GoodsTest {
 protected:
     // The picture names the five stars show.

@@ -40,6 +40,8 @@
 
 namespace {
 
+using kiv_test::tapView;
+
 class CalendarTest : public news_test::NewsTest {
 protected:
     void TearDown() override

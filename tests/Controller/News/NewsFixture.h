@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/News/XQNewsListController.h"
 #include "Controller/News/XQNewsRootViewController.h"
@@ -28,6 +29,8 @@
 #include "ui/XQTabBarViewController.h"
 
 namespace news_test {
+
+using kiv_test::tapView;
 
 constexpr int64_t kMember = 10001;
 
@@ -76,14 +79,6 @@ protected:
 
     std::shared_ptr<kit::Window> window() { return delegate_->window(); }
 
-    bool tapView(const std::shared_ptr<kit::View>& view)
-    {
-        if (view && view->window())
-            view->window()->layoutIfNeeded();
-        bool tapped = view && kit::testing::tap(view);
-        runUntilIdle();
-        return tapped;
-    }
 
     // Taps the tab titled `title` in the tab bar.
     bool tapTab(const std::string& title)
