@@ -1,5 +1,6 @@
 #include "Util/XQRechareWindow.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -130,10 +131,7 @@ void XQRechareWindow::setupUI()
     close->setImage(kit::Image::named("icon_close"), kit::ControlState::normal);
     close->setAccessibilityIdentifier("rechargeClose");
     close->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->hideWindow();
-        },
+        kit::weakAction(weak, &XQRechareWindow::hideWindow),
         kit::ControlEvents::touchUpInside);
     panel->addSubview(close);
     kit::makeConstraints(close, [&](kit::ConstraintMaker& make) {
@@ -192,10 +190,7 @@ void XQRechareWindow::setupProducts(const std::shared_ptr<kit::View>& panel, con
     service->titleLabel()->setFont(XQTheme::fontRegular(12));
     service->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
     service->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->connectCustomerService();
-        },
+        kit::weakAction(weak, &XQRechareWindow::connectCustomerService),
         kit::ControlEvents::touchUpInside);
     panel->addSubview(service);
     // Without products the link sits where the first row would be.

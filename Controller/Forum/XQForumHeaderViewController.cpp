@@ -12,6 +12,7 @@
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
 #include "View/Base/XQTrendShareService.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -145,10 +146,7 @@ void XQForumHeaderViewController::viewDidLoad()
     postsLabel()->setText(std::to_string(forumModel_.postsCount) + " 发帖");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     closeButton()->addTarget(
-        [weak] {
-            if (auto header = std::static_pointer_cast<XQForumHeaderViewController>(weak.lock()))
-                header->closeHeader();
-        },
+        kit::weakAction(weak, &XQForumHeaderViewController::closeHeader),
         kit::ControlEvents::touchUpInside);
     closeButton()->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton()->setTitle(" 收起", kit::ControlState::normal);

@@ -19,6 +19,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Json.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -127,10 +128,7 @@ std::shared_ptr<kit::Button> XQGoodsDetailFrameViewController::editButton()
     editButton_->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     editButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQGoodsDetailFrameViewController>(weak.lock()))
-                self->editPhotoTaped();
-        },
+        kit::weakAction(weak, &XQGoodsDetailFrameViewController::editPhotoTaped),
         kit::ControlEvents::touchUpInside);
     return editButton_;
 }

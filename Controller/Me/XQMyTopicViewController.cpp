@@ -1,5 +1,6 @@
 #include "Controller/Me/XQMyTopicViewController.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 
 #include "Util/VexorConstants.h"
@@ -71,10 +72,7 @@ std::shared_ptr<kit::View> XQMyTopicViewController::emptyView()
     button->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     button->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQMyTopicViewController>(weak.lock()))
-                self->enterForumList();
-        },
+        kit::weakAction(weak, &XQMyTopicViewController::enterForumList),
         kit::ControlEvents::touchUpInside);
     empty->addSubview(button);
     kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {

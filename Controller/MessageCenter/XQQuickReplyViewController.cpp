@@ -13,6 +13,7 @@
 #include "core/KQUtilPictures.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -118,10 +119,7 @@ std::shared_ptr<kit::Button> XQQuickReplyViewController::addImageButton()
         addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
         addImageButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))
-                    self->addImageTaped();
-            },
+            kit::weakAction(weak, &XQQuickReplyViewController::addImageTaped),
             kit::ControlEvents::touchUpInside);
     }
     return addImageButton_;

@@ -8,6 +8,7 @@
 #include "Util/XQMarginManager.h"
 #include "View/Base/XQGoodsButtonGroupView.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Fatal.h"
 #include "kit/base/Text.h"
@@ -116,10 +117,7 @@ std::shared_ptr<kit::Button> XQPublishBaseViewController::addImageButton()
         addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
         addImageButton_->addTarget(
-            [weak] {
-                if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-                    screen->addImageTaped();
-            },
+            kit::weakAction(weak, &XQPublishBaseViewController::addImageTaped),
             kit::ControlEvents::touchUpInside);
     }
     return addImageButton_;
@@ -219,10 +217,7 @@ void XQPublishBaseViewController::setupSubviews()
         scroll->addSubview(sub);
     text->addSubview(placeHolderLabel());
     link->addTarget(
-        [weak] {
-            if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-                screen->linkGoodsTaped();
-        },
+        kit::weakAction(weak, &XQPublishBaseViewController::linkGoodsTaped),
         kit::ControlEvents::touchUpInside);
 
     const double W = kit::Screen::mainScreen().bounds().size.width;

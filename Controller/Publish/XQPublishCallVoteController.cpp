@@ -4,6 +4,7 @@
 #include "Util/VexorConstants.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -68,10 +69,7 @@ void XQPublishCallVoteCell::setup()
     delButton_->setImage(kit::Image::named("trends_rubbish"), kit::ControlState::normal);
     std::weak_ptr<kit::View> weak = weak_from_this();
     delButton_->addTarget(
-        [weak] {
-            if (auto cell = std::dynamic_pointer_cast<XQPublishCallVoteCell>(weak.lock()))
-                cell->removeTaped();
-        },
+        kit::weakAction(weak, &XQPublishCallVoteCell::removeTaped),
         kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(kit::Color::whiteColor());
@@ -144,10 +142,7 @@ void XQPublishCallVoteAddCell::setup()
     addButton_->setImage(kit::Image::named("232_vote_add"), kit::ControlState::normal);
     std::weak_ptr<kit::View> weak = weak_from_this();
     addButton_->addTarget(
-        [weak] {
-            if (auto cell = std::dynamic_pointer_cast<XQPublishCallVoteAddCell>(weak.lock()))
-                cell->addTaped();
-        },
+        kit::weakAction(weak, &XQPublishCallVoteAddCell::addTaped),
         kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(kit::Color::whiteColor());

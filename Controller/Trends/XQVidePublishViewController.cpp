@@ -12,6 +12,7 @@
 #include "View/Trends/XQVideoPlayerView.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -89,10 +90,7 @@ std::shared_ptr<kit::Button> XQVidePublishViewController::linkGoodsButton()
         linkGoodsButton_->setTitleEdgeInsets({0, 5, 0, 0});
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
         linkGoodsButton_->addTarget(
-            [weak] {
-                if (auto screen = std::dynamic_pointer_cast<XQVidePublishViewController>(weak.lock()))
-                    screen->linkGoodsTaped();
-            },
+            kit::weakAction(weak, &XQVidePublishViewController::linkGoodsTaped),
             kit::ControlEvents::touchUpInside);
     }
     return linkGoodsButton_;

@@ -23,6 +23,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
@@ -452,10 +453,7 @@ void KQPostReplyViewController::setupInputBar()
     sendButton_->setTitle("发送", kit::ControlState::normal);
     sendButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     sendButton_->addTarget(
-        [weak] {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->replyMessageTaped();
-        },
+        kit::weakAction(weak, &KQPostReplyViewController::replyMessageTaped),
         kit::ControlEvents::touchUpInside);
     inputContainerView_->addSubview(sendButton_);
 
@@ -469,10 +467,7 @@ void KQPostReplyViewController::setupInputBar()
     atButton_->setTitleColor(kit::Color::fromRGB255(90, 95, 92), kit::ControlState::normal);
     atButton_->setHidden(replyType_ == chat);
     atButton_->addTarget(
-        [weak] {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->atButtonTaped();
-        },
+        kit::weakAction(weak, &KQPostReplyViewController::atButtonTaped),
         kit::ControlEvents::touchUpInside);
     inputContainerView_->addSubview(atButton_);
     view()->addSubview(inputContainerView_);
@@ -529,10 +524,7 @@ void KQPostReplyViewController::setupCoverBar()
     replyButton_ = reply;
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     replyButton_->addTarget(
-        [weak] {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->replyButtonTaped();
-        },
+        kit::weakAction(weak, &KQPostReplyViewController::replyButtonTaped),
         kit::ControlEvents::touchUpInside);
     replyNumLabel_ = kit::Label::create({0, 0, kReplyNumMinWidth, kReplyNumHeight});
     replyNumLabel_->setFont(kit::Font::boldSystemFont(9));

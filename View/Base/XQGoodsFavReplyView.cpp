@@ -5,6 +5,7 @@
 
 #include "core/KQUtilLayout.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -73,10 +74,7 @@ void XQGoodsFavReplyView::setup()
 
     std::weak_ptr<kit::View> weak = weak_from_this();
     favButton_->addTarget(
-        [weak] {
-            if (auto bar = std::static_pointer_cast<XQGoodsFavReplyView>(weak.lock()))
-                bar->favButtonTaped();
-        },
+        kit::weakAction(weak, &XQGoodsFavReplyView::favButtonTaped),
         kit::ControlEvents::touchUpInside);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/KQUtilPictures.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
@@ -67,10 +68,7 @@ void XQLinkGoodsButton::setup()
     delButton_->setHidden(true);
     std::weak_ptr<View> weak = weak_from_this();
     delButton_->addTarget(
-        [weak] {
-            if (auto button = std::static_pointer_cast<XQLinkGoodsButton>(weak.lock()))
-                button->deleteClick();
-        },
+        kit::weakAction(weak, &XQLinkGoodsButton::deleteClick),
         kit::ControlEvents::touchUpInside);
     addSubview(delButton_);
     auto corner = std::static_pointer_cast<kit::View>(delButton_);

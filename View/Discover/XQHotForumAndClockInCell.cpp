@@ -6,6 +6,7 @@
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -95,10 +96,7 @@ void XQHotForumAndClockInCell::setup()
     arrowButton_->setImage(kit::Image::named("superStarCountArrow"), kit::ControlState::normal);
     arrowButton_->setImageEdgeInsets({0, 0, 0, -92});
     arrowButton_->addTarget(
-        [weak] {
-            if (auto cell = std::static_pointer_cast<XQHotForumAndClockInCell>(weak.lock()))
-                cell->arrowTaped();
-        },
+        kit::weakAction(weak, &XQHotForumAndClockInCell::arrowTaped),
         kit::ControlEvents::touchUpInside);
     content->addSubview(arrowButton_);
 

@@ -1,5 +1,6 @@
 #include "View/Forum/XQFourmTitleExpandView.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 
 #include "Util/VexorConstants.h"
@@ -130,10 +131,7 @@ void XQFourmTitleExpandView::setUPConstraints()
     closeButton_->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton_->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);
     closeButton_->addTarget(
-        [weak] {
-            if (auto header = std::static_pointer_cast<XQFourmTitleExpandView>(weak.lock()))
-                header->closeHeader();
-        },
+        kit::weakAction(weak, &XQFourmTitleExpandView::closeHeader),
         kit::ControlEvents::touchUpInside);
     line_->setBackgroundColor(XQTheme::line);
 

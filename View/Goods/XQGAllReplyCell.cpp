@@ -4,6 +4,7 @@
 #include "View/Goods/XQStarBarView.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -41,10 +42,7 @@ const std::shared_ptr<XQEnlargeEdgeButton>& XQGAllReplyCell::commentNumButton()
         commentNumButton_->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
         commentNumButton_->addTarget(
-            [weak] {
-                if (auto cell = std::static_pointer_cast<XQGAllReplyCell>(weak.lock()))
-                    cell->buttonTaped();
-            },
+            kit::weakAction(weak, &XQGAllReplyCell::buttonTaped),
             kit::ControlEvents::touchUpInside);
     }
     return commentNumButton_;

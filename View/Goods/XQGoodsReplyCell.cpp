@@ -5,6 +5,7 @@
 #include "View/Goods/XQStarBarView.h"
 #include "core/KQUserManager.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -77,10 +78,7 @@ std::shared_ptr<kit::Button> XQGoodsReplyCell::delButton()
         delButton_->titleLabel()->setFont(XQTheme::fontRegular(12));
         std::weak_ptr<kit::View> weak = weak_from_this();
         delButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQGoodsReplyCell>(weak.lock()))
-                    self->delScore();
-            },
+            kit::weakAction(weak, &XQGoodsReplyCell::delScore),
             kit::ControlEvents::touchUpInside);
     }
     return delButton_;
@@ -94,10 +92,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQGoodsReplyCell::commentNumButton()
         commentNumButton_->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
         commentNumButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQGoodsReplyCell>(weak.lock()))
-                    self->buttonTaped();
-            },
+            kit::weakAction(weak, &XQGoodsReplyCell::buttonTaped),
             kit::ControlEvents::touchUpInside);
     }
     return commentNumButton_;

@@ -7,6 +7,7 @@
 #include "core/KQMemberId.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -116,10 +117,7 @@ void XQMyInfoCollectionViewCell::setupViews()
     messageButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     messageButton_->setHidden(true);
     messageButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->messageButtonTaped();
-        },
+        kit::weakAction(weak, &XQMyInfoCollectionViewCell::messageButtonTaped),
         kit::ControlEvents::touchUpInside);
     addSubview(messageButton_);
 
@@ -131,10 +129,7 @@ void XQMyInfoCollectionViewCell::setupViews()
     bannedButton_->layer().setBorderColor(XQTheme::red);
     bannedButton_->layer().setCornerRadius(4);
     bannedButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->bannedButtonTaped();
-        },
+        kit::weakAction(weak, &XQMyInfoCollectionViewCell::bannedButtonTaped),
         kit::ControlEvents::touchUpInside);
 
     auto line = kit::View::create({0, kHeight - 0.5, w, 0.5});

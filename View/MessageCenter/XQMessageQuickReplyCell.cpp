@@ -4,6 +4,7 @@
 #include "View/Base/XQClockInTextView.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -67,10 +68,7 @@ void XQMessageQuickReplyCell::setupConstraints()
     replyButton_->layer().setBorderColor(XQTheme::lightGrayText);
     std::weak_ptr<kit::View> weak = weak_from_this();
     replyButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQMessageQuickReplyCell>(weak.lock()))
-                self->replyTaped();
-        },
+        kit::weakAction(weak, &XQMessageQuickReplyCell::replyTaped),
         kit::ControlEvents::touchUpInside);
     rightImgView_ = kit::ImageView::create();
     rightImgView_->setContentMode(kit::ContentMode::scaleAspectFill);
