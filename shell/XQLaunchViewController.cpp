@@ -66,9 +66,8 @@ std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton()
         skipButton_->setClipsToBounds(true);
         skipButton_->setEnlargeEdge(kTouchEnlargement);
         std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-        skipButton_->addTarget(
-            kit::weakAction(weakSelf, &XQLaunchViewController::launchDisappear),
-            kit::ControlEvents::touchUpInside);
+        skipButton_->addTarget(kit::weakAction(weakSelf, &XQLaunchViewController::launchDisappear),
+                               kit::ControlEvents::touchUpInside);
     }
     return skipButton_;
 }

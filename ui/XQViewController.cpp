@@ -62,9 +62,8 @@ std::shared_ptr<XQNavgationBar> XQViewController::customBar()
     if (!customBar_) {
         customBar_ = XQNavgationBar::create();
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        customBar_->backButton()->addTarget(
-            kit::weakAction(weak, &XQViewController::tapBackButton),
-            kit::ControlEvents::touchUpInside);
+        customBar_->backButton()->addTarget(kit::weakAction(weak, &XQViewController::tapBackButton),
+                                            kit::ControlEvents::touchUpInside);
     }
     return customBar_;
 }

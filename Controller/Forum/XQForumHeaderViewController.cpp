@@ -145,9 +145,8 @@ void XQForumHeaderViewController::viewDidLoad()
     readLabel()->setText(std::to_string(forumModel_.readCount) + " 浏览");
     postsLabel()->setText(std::to_string(forumModel_.postsCount) + " 发帖");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    closeButton()->addTarget(
-        kit::weakAction(weak, &XQForumHeaderViewController::closeHeader),
-        kit::ControlEvents::touchUpInside);
+    closeButton()->addTarget(kit::weakAction(weak, &XQForumHeaderViewController::closeHeader),
+                             kit::ControlEvents::touchUpInside);
     closeButton()->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton()->setTitle(" 收起", kit::ControlState::normal);
     closeButton()->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);

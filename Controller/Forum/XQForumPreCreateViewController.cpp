@@ -78,9 +78,8 @@ void XQForumPreCreateViewController::viewDidLoad()
     button->titleLabel()->setFont(kit::Font::systemFont(16));
     button->setEnabled(false);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        kit::weakAction(weak, &XQForumPreCreateViewController::enterCreatePosts),
-        kit::ControlEvents::touchUpInside);
+    button->addTarget(kit::weakAction(weak, &XQForumPreCreateViewController::enterCreatePosts),
+                      kit::ControlEvents::touchUpInside);
     button->setClipsToBounds(true);
     button->layer().setBorderWidth(0.5);
     button->layer().setBorderColor(XQTheme::lightGrayText);

@@ -127,9 +127,8 @@ std::shared_ptr<kit::Button> XQGoodsDetailFrameViewController::editButton()
     editButton_->layer().setCornerRadius(3);
     editButton_->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    editButton_->addTarget(
-        kit::weakAction(weak, &XQGoodsDetailFrameViewController::editPhotoTaped),
-        kit::ControlEvents::touchUpInside);
+    editButton_->addTarget(kit::weakAction(weak, &XQGoodsDetailFrameViewController::editPhotoTaped),
+                           kit::ControlEvents::touchUpInside);
     return editButton_;
 }
 

@@ -98,9 +98,8 @@ const std::shared_ptr<kit::Button>& XQGoodsDetailViewController::editButton()
         editButton_->layer().setCornerRadius(3);
         editButton_->setClipsToBounds(true);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        editButton_->addTarget(
-            kit::weakAction(weak, &XQGoodsDetailViewController::editPhotoTaped),
-            kit::ControlEvents::touchUpInside);
+        editButton_->addTarget(kit::weakAction(weak, &XQGoodsDetailViewController::editPhotoTaped),
+                               kit::ControlEvents::touchUpInside);
     }
     return editButton_;
 }

@@ -71,9 +71,8 @@ std::shared_ptr<kit::View> XQMyTopicViewController::emptyView()
     button->layer().setCornerRadius(4);
     button->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        kit::weakAction(weak, &XQMyTopicViewController::enterForumList),
-        kit::ControlEvents::touchUpInside);
+    button->addTarget(kit::weakAction(weak, &XQMyTopicViewController::enterForumList),
+                      kit::ControlEvents::touchUpInside);
     empty->addSubview(button);
     kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(empty);

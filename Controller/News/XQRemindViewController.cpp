@@ -176,7 +176,8 @@ std::shared_ptr<kit::View> XQRemindViewController::emptyState()
     button->layer().setCornerRadius(4);
     button->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(kit::weakAction(weak, &XQRemindViewController::seeButtonTaped), kit::ControlEvents::touchUpInside);
+    button->addTarget(kit::weakAction(weak, &XQRemindViewController::seeButtonTaped),
+                      kit::ControlEvents::touchUpInside);
     state->addSubview(button);
     return state;
 }

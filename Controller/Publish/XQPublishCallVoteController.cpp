@@ -68,9 +68,8 @@ void XQPublishCallVoteCell::setup()
     delButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     delButton_->setImage(kit::Image::named("trends_rubbish"), kit::ControlState::normal);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    delButton_->addTarget(
-        kit::weakAction(weak, &XQPublishCallVoteCell::removeTaped),
-        kit::ControlEvents::touchUpInside);
+    delButton_->addTarget(kit::weakAction(weak, &XQPublishCallVoteCell::removeTaped),
+                          kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(kit::Color::whiteColor());
     content->addSubview(optionField_);
@@ -141,9 +140,8 @@ void XQPublishCallVoteAddCell::setup()
     addButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     addButton_->setImage(kit::Image::named("232_vote_add"), kit::ControlState::normal);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    addButton_->addTarget(
-        kit::weakAction(weak, &XQPublishCallVoteAddCell::addTaped),
-        kit::ControlEvents::touchUpInside);
+    addButton_->addTarget(kit::weakAction(weak, &XQPublishCallVoteAddCell::addTaped),
+                          kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(kit::Color::whiteColor());
     content->addSubview(addButton_);
@@ -189,10 +187,8 @@ std::shared_ptr<XQNavItemTool> XQPublishCallVoteController::leftNavItems()
 {
     if (!leftNavItems_) {
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        leftNavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto editor = std::dynamic_pointer_cast<XQPublishCallVoteController>(weak.lock()))
-                editor->cancelTaped();
-        });
+        leftNavItems_ = XQNavItemTool::makeWithTarget(weak,
+                                                      kit::weakAction(weak, &XQPublishCallVoteController::cancelTaped));
     }
     return leftNavItems_;
 }
@@ -219,10 +215,8 @@ void XQPublishCallVoteController::viewDidLoad()
     setTitle("发起投票");
     navigationItem().setLeftBarButtonItems(leftNavItems()->registorLeftItem("取消", XQTheme::grayText));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    rightNavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto editor = std::dynamic_pointer_cast<XQPublishCallVoteController>(weak.lock()))
-            editor->saveTaped();
-    });
+    rightNavItems_ = XQNavItemTool::makeWithTarget(weak,
+                                                   kit::weakAction(weak, &XQPublishCallVoteController::saveTaped));
     navigationItem().setRightBarButtonItems(rightNavItems_->registorRightItem("保存", XQTheme::theme));
 
     tableView_ = kit::TableView::create(view()->bounds(), kit::TableViewStyle::plain);

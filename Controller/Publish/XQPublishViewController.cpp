@@ -197,9 +197,8 @@ void XQPublishViewController::setupContent()
     }
     addImageButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
-    addImageButton_->addTarget(
-        kit::weakAction(weak, &XQPublishViewController::addImageButtonTaped),
-        kit::ControlEvents::touchUpInside);
+    addImageButton_->addTarget(kit::weakAction(weak, &XQPublishViewController::addImageButtonTaped),
+                               kit::ControlEvents::touchUpInside);
 }
 
 double XQPublishViewController::scrollHeight() const

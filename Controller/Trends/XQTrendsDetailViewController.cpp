@@ -123,9 +123,8 @@ std::shared_ptr<XQFavUsersCell> XQTrendsDetailViewController::favUsersCell()
                                                       XQFavUsersCell::kReuseIdentifier);
         favUsersCell_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        favUsersCell_->favListButton()->addTarget(
-            kit::weakAction(weak, &XQTrendsDetailViewController::enterFavList),
-            kit::ControlEvents::touchUpInside);
+        favUsersCell_->favListButton()->addTarget(kit::weakAction(weak, &XQTrendsDetailViewController::enterFavList),
+                                                  kit::ControlEvents::touchUpInside);
     }
     return favUsersCell_;
 }

@@ -551,9 +551,8 @@ std::shared_ptr<kit::Button> XQTrendsTopicDetailViewController::detailButton()
         detailButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
         detailButton_->setContentMode(kit::ContentMode::left);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        detailButton_->addTarget(
-            kit::weakAction(weak, &XQTrendsTopicDetailViewController::enterActivityDetail),
-            kit::ControlEvents::touchUpInside);
+        detailButton_->addTarget(kit::weakAction(weak, &XQTrendsTopicDetailViewController::enterActivityDetail),
+                                 kit::ControlEvents::touchUpInside);
     }
     return detailButton_;
 }
@@ -581,9 +580,8 @@ std::shared_ptr<kit::Button> XQTrendsTopicDetailViewController::cameraButton()
         cameraButton_->layer().setCornerRadius(3);
         cameraButton_->setClipsToBounds(true);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        cameraButton_->addTarget(
-            kit::weakAction(weak, &XQTrendsTopicDetailViewController::cameraTaped),
-            kit::ControlEvents::touchUpInside);
+        cameraButton_->addTarget(kit::weakAction(weak, &XQTrendsTopicDetailViewController::cameraTaped),
+                                 kit::ControlEvents::touchUpInside);
     }
     return cameraButton_;
 }

@@ -89,9 +89,8 @@ std::shared_ptr<kit::Button> XQVidePublishViewController::linkGoodsButton()
         linkGoodsButton_->setImageEdgeInsets({0, -6, 0, 0});
         linkGoodsButton_->setTitleEdgeInsets({0, 5, 0, 0});
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        linkGoodsButton_->addTarget(
-            kit::weakAction(weak, &XQVidePublishViewController::linkGoodsTaped),
-            kit::ControlEvents::touchUpInside);
+        linkGoodsButton_->addTarget(kit::weakAction(weak, &XQVidePublishViewController::linkGoodsTaped),
+                                    kit::ControlEvents::touchUpInside);
     }
     return linkGoodsButton_;
 }

@@ -452,9 +452,8 @@ void KQPostReplyViewController::setupInputBar()
     sendButton_ = kit::Button::buttonWithType(kit::Button::Type::system);
     sendButton_->setTitle("发送", kit::ControlState::normal);
     sendButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-    sendButton_->addTarget(
-        kit::weakAction(weak, &KQPostReplyViewController::replyMessageTaped),
-        kit::ControlEvents::touchUpInside);
+    sendButton_->addTarget(kit::weakAction(weak, &KQPostReplyViewController::replyMessageTaped),
+                           kit::ControlEvents::touchUpInside);
     inputContainerView_->addSubview(sendButton_);
 
     if (canSendImage_) {
@@ -466,9 +465,8 @@ void KQPostReplyViewController::setupInputBar()
     atButton_->titleLabel()->setFont(kit::Font::systemFont(17));
     atButton_->setTitleColor(kit::Color::fromRGB255(90, 95, 92), kit::ControlState::normal);
     atButton_->setHidden(replyType_ == chat);
-    atButton_->addTarget(
-        kit::weakAction(weak, &KQPostReplyViewController::atButtonTaped),
-        kit::ControlEvents::touchUpInside);
+    atButton_->addTarget(kit::weakAction(weak, &KQPostReplyViewController::atButtonTaped),
+                         kit::ControlEvents::touchUpInside);
     inputContainerView_->addSubview(atButton_);
     view()->addSubview(inputContainerView_);
 }
@@ -523,9 +521,8 @@ void KQPostReplyViewController::setupCoverBar()
     reply->setFrame({labelX + (w - labelX - 52) + 9, (kBarHeight - icon.height) / 2, icon.width, icon.height});
     replyButton_ = reply;
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    replyButton_->addTarget(
-        kit::weakAction(weak, &KQPostReplyViewController::replyButtonTaped),
-        kit::ControlEvents::touchUpInside);
+    replyButton_->addTarget(kit::weakAction(weak, &KQPostReplyViewController::replyButtonTaped),
+                            kit::ControlEvents::touchUpInside);
     replyNumLabel_ = kit::Label::create({0, 0, kReplyNumMinWidth, kReplyNumHeight});
     replyNumLabel_->setFont(kit::Font::boldSystemFont(9));
     replyNumLabel_->setTextColor(XQTheme::theme);

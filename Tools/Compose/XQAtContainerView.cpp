@@ -29,9 +29,7 @@ const std::shared_ptr<kit::Button>& XQAtContainerView::atButton()
         button->setImage(kit::Image::named("icon_at"), kit::ControlState::normal);
         button->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        button->addTarget(
-            kit::weakAction(weak, &XQAtContainerView::atButtonTaped),
-            kit::ControlEvents::touchUpInside);
+        button->addTarget(kit::weakAction(weak, &XQAtContainerView::atButtonTaped), kit::ControlEvents::touchUpInside);
         atButton_ = button;
     }
     return atButton_;

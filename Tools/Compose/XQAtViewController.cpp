@@ -165,9 +165,8 @@ const std::shared_ptr<XQDoneButton>& XQAtViewController::doneButton()
         doneButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
         doneButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        doneButton_->addTarget(
-            kit::weakAction(weak, &XQAtViewController::finishButtonTaped),
-            kit::ControlEvents::touchUpInside);
+        doneButton_->addTarget(kit::weakAction(weak, &XQAtViewController::finishButtonTaped),
+                               kit::ControlEvents::touchUpInside);
     }
     return doneButton_;
 }

@@ -138,9 +138,8 @@ void XQFavAndShareContainerView::buildOutside()
     favOutsideView_->layer().setCornerRadius(17);
     favOutsideView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth);
     favOutsideView_->setEnlargeEdge(kFavBarTouchMargin);
-    favOutsideView_->addTarget(
-        kit::weakAction(weak, &XQFavAndShareContainerView::outsideFavTaped),
-        kit::ControlEvents::touchUpInside);
+    favOutsideView_->addTarget(kit::weakAction(weak, &XQFavAndShareContainerView::outsideFavTaped),
+                               kit::ControlEvents::touchUpInside);
     favOutsideButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     favOutsideButton_->setImage(kit::Image::named("231_fav_un_out"), kit::ControlState::normal);
     favOutsideButton_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);

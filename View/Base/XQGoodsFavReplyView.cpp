@@ -73,9 +73,8 @@ void XQGoodsFavReplyView::setup()
     });
 
     std::weak_ptr<kit::View> weak = weak_from_this();
-    favButton_->addTarget(
-        kit::weakAction(weak, &XQGoodsFavReplyView::favButtonTaped),
-        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(kit::weakAction(weak, &XQGoodsFavReplyView::favButtonTaped),
+                          kit::ControlEvents::touchUpInside);
 }
 
 bool XQGoodsFavReplyView::pointInside(kit::Point point, const kit::Event* event) const

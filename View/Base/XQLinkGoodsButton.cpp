@@ -67,9 +67,7 @@ void XQLinkGoodsButton::setup()
     delButton_->setImage(kit::Image::named("icon_at_delete"), kit::ControlState::normal);
     delButton_->setHidden(true);
     std::weak_ptr<View> weak = weak_from_this();
-    delButton_->addTarget(
-        kit::weakAction(weak, &XQLinkGoodsButton::deleteClick),
-        kit::ControlEvents::touchUpInside);
+    delButton_->addTarget(kit::weakAction(weak, &XQLinkGoodsButton::deleteClick), kit::ControlEvents::touchUpInside);
     addSubview(delButton_);
     auto corner = std::static_pointer_cast<kit::View>(delButton_);
     kit::makeConstraints(corner, [&](kit::ConstraintMaker& make) {

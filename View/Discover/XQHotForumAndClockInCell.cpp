@@ -95,9 +95,8 @@ void XQHotForumAndClockInCell::setup()
     arrowButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     arrowButton_->setImage(kit::Image::named("superStarCountArrow"), kit::ControlState::normal);
     arrowButton_->setImageEdgeInsets({0, 0, 0, -92});
-    arrowButton_->addTarget(
-        kit::weakAction(weak, &XQHotForumAndClockInCell::arrowTaped),
-        kit::ControlEvents::touchUpInside);
+    arrowButton_->addTarget(kit::weakAction(weak, &XQHotForumAndClockInCell::arrowTaped),
+                            kit::ControlEvents::touchUpInside);
     content->addSubview(arrowButton_);
 
     auto countButton = [] {

@@ -43,9 +43,7 @@ void XQSearchEmptyView::setup()
     button_->layer().setCornerRadius(4);
     button_->setClipsToBounds(true);
     std::weak_ptr<kit::View> weak = self;
-    button_->addTarget(
-        kit::weakAction(weak, &XQSearchEmptyView::enterCreateTopic),
-        kit::ControlEvents::touchUpInside);
+    button_->addTarget(kit::weakAction(weak, &XQSearchEmptyView::enterCreateTopic), kit::ControlEvents::touchUpInside);
     addSubview(button_);
     kit::makeConstraints(button_, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(self);

@@ -130,9 +130,8 @@ void XQFourmTitleExpandView::setUPConstraints()
     closeButton_->setTitle(" 收起", kit::ControlState::normal);
     closeButton_->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton_->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);
-    closeButton_->addTarget(
-        kit::weakAction(weak, &XQFourmTitleExpandView::closeHeader),
-        kit::ControlEvents::touchUpInside);
+    closeButton_->addTarget(kit::weakAction(weak, &XQFourmTitleExpandView::closeHeader),
+                            kit::ControlEvents::touchUpInside);
     line_->setBackgroundColor(XQTheme::line);
 
     auto backdrop = kit::View::create();

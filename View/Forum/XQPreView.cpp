@@ -60,9 +60,7 @@ void XQPreView::view(int64_t labelColor)
             button->setTitle("去绑定", kit::ControlState::normal);
             button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
             button->setUserInteractionEnabled(true);
-            button->addTarget(
-                kit::weakAction(weak, &XQPreView::bindMobile),
-                kit::ControlEvents::touchUpInside);
+            button->addTarget(kit::weakAction(weak, &XQPreView::bindMobile), kit::ControlEvents::touchUpInside);
             if (labelColor == 1) {
                 button->setEnlargeEdgeWithTop(10, 20, 10, 20);
                 button->titleLabel()->setFont(kit::Font::boldSystemFont(16));

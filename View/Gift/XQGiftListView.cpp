@@ -229,9 +229,8 @@ void XQGiftListView::setupViews()
     rechargeButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     rechargeButton_->titleLabel()->setFont(XQTheme::fontRegular(15));
     std::weak_ptr<kit::View> weak = weak_from_this();
-    rechargeButton_->addTarget(
-        kit::weakAction(weak, &XQGiftListView::rechargeTaped),
-        kit::ControlEvents::touchUpInside);
+    rechargeButton_->addTarget(kit::weakAction(weak, &XQGiftListView::rechargeTaped),
+                               kit::ControlEvents::touchUpInside);
     bottomView_->addSubview(rechargeButton_);
     kit::makeConstraints(rechargeButton_, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{50, 50});

@@ -41,9 +41,8 @@ const std::shared_ptr<XQEnlargeEdgeButton>& XQGAllReplyCell::commentNumButton()
         commentNumButton_->setImage(kit::Image::named("20_icon_reply"), kit::ControlState::normal);
         commentNumButton_->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        commentNumButton_->addTarget(
-            kit::weakAction(weak, &XQGAllReplyCell::buttonTaped),
-            kit::ControlEvents::touchUpInside);
+        commentNumButton_->addTarget(kit::weakAction(weak, &XQGAllReplyCell::buttonTaped),
+                                     kit::ControlEvents::touchUpInside);
     }
     return commentNumButton_;
 }

@@ -71,9 +71,8 @@ void XQLiveReportListCell::setupConstraints()
     presentButton_->layer().setCornerRadius(3);
     presentButton_->setClipsToBounds(true);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    presentButton_->addTarget(
-        kit::weakAction(weak, &XQLiveReportListCell::presentTaped),
-        kit::ControlEvents::touchUpInside);
+    presentButton_->addTarget(kit::weakAction(weak, &XQLiveReportListCell::presentTaped),
+                              kit::ControlEvents::touchUpInside);
 
     topLine_ = lineView(XQTheme::line);
     middleLine_ = lineView(XQTheme::line);

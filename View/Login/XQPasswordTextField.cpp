@@ -47,9 +47,8 @@ const std::shared_ptr<kit::Button>& XQPasswordTextField::seeButton()
         seeButton_->setImage(kit::Image::named("login_see_highlight"), kit::ControlState::selected);
         seeButton_->setTag(kSeeButtonTag);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        seeButton_->addTarget(
-            kit::weakAction(weak, &XQPasswordTextField::seeButtonTaped),
-            kit::ControlEvents::touchUpInside);
+        seeButton_->addTarget(kit::weakAction(weak, &XQPasswordTextField::seeButtonTaped),
+                              kit::ControlEvents::touchUpInside);
     }
     return seeButton_;
 }

@@ -116,9 +116,8 @@ void XQMyInfoCollectionViewCell::setupViews()
     messageButton_->titleLabel()->setFont(kit::Font::systemFont(12));
     messageButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     messageButton_->setHidden(true);
-    messageButton_->addTarget(
-        kit::weakAction(weak, &XQMyInfoCollectionViewCell::messageButtonTaped),
-        kit::ControlEvents::touchUpInside);
+    messageButton_->addTarget(kit::weakAction(weak, &XQMyInfoCollectionViewCell::messageButtonTaped),
+                              kit::ControlEvents::touchUpInside);
     addSubview(messageButton_);
 
     bannedButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -128,9 +127,8 @@ void XQMyInfoCollectionViewCell::setupViews()
     bannedButton_->layer().setBorderWidth(1);
     bannedButton_->layer().setBorderColor(XQTheme::red);
     bannedButton_->layer().setCornerRadius(4);
-    bannedButton_->addTarget(
-        kit::weakAction(weak, &XQMyInfoCollectionViewCell::bannedButtonTaped),
-        kit::ControlEvents::touchUpInside);
+    bannedButton_->addTarget(kit::weakAction(weak, &XQMyInfoCollectionViewCell::bannedButtonTaped),
+                             kit::ControlEvents::touchUpInside);
 
     auto line = kit::View::create({0, kHeight - 0.5, w, 0.5});
     line->setBackgroundColor(XQTheme::line);

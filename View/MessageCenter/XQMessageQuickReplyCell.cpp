@@ -67,9 +67,8 @@ void XQMessageQuickReplyCell::setupConstraints()
     replyButton_->layer().setBorderWidth(0.5);
     replyButton_->layer().setBorderColor(XQTheme::lightGrayText);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    replyButton_->addTarget(
-        kit::weakAction(weak, &XQMessageQuickReplyCell::replyTaped),
-        kit::ControlEvents::touchUpInside);
+    replyButton_->addTarget(kit::weakAction(weak, &XQMessageQuickReplyCell::replyTaped),
+                            kit::ControlEvents::touchUpInside);
     rightImgView_ = kit::ImageView::create();
     rightImgView_->setContentMode(kit::ContentMode::scaleAspectFill);
     rightImgView_->setClipsToBounds(true);

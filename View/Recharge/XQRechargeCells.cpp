@@ -51,9 +51,7 @@ void XQRechargeCell::setupUI()
     rechargeButton_->layer().setCornerRadius(3.5);
     rechargeButton_->setClipsToBounds(true);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    rechargeButton_->addTarget(
-        kit::weakAction(weak, &XQRechargeCell::buttonTaped),
-        kit::ControlEvents::touchUpInside);
+    rechargeButton_->addTarget(kit::weakAction(weak, &XQRechargeCell::buttonTaped), kit::ControlEvents::touchUpInside);
     content->addSubview(rechargeButton_);
     kit::makeConstraints(rechargeButton_, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{90, 38});

@@ -68,9 +68,7 @@ void XQTrendsHotListCell::setupConstraints()
     favButton_->setImage(kit::Image::named("news_fav"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::named("news_faved"), kit::ControlState::selected);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    favButton_->addTarget(
-        kit::weakAction(weak, &XQTrendsHotListCell::favTaped),
-        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(kit::weakAction(weak, &XQTrendsHotListCell::favTaped), kit::ControlEvents::touchUpInside);
     replyImageView_ = kit::ImageView::createWithImage(kit::Image::named("news_reply"));
     replyNumLabel_ = hotListLabel(XQTheme::lightGrayText);
     rightLine_ = kit::View::create();

@@ -133,9 +133,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQTrendsSingleView::favButton()
     favButton_->setImage(kit::Image::named("20_icon_faved"), kit::ControlState::selected);
     favButton_->setEnlargeEdge(20);
     std::weak_ptr<View> weak = weak_from_this();
-    favButton_->addTarget(
-        kit::weakAction(weak, &XQTrendsSingleView::favTaped),
-        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(kit::weakAction(weak, &XQTrendsSingleView::favTaped), kit::ControlEvents::touchUpInside);
     return favButton_;
 }
 

@@ -18,9 +18,8 @@ void XQVideoTempCollectionViewCell::setup()
     closeButton_->setEnlargeEdge(kButtonEnlarge);
     closeButton_->setHidden(true);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    closeButton_->addTarget(
-        kit::weakAction(weak, &XQVideoTempCollectionViewCell::deleteTaped),
-        kit::ControlEvents::touchUpInside);
+    closeButton_->addTarget(kit::weakAction(weak, &XQVideoTempCollectionViewCell::deleteTaped),
+                            kit::ControlEvents::touchUpInside);
     contentView()->addSubview(closeButton_);
     modeToken_ = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationVideoEditModeChanged, [weak](const kit::Notification&) {
