@@ -205,7 +205,7 @@ TEST_F(CalendarTest, DraggedPagesAndTheYearPiecesKeepThePickerAndPagesInStep)
     settle();
     auto nextYear = kit::testing::findViewByText(picker, std::to_string(now.year + 1) + "年");
     ASSERT_TRUE(nextYear);
-    ASSERT_TRUE(tapView(nextYear));
+    ASSERT_TRUE(tapView(nextYear->superview())); // the piece, which the year's label lies in
     advance(0.5);
     settle();
     EXPECT_EQ(calendar->currentYear(), now.year + 1);
