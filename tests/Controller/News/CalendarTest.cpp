@@ -231,7 +231,7 @@ TEST_F(CalendarTest, DraggedPagesAndTheYearPiecesKeepThePickerAndPagesInStep)
     settle();
     auto lastYear = kit::testing::findViewByText(calendar->monthPickerView(), std::to_string(now.year) + "年");
     ASSERT_TRUE(lastYear);
-    ASSERT_TRUE(tapView(lastYear));
+    ASSERT_TRUE(tapView(lastYear->superview())); // the piece, which the year's label lies in
     advance(0.5);
     settle();
     EXPECT_EQ(calendar->currentYear(), now.year);
