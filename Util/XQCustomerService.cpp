@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Model/Routes/ChatRoutes.h"
 #include "kit/base/Reflection.h"
 #include "kit/ui/ViewController.h"
 
@@ -41,10 +42,8 @@ void openChat(const kit::ViewController* from)
             auto opener = weakFrom.lock();
             if (!opener && !fromRoot)
                 return; // the screen that asked has gone
-            kit::Json parameters = kit::Json::object();
-            parameters["targetUser"] = kit::reflect::archive(target);
-            parameters["conversationId"] = conversation->conversationId();
-            auto chat = ScreenRouter::shared().make("XQSingleChatViewController", parameters);
+            auto chat = ScreenRouter::shared().make(
+                XQSingleChatRoute{.targetUser = target, .conversationId = conversation->conversationId()});
             ScreenRouter::shared().push(chat, opener.get(), true);
         });
 }

@@ -18,6 +18,8 @@
 #include "Controller/Publish/PublishFeature.h"
 #include "Controller/Recharge/RechargeFeature.h"
 #include "Controller/Trends/TrendsFeature.h"
+#include "Model/Routes/BrowserRoutes.h"
+#include "Model/Routes/PicturesRoutes.h"
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
 #include "Tools/Share/XQShareViewController.h"
@@ -80,15 +82,13 @@ void registerFeatures()
     DiscoverFeature::registerFeature({.takeWaitingClockIns = AccountFeature::takeWaitingClockIns,
                                       .cancelClockInReminder = XQClockInReminders::deleteClockInNotify});
     // The shared UI's action sheet opens the album picker by name ("initializer" names the kind).
-    ScreenRouter::shared().registerScreen("ZPKImagePickerController", [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(ZPKImagePickerController::makeFromParameters(parameters));
-    });
+    ScreenRouter::shared().registerRoute<XQImagePickerRoute>(
+        [](const XQImagePickerRoute& route) { return ZPKImagePickerController::initWithRoute(route); });
     // The camera screen's shots go to the crop screen and the editors of the picture tools.
     ZPKImagePickerController::installTakePhotoRoutes();
     // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.
-    ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
-    });
+    ScreenRouter::shared().registerRoute<XQPhotoBrowserRoute>(
+        [](const XQPhotoBrowserRoute& route) { return VQBPhotoBrowser::initWithRoute(route); });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.
     KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },

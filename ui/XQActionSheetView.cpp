@@ -1,5 +1,6 @@
 #include "ui/XQActionSheetView.h"
 
+#include "Model/Routes/PicturesRoutes.h"
 #include "api/client/ATClientAccuseFacade.h"
 #include "api/identify/ATIdentifyResultsQuestionedFacade.h"
 #include "api/users/ATUsersAntispamFacade.h"
@@ -678,15 +679,14 @@ void XQActionSheetView::presentPicker(bool album)
     if (auto info = userInfoController.lock()) {
         presenter = info;
         if (album)
-            screen = ScreenRouter::shared().make("ZPKImagePickerController",
-                                                          kit::Json{{"initializer", "initPickerHeaderPhoto"}});
+            screen = ScreenRouter::shared().make(XQImagePickerRoute{.initializer = "initPickerHeaderPhoto"});
         else
             screen = XQNavigationController::makeWithRoot(XQTakePhotoViewController::initWithType(1));
     } else if (auto goods = goodsDetailController.lock()) {
         presenter = goods;
         if (album) {
             screen = ScreenRouter::shared().make(
-                "ZPKImagePickerController", kit::Json{{"initializer", "initEditGoods"}, {"goodsId", goodsId}});
+                XQImagePickerRoute{.initializer = "initEditGoods", .goodsId = goodsId});
         } else {
             auto camera = XQTakePhotoViewController::initWithType(3);
             camera->setGoodsId(goodsId);

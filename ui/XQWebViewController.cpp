@@ -1,5 +1,6 @@
 #include "ui/XQWebViewController.h"
 
+#include "Model/Routes/IdentifyRoutes.h"
 #include "api/AppSettings.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Log.h"
@@ -101,7 +102,7 @@ void XQWebViewController::registerEvents()
         if (!navigation)
             return;
         // The identify folder registers the real tips screen; until it does, the stand-in shows.
-        auto tips = ScreenRouter::shared().make("XQIdentifyCheatsController");
+        auto tips = ScreenRouter::shared().make(XQIdentifyCheatsRoute{});
         navigation->pushViewController(tips ? tips : kit::create<XQIdentifyCheatsStandIn>(), true);
     });
     bridge_->onAsync("shareH5", [](kit::WebView*, const kit::Json& payload, Vantle::Completion) {

@@ -13,13 +13,11 @@ void registerFeature()
     auto& router = ScreenRouter::shared();
     router.registerRoute<XQLoginRecommendRoute>(
         [](const XQLoginRecommendRoute& route) { return XQLoginRecommendViewController::makeWithRecommend(route.recommend); });
-    router.registerScreen("XQAccountSecurityController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQAccountSecurityController::sharedInstance());
-    });
+    router.registerRoute<XQAccountSecurityRoute>(
+        [](const XQAccountSecurityRoute&) { return XQAccountSecurityController::sharedInstance(); });
     // The logged-in member's profile editing.
-    router.registerScreen("XQUserInfoViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(kit::create<XQUserInfoViewController>());
-    });
+    router.registerRoute<XQUserInfoRoute>(
+        [](const XQUserInfoRoute&) { return kit::create<XQUserInfoViewController>(); });
 }
 
 std::vector<ATClockInModel> takeWaitingClockIns()

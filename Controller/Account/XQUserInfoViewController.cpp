@@ -1,5 +1,6 @@
 #include "Controller/Account/XQUserInfoViewController.h"
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -172,17 +173,17 @@ void XQUserInfoViewController::openPhotoSheet()
 void XQUserInfoViewController::showUserIcon()
 {
     auto& router = ScreenRouter::shared();
-    if (!router.canMake("VQBPhotoBrowser")) {
+    if (!router.canMake(XQPhotoBrowserRoute::className)) {
         openPhotoSheet();
         return;
     }
-    auto browser = router.make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({userInfo_.icon})},
-                                                   {"sizeFixed", 2},
-                                                   {"displayActionButton", true},
-                                                   {"displayArrowButton", false},
-                                                   {"displayCounterLabel", true},
-                                                   {"usePopAnimation", true},
-                                                   {"displayDoneButton", false}});
+    auto browser = router.make(XQPhotoBrowserRoute{.photoURLs = {userInfo_.icon},
+                                                   .sizeFixed = 2,
+                                                   .displayDoneButton = false,
+                                                   .displayActionButton = true,
+                                                   .displayCounterLabel = true,
+                                                   .displayArrowButton = false,
+                                                   .usePopAnimation = true});
     if (auto nav = navigationController(); nav && browser)
         nav->presentViewController(browser, true);
 }

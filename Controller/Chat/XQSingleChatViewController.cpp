@@ -1,5 +1,6 @@
 #include "Controller/Chat/XQSingleChatViewController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Compose/XQChatPictureViewer.h"
 #include <algorithm>
 #include <charconv>
@@ -473,7 +474,7 @@ void XQSingleChatViewController::chatDialogCellResendMessage(XQChatDialogBaseCel
 
 void XQSingleChatViewController::chatDialogCellEnterUserPage(int32_t userId)
 {
-    auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}});
+    auto page = ScreenRouter::shared().make(XQMyPageRoute{.userId = userId});
     if (auto navigation = navigationController(); navigation && page)
         navigation->pushViewController(page, true);
 }

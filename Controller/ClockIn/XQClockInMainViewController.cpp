@@ -7,6 +7,8 @@
 #include "Controller/ClockIn/XQClockInQuickViewController.h"
 #include "Controller/ClockIn/XQClockInRankMergedViewController.h"
 #include "Controller/ClockIn/XQLocalNotiManager.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Util/VexorConstants.h"
 #include "View/Base/XQIconLabel.h"
 #include "View/ClockIn/XQClockInUserRankCell.h"
@@ -597,11 +599,9 @@ void XQClockInMainViewController::didSelectRowAtIndexPath(kit::TableView& table,
     auto cached = detail();
     auto& router = ScreenRouter::shared();
     if (path.section == topPlaces && cached && path.row < static_cast<int64_t>(cached->top.size())) {
-        pushScreen(
-            router.make("XQMyPageViewController",
-                        {{"userInfo", kit::reflect::archive(cached->top[static_cast<size_t>(path.row)].userInfo)}}));
+        pushScreen(router.make(XQMyPageRoute{.userInfo = cached->top[static_cast<size_t>(path.row)].userInfo}));
     } else if (path.section == ownPlace && hasOwnPlace()) {
-        pushScreen(router.make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(cached->my.userInfo)}}));
+        pushScreen(router.make(XQMyPageRoute{.userInfo = cached->my.userInfo}));
     } else if (path.section == marquee) {
         XQAnalytics::recordEventVersion2Value("clockIn", "enterQuickList");
         pushScreen(XQClockInQuickViewController::initWithClockId(clockInId_));
@@ -793,16 +793,14 @@ void XQClockInMainViewController::simpleViewTaped(int64_t index)
     if (index < 0 || index >= static_cast<int64_t>(records.size()))
         return;
     XQAnalytics::recordEventVersion2Value("clockIn", "enterHotDetail");
-    pushScreen(
-        ScreenRouter::shared().make("XQTrendsDetailViewController",
-                                    {{"trend", kit::reflect::archive(records[static_cast<size_t>(index)].trends)}}));
+    pushScreen(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = records[static_cast<size_t>(index)].trends}));
 }
 
 void XQClockInMainViewController::didSelected(const std::shared_ptr<ATTrendModel>& model)
 {
     if (!model)
         return;
-    pushScreen(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(*model)}}));
+    pushScreen(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = *model}));
     auto cached = detail();
     XQAnalytics::recordEventVersion2Value("clockIn",
                                           cached && cached->detail.isImg == 1 ? "enterPicDetail" : "enterDetail");
@@ -825,5 +823,5 @@ void XQClockInMainViewController::favTaped(const std::shared_ptr<ATTrendModel>& 
 void XQClockInMainViewController::enterMyPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    pushScreen(ScreenRouter::shared().make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(user)}}));
+    pushScreen(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = user}));
 }

@@ -1,5 +1,8 @@
 #include "Controller/ClockIn/XQClockInQuickViewController.h"
 
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/clockIn/ATClockInFasterListFacade.h"
 #include "api/goods/ATGoodsModel.h"
 #include "api/trend/ATTagModel.h"
@@ -76,9 +79,8 @@ std::shared_ptr<kit::TableViewCell> XQClockInQuickViewController::cellForRowAtIn
     return cell;
 }
 
-void XQClockInQuickViewController::push(const std::string& className, const kit::Json& parameters)
+void XQClockInQuickViewController::push(const std::shared_ptr<kit::ViewController>& screen)
 {
-    auto screen = ScreenRouter::shared().make(className, parameters);
     auto navigation = navigationController();
     if (screen && navigation)
         navigation->pushViewController(screen, true);
@@ -87,7 +89,7 @@ void XQClockInQuickViewController::push(const std::string& className, const kit:
 void XQClockInQuickViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
 {
     if (auto row = rowAt(path.row))
-        push("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(row->trends)}});
+        push(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = row->trends}));
 }
 
 void XQClockInQuickViewController::fav(const std::shared_ptr<ATTrendModel>& trend)
@@ -98,23 +100,23 @@ void XQClockInQuickViewController::fav(const std::shared_ptr<ATTrendModel>& tren
 
 void XQClockInQuickViewController::enterMyPage(const ATUsersModel& user)
 {
-    push("XQMyPageViewController", {{"userInfo", kit::reflect::archive(user)}});
+    push(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = user}));
 }
 
 void XQClockInQuickViewController::enterTagsPage(const ATTagModel& tag)
 {
     if (tag.tagId == 0 && tag.tagName.empty())
         return;
-    push("XQTagImageListViewController", {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}});
+    push(ScreenRouter::shared().make(XQTagImageListRoute{.tagId = tag.tagId, .tagName = tag.tagName, .userId = 0}));
 }
 
 void XQClockInQuickViewController::showKeyboard(const std::shared_ptr<ATTrendModel>& trend)
 {
     if (trend)
-        push("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(*trend)}, {"showKeyboard", true}});
+        push(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = *trend, .showKeyboard = true}));
 }
 
 void XQClockInQuickViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
-    push("XQGoodsDetailFrameViewController", {{"model", kit::reflect::archive(goods)}});
+    push(ScreenRouter::shared().make(XQGoodsDetailRoute{.model = goods}));
 }

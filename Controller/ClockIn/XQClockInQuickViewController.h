@@ -37,7 +37,7 @@ protected:
 
 private:
     std::shared_ptr<ATTrendCoterieModel> rowAt(int64_t row);
-    void push(const std::string& className, const kit::Json& parameters);
+    void push(const std::shared_ptr<kit::ViewController>& screen);
 
     int64_t clockInId_ = 0;
 };

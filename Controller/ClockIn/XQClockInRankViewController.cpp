@@ -1,5 +1,6 @@
 #include "Controller/ClockIn/XQClockInRankViewController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "View/ClockIn/XQClockInUserRankCell.h"
 #include "api/clockIn/ATClockInTopFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -148,7 +149,6 @@ void XQClockInRankViewController::didSelectRowAtIndexPath(kit::TableView& table,
     auto navigation = owner ? owner->navigationController() : nullptr;
     if (!member || member->userId == 0 || !navigation)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController",
-                                                {{"userInfo", kit::reflect::archive(*member)}}))
+    if (auto page = ScreenRouter::shared().make(XQMyPageRoute{.userInfo = *member}))
         navigation->pushViewController(page, true);
 }

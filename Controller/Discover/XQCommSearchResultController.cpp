@@ -1,6 +1,8 @@
 #include "Controller/Discover/XQCommSearchResultController.h"
 
+#include "Model/Routes/ForumRoutes.h"
 #include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
 #include "View/Goods/XQGoodsListCell.h"
@@ -281,7 +283,7 @@ void XQCommSearchResultController::didSelectRowAtIndexPath(kit::TableView& table
         XQAnalytics::recordEventVersion2Value("commonSearch", "userResult");
         auto member = row.as<ATUsersStatusModel>();
         if (member && member->userInfo.userId != 0)
-            push(router.make("XQMyPageViewController", {{"userId", member->userInfo.userId}}));
+            push(router.make(XQMyPageRoute{.userId = member->userInfo.userId}));
         break;
     }
     case XQCommSearchType::Goods: {
@@ -300,8 +302,7 @@ void XQCommSearchResultController::didSelectRowAtIndexPath(kit::TableView& table
     case XQCommSearchType::Topic: {
         XQAnalytics::recordEventVersion2Value("commonSearch", "topicResult");
         if (auto topic = row.as<ATForumModel>())
-            push(router.make("XQPostsWarpViewController", {{"model", kit::classInfoOf<ATForumModel>()->archive(topic.get())},
-                                                                    {"forumId", topic->forumId}}));
+            push(router.make(XQForumTopicRoute{.model = *topic, .forumId = topic->forumId}));
         break;
     }
     case XQCommSearchType::News: {
@@ -330,6 +331,6 @@ void XQCommSearchResultController::scrollViewDidScroll(kit::ScrollView& scrollVi
 
 void XQCommSearchResultController::emptyViewEnterCreateTopic()
 {
-    push(ScreenRouter::shared().make("XQForumCreatePostsViewController",
-                                              {{"navgationBarStyle", static_cast<int>(XQBarStyle::light)}}));
+    push(
+        ScreenRouter::shared().make(XQForumCreatePostsRoute{.navgationBarStyle = static_cast<int>(XQBarStyle::light)}));
 }

@@ -8,6 +8,8 @@
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Discover/DiscoverFeature.h"
 #include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/IdentifyRoutes.h"
 #include "Model/Routes/LiveRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
 #include "Model/Routes/MessageCenterRoutes.h"
@@ -528,7 +530,7 @@ void XQDiscoverViewController::identifyTaped()
 {
     XQAnalytics::recordEventValue("discoveryHome", "identify");
     XQDotService::sharedInstance().hiddenParentDot({"identifyNum"});
-    push(ScreenRouter::shared().make("XQIdentifyHomeController"));
+    push(ScreenRouter::shared().make(XQIdentifyHomeRoute{}));
 }
 
 void XQDiscoverViewController::openMessageCenter(int page, const std::function<void()>& beforePush)
@@ -575,5 +577,5 @@ void XQDiscoverViewController::applyToBeKol()
 
 void XQDiscoverViewController::enterSearch()
 {
-    push(ScreenRouter::shared().make("XQSearchTopicViewController", {{"defaultTabIndex", 0}}));
+    push(ScreenRouter::shared().make(XQSearchTopicRoute{.defaultTabIndex = 0}));
 }

@@ -31,33 +31,27 @@ void ForumFeature::registerFeature(Hooks hooks)
 {
     installed() = std::move(hooks);
     auto& router = ScreenRouter::shared();
-    router.registerScreen("XQForumPreCreateViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQForumPreCreateViewController::init());
-    });
-    router.registerScreen("XQForumCreatePostsViewController", [](const kit::Json& parameters) {
+    router.registerRoute<XQForumPreCreateRoute>(
+        [](const XQForumPreCreateRoute&) { return XQForumPreCreateViewController::init(); });
+    router.registerRoute<XQForumCreatePostsRoute>([](const XQForumCreatePostsRoute& route) {
         auto screen = XQForumCreatePostsViewController::init();
-        if (parameters.is_object() && parameters.contains("navgationBarStyle") &&
-            parameters["navgationBarStyle"].is_number_integer())
-            screen->setNavgationBarStyle(static_cast<XQBarStyle>(parameters["navgationBarStyle"].get<int>()));
-        return std::static_pointer_cast<kit::ViewController>(screen);
+        if (route.navgationBarStyle)
+            screen->setNavgationBarStyle(static_cast<XQBarStyle>(*route.navgationBarStyle));
+        return screen;
     });
     // The search page on its topics tab, or on the tab "defaultTabIndex" (0 to 3) names.
-    router.registerScreen("XQSearchTopicViewController", [](const kit::Json& parameters) {
+    router.registerRoute<XQSearchTopicRoute>([](const XQSearchTopicRoute& route) {
         auto screen = XQSearchTopicViewController::init();
-        if (parameters.is_object() && parameters.contains("defaultTabIndex") &&
-            parameters["defaultTabIndex"].is_number_integer()) {
-            int64_t tab = parameters["defaultTabIndex"].get<int64_t>();
-            if (auto results = screen->searchResults(); results && tab >= 0 && tab <= 3)
+        if (int64_t tab = route.defaultTabIndex.value_or(-1); tab >= 0 && tab <= 3)
+            if (auto results = screen->searchResults())
                 results->setDefaultTabIndex(tab);
-        }
-        return std::static_pointer_cast<kit::ViewController>(screen);
+        return screen;
     });
     // The topics page of the trends home.
     router.registerRoute<XQForumTopicsPageRoute>(
         [](const XQForumTopicsPageRoute&) { return XQForumMainViewController::init(); });
-    router.registerScreen("XQForumHotListController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQForumHotListController::init());
-    });
+    router.registerRoute<XQForumHotListRoute>(
+        [](const XQForumHotListRoute&) { return XQForumHotListController::init(); });
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();

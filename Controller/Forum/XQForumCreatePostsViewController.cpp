@@ -1,5 +1,6 @@
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 
+#include "Model/Routes/PublishRoutes.h"
 #include "kit/base/WeakAction.h"
 #include "kit/base/Create.h"
 #include "kit/ui/Screen.h"
@@ -355,8 +356,7 @@ void XQForumCreatePostsViewController::createPosts()
             return;
         if (result->status == 200) {
             self->searchBar()->setText("");
-            auto publish = ScreenRouter::shared().make("XQPublishCreateForumViewController",
-                                                                {{"forumTitle", title}});
+            auto publish = ScreenRouter::shared().make(XQPublishCreateForumRoute{.forumTitle = title});
             if (auto delegating = std::dynamic_pointer_cast<XQPublishCreateForumDelegating>(publish))
                 delegating->setPublishCreateForumDelegate(
                     std::dynamic_pointer_cast<XQPublishCreateForumViewControllerDelegate>(self));

@@ -31,9 +31,7 @@ constexpr const char* kForumPrototypeIdent = "XQForumMainTableViewCell";
 
 std::shared_ptr<kit::ViewController> XQForumTopicPage(const ATForumModel& model)
 {
-    return ScreenRouter::shared().make(
-        "XQPostsWarpViewController",
-        {{"model", kit::classInfoOf<ATForumModel>()->archive(&model)}, {"forumId", model.forumId}});
+    return ScreenRouter::shared().make(XQForumTopicRoute{.model = model, .forumId = model.forumId});
 }
 
 std::shared_ptr<kit::ViewController> XQForumTopicPageWithId(int64_t forumId)

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "Controller/Forum/XQForumListViewController.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Util/VexorConstants.h"
 #include "api/posts/ATPostsDelFacade.h"
 #include "api/posts/ATPostsDelReplyFacade.h"
@@ -63,20 +65,12 @@ std::shared_ptr<XQPostsDetailViewController> XQPostsDetailViewController::initWi
 
 void XQPostsDetailViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQPostsDetailViewController", [](const kit::Json& parameters) {
-        std::shared_ptr<kit::ViewController> screen;
-        if (parameters.is_object() && parameters.contains("postsModel") && parameters["postsModel"].is_object()) {
-            auto post = std::make_shared<ATPostsModel>();
-            kit::classInfoOf<ATPostsModel>()->unarchive(post.get(), parameters["postsModel"]);
-            screen = initWithPostsModel(post, parameters.value("showKeyboard", false));
-        } else {
-            int64_t id = parameters.is_object() ? parameters.value("postsId", int64_t{0}) : 0;
-            auto page = initWithPostsId(id);
-            if (parameters.is_object())
-                page->setShowKeyboardWhenEnter(parameters.value("showKeyboard", false));
-            screen = page;
-        }
-        return screen;
+    ScreenRouter::shared().registerRoute<XQPostsDetailRoute>([](const XQPostsDetailRoute& route) {
+        if (route.postsModel)
+            return initWithPostsModel(std::make_shared<ATPostsModel>(*route.postsModel), route.showKeyboard);
+        auto page = initWithPostsId(route.postsId);
+        page->setShowKeyboardWhenEnter(route.showKeyboard);
+        return page;
     });
 }
 
@@ -452,16 +446,14 @@ void XQPostsDetailViewController::enterTopic(const ATForumModel& forum)
 void XQPostsDetailViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventValue("goodsDetail", "goods");
-    push(ScreenRouter::shared().make("XQGoodsDetailFrameViewController",
-                                              {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
-                                               {"goodsId", goods.goodsId},
-                                               {"title", goods.title}}));
+    push(ScreenRouter::shared().make(
+        XQGoodsDetailRoute{.model = goods, .goodsId = goods.goodsId, .title = goods.title}));
 }
 
 void XQPostsDetailViewController::enterUserPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    push(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
+    push(ScreenRouter::shared().make(XQMyPageRoute{.userId = user.userId}));
 }
 
 void XQPostsDetailViewController::enterMyPage(const ATUsersModel& user)

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Controller/Forum/XQPostsDetailViewController.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Tools/Compose/XQPostsUploadController.h"
 #include "Util/VexorConstants.h"
@@ -239,9 +242,7 @@ void XQPostsListViewController::didSelectRowAtIndexPath(kit::TableView& tableVie
 void XQPostsListViewController::pushDetail(const ATPostsModel& post, bool showKeyboard)
 {
     auto screen = ScreenRouter::shared().make(
-        "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(&post)},
-                                        {"postsId", post.postsId},
-                                        {"showKeyboard", showKeyboard}});
+        XQPostsDetailRoute{.postsModel = post, .postsId = post.postsId, .showKeyboard = showKeyboard});
     // The list hears of a deletion on the page to drop the row.
     if (auto page = std::dynamic_pointer_cast<XQPostsDetailViewController>(screen))
         page->setDelegate(std::weak_ptr<XQPostsDetailViewControllerDelegate>(kit::sharedFrom(this)));
@@ -266,9 +267,7 @@ void XQPostsListViewController::pushOnTop(const std::shared_ptr<kit::ViewControl
 
 void XQPostsListViewController::enterMyPage(const ATUsersModel& user)
 {
-    pushOnTop(ScreenRouter::shared().make(
-        "XQMyPageViewController",
-        {{"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}, {"userId", user.userId}}));
+    pushOnTop(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = user, .userId = user.userId}));
 }
 
 void XQPostsListViewController::enterDetailShowKeyboard(const ATPostsModel& posts)
@@ -282,10 +281,8 @@ void XQPostsListViewController::goodsButtonGroupViewEnterGoodsDetail(const ATGoo
     if (!isLogin())
         return;
     XQAnalytics::recordEventVersion2Value(kPostsListEvent, "goods");
-    pushOnTop(ScreenRouter::shared().make("XQGoodsDetailFrameViewController",
-                                                   {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
-                                                    {"goodsId", goods.goodsId},
-                                                    {"title", goods.title}}));
+    pushOnTop(ScreenRouter::shared().make(
+        XQGoodsDetailRoute{.model = goods, .goodsId = goods.goodsId, .title = goods.title}));
 }
 
 void XQPostsListViewController::postsDetailViewControllerDeletePostsSuccess(const ATPostsModel& posts)

@@ -1,5 +1,8 @@
 #include "Controller/Forum/XQPostsWarpViewController.h"
 
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/Forum/ForumFeature.h"
@@ -75,21 +78,17 @@ std::shared_ptr<XQPostsWarpViewController> XQPostsWarpViewController::initWithMo
     return kit::create<XQPostsWarpViewController>(model);
 }
 
-std::shared_ptr<kit::ViewController> XQPostsWarpViewController::makeFromParameters(const kit::Json& parameters)
+std::shared_ptr<XQPostsWarpViewController> XQPostsWarpViewController::initWithRoute(const XQForumTopicRoute& route)
 {
     // A typed route archives an empty record beside a bare id: the record counts when it has an id.
-    if (const kit::Json* archived = kit::json::find(parameters, "model"); archived && archived->is_object()) {
-        ATForumModel model;
-        kit::classInfoOf<ATForumModel>()->unarchive(&model, *archived);
-        if (model.forumId != 0)
-            return initWithModel(model);
-    }
-    return initWithForumId(static_cast<int32_t>(kit::json::integer(parameters, "forumId")));
+    if (route.model.forumId != 0)
+        return initWithModel(route.model);
+    return initWithForumId(static_cast<int32_t>(route.forumId));
 }
 
 void XQPostsWarpViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQPostsWarpViewController", &XQPostsWarpViewController::makeFromParameters);
+    ScreenRouter::shared().registerRoute<XQForumTopicRoute>(&XQPostsWarpViewController::initWithRoute);
 }
 
 XQPostsWarpViewController::XQPostsWarpViewController(ATForumModel model) : forumModel_(std::move(model)) {}
@@ -555,8 +554,7 @@ void XQPostsWarpViewController::enterMyPage()
     XQAnalytics::recordEventValue("topicDetail", "avatar");
     if (!navigationController() || forumModel_.userInfo.userId < 1)
         return;
-    pushScreen(
-        ScreenRouter::shared().make("XQMyPageViewController", {{"userId", forumModel_.userInfo.userId}}));
+    pushScreen(ScreenRouter::shared().make(XQMyPageRoute{.userId = forumModel_.userInfo.userId}));
 }
 
 void XQPostsWarpViewController::showImage(const std::string& url, const std::shared_ptr<kit::View>&)
@@ -582,9 +580,9 @@ void XQPostsWarpViewController::jumpOtherController(const std::string& type, int
         return;
     auto& router = ScreenRouter::shared();
     if (type == "news")
-        pushScreen(router.make("XQNewsContentViewController", {{"newsId", jumpId}}));
+        pushScreen(router.make(XQNewsContentRoute{.newsId = jumpId}));
     else if (type == "posts")
-        pushScreen(router.make("XQPostsDetailViewController", {{"postsId", jumpId}}));
+        pushScreen(router.make(XQPostsDetailRoute{.postsId = jumpId}));
     else if (type == "forum")
         pushScreen(initWithForumId(static_cast<int32_t>(jumpId)));
     else if (type == "clockIn")

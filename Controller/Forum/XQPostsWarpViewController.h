@@ -7,6 +7,7 @@
 
 #include "Controller/Forum/XQForumHeaderViewController.h"
 #include "Controller/Forum/XQPostsListViewController.h"
+#include "Model/Routes/ForumRoutes.h"
 #include "View/Forum/XQFourmTitleExpandView.h"
 #include "View/Forum/XQPostsTitleView.h"
 #include "View/News/VCTitleScrollView.h"
@@ -38,8 +39,8 @@ public:
 
     static std::shared_ptr<XQPostsWarpViewController> initWithForumId(int32_t forumId);
     static std::shared_ptr<XQPostsWarpViewController> initWithModel(const ATForumModel& model);
-    // The screen router's factory: "model" (an archived topic) or "forumId".
-    static std::shared_ptr<kit::ViewController> makeFromParameters(const kit::Json& parameters);
+    // The screen router's factory: the route's topic when it has an id, else its forumId.
+    static std::shared_ptr<XQPostsWarpViewController> initWithRoute(const XQForumTopicRoute& route);
     // Registers the page with the screen router.
     static void registerScreens();
 

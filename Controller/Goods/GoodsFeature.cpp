@@ -19,9 +19,7 @@ void registerGoodsFeature()
         return XQGoodsReplyDetailController::initWithScroeModel(route.scoreModel, route.replyMode);
     });
     // Naming a goods item (brand, name, price) from the screens of other features.
-    router.registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
-    });
+    router.registerRoute<XQLinkGoodsRoute>([](const XQLinkGoodsRoute&) { return XQLinkGoodsViewController::init(); });
     router.registerRoute<XQGoodsListRoute>(
         [](const XQGoodsListRoute& route) { return XQGoodsListViewController::initWithRoute(route); });
     router.registerRoute<XQHotGoodsListRoute>([](const XQHotGoodsListRoute&) { return XQHotGoodsListViewController::init(); });

@@ -1,6 +1,12 @@
 #include "Controller/Goods/XQGoodsAllViewController.h"
 
 #include "Controller/Goods/XQGoodsReplyDetailController.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/LoginRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "View/Goods/XQGAllReplyCell.h"
 #include "View/Goods/XQGIdentifyCell.h"
 #include "View/Goods/XQGNewsCell.h"
@@ -38,27 +44,23 @@ std::shared_ptr<kit::ViewController> openReview(const ATGoodsLabelListModel& row
 
 std::shared_ptr<kit::ViewController> openTrend(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().make("XQTrendsDetailViewController",
-                                                {{"trend", kit::reflect::archive(row.trends)}});
+    return ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = row.trends});
 }
 
 std::shared_ptr<kit::ViewController> openNews(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().make(
-        "XQNewsContentViewController", {{"newsModel", kit::reflect::archive(row.news)}, {"newsId", row.news.newsId}});
+    return ScreenRouter::shared().make(XQNewsContentRoute{.newsModel = row.news, .newsId = row.news.newsId});
 }
 
 std::shared_ptr<kit::ViewController> openPost(const ATGoodsLabelListModel& row)
 {
-    return ScreenRouter::shared().make(
-        "XQPostsDetailViewController", {{"postsModel", kit::reflect::archive(row.posts)}, {"showKeyboard", false}});
+    return ScreenRouter::shared().make(XQPostsDetailRoute{.postsModel = row.posts, .showKeyboard = false});
 }
 
 std::shared_ptr<kit::ViewController> openIdentify(const ATGoodsLabelListModel& row)
 {
     return ScreenRouter::shared().make(
-        "XQIdentifyDetailViewController",
-        {{"identifyModel", kit::reflect::archive(row.identify)}, {"identifyId", row.identify.identifyId}});
+        XQIdentifyDetailRoute{.identifyModel = row.identify, .identifyId = row.identify.identifyId});
 }
 
 // By XQGoodsDetailType: 1 reviews, 2 trends, 3 news, 4 posts, 5 identify requests.
@@ -177,8 +179,7 @@ void XQGoodsAllViewController::enterMyPage(const ATUsersModel& userInfo)
     auto top = topViewController();
     if (!top || !top->navigationController())
         return;
-    pushOnTop(ScreenRouter::shared().make(
-        "XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)}, {"userId", userInfo.userId}}));
+    pushOnTop(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = userInfo, .userId = userInfo.userId}));
 }
 
 void XQGoodsAllViewController::replyTaped(XQTableViewCell& cell)
@@ -199,5 +200,5 @@ void XQGoodsAllViewController::askGuestToLogin()
                                                    : top;
     if (!host)
         return;
-    KQUtil::presentControlelr(ScreenRouter::shared().make("XQLoginViewController"), host);
+    KQUtil::presentControlelr(ScreenRouter::shared().make(XQLoginRoute{}), host);
 }

@@ -8,6 +8,7 @@
 #include "Controller/Goods/XQGoodsAllViewController.h"
 #include "Controller/Goods/XQGoodsFamilyTabs.h"
 #include "Controller/Goods/XQGoodsReplyViewController.h"
+#include "Model/Routes/LoginRoutes.h"
 #include "api/goods/ATGoodsDelWantFacade.h"
 #include "api/goods/ATGoodsWantFacade.h"
 #include "core/KQUserManager.h"
@@ -74,7 +75,7 @@ void XQGoodsDetailFrameViewController::registerScreens()
     ScreenRouter::shared().registerRoute<XQGoodsDetailRoute>([](const XQGoodsDetailRoute& route) {
         if (route.model.goodsId != 0)
             return initWithModel(route.model);
-        return initWithGoodsId(route.goodsId, route.title);
+        return initWithGoodsId(static_cast<int32_t>(route.goodsId), route.title);
     });
 }
 
@@ -296,7 +297,7 @@ bool XQGoodsDetailFrameViewController::askGuestToLogin()
 {
     if (KQUserManager::sharedInstance().isLogin())
         return false;
-    auto login = ScreenRouter::shared().make("XQLoginViewController");
+    auto login = ScreenRouter::shared().make(XQLoginRoute{});
     KQUtil::presentControlelr(login, navigationController() ? navigationController() : shared_from_this());
     return true;
 }

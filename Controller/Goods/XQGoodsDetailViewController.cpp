@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/identify/ATIdentifyModel.h"
 #include "core/KQUtilJson.h"
 #include "core/ScreenRouter.h"
@@ -32,19 +35,14 @@ struct GoodsWebDestination {
 };
 
 const GoodsWebDestination kGoodsWebDestinations[] = {
-    {"trend", "trend",
-     [](int32_t id) { return ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", id}}); }},
-    {"news", "infomation",
-     [](int32_t id) { return ScreenRouter::shared().make(XQNewsContentRoute{.newsId = id}); }},
-    {"forum", "topic",
-     [](int32_t id) { return ScreenRouter::shared().make("XQPostsDetailViewController", {{"postsId", id}}); }},
+    {"trend", "trend", [](int32_t id) { return ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = id}); }},
+    {"news", "infomation", [](int32_t id) { return ScreenRouter::shared().make(XQNewsContentRoute{.newsId = id}); }},
+    {"forum", "topic", [](int32_t id) { return ScreenRouter::shared().make(XQPostsDetailRoute{.postsId = id}); }},
     {"identify", "identify",
      [](int32_t id) {
          ATIdentifyModel identify;
          identify.identifyId = id;
-         return ScreenRouter::shared().make(
-             "XQIdentifyDetailViewController",
-             {{"identifyModel", kit::reflect::archive(identify)}, {"identifyId", id}});
+         return ScreenRouter::shared().make(XQIdentifyDetailRoute{.identifyModel = identify, .identifyId = id});
      }},
 };
 

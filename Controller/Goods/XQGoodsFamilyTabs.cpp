@@ -1,5 +1,9 @@
 #include "Controller/Goods/XQGoodsFamilyTabs.h"
 
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "View/Goods/XQGoodsDetailCell.h"
 #include "View/News/XQNewsGoodsCell.h"
 #include "kit/ui/Screen.h"
@@ -115,8 +119,7 @@ std::shared_ptr<kit::ViewController> XQGoodsNewsViewController::destination(cons
     auto news = row.as<ATNewsModel>();
     if (!news)
         return nullptr;
-    return ScreenRouter::shared().make(
-        "XQNewsContentViewController", {{"newsModel", kit::reflect::archive(*news)}, {"newsId", news->newsId}});
+    return ScreenRouter::shared().make(XQNewsContentRoute{.newsModel = *news, .newsId = news->newsId});
 }
 
 std::shared_ptr<XQGoodsTopicViewController> XQGoodsTopicViewController::initWithGoodsId(int32_t goodsId)
@@ -135,8 +138,7 @@ std::shared_ptr<kit::ViewController> XQGoodsTopicViewController::destination(con
     auto post = row.as<ATPostsModel>();
     if (!post)
         return nullptr;
-    return ScreenRouter::shared().make(
-        "XQPostsDetailViewController", {{"postsModel", kit::reflect::archive(*post)}, {"showKeyboard", false}});
+    return ScreenRouter::shared().make(XQPostsDetailRoute{.postsModel = *post, .showKeyboard = false});
 }
 
 std::shared_ptr<XQGoodsIdentifyViewController> XQGoodsIdentifyViewController::initWithGoodsId(int32_t goodsId)
@@ -156,8 +158,7 @@ std::shared_ptr<kit::ViewController> XQGoodsIdentifyViewController::destination(
     if (!identify)
         return nullptr;
     return ScreenRouter::shared().make(
-        "XQIdentifyDetailViewController",
-        {{"identifyModel", kit::reflect::archive(*identify)}, {"identifyId", identify->identifyId}});
+        XQIdentifyDetailRoute{.identifyModel = *identify, .identifyId = identify->identifyId});
 }
 
 // --- Trends -------------------------------------------------------------------------------------
@@ -226,6 +227,5 @@ std::optional<double> XQGoodsTrendsViewController::heightForRowAtIndexPath(kit::
 void XQGoodsTrendsViewController::showTrendsDetailFromTrendsHotCategoryCell(const ATTrendCoterieModel& model)
 {
     XQAnalytics::recordEventValue("goodsModule", "trendsCell");
-    pushOnTop(ScreenRouter::shared().make("XQTrendsDetailViewController",
-                                                   {{"trend", kit::reflect::archive(model.trends)}}));
+    pushOnTop(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = model.trends}));
 }

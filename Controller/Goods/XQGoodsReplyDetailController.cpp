@@ -1,5 +1,6 @@
 #include "Controller/Goods/XQGoodsReplyDetailController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "api/goods/ATGoodsDelReplyFacade.h"
 #include "api/goods/ATGoodsDelScoreFacade.h"
 #include "api/goods/ATGoodsReplyFacade.h"
@@ -252,9 +253,7 @@ void XQGoodsReplyDetailController::enterMyPage(const ATUsersModel& userInfo)
     if (!navigation)
         return;
     navigation->pushViewController(
-        ScreenRouter::shared().make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)},
-                                                                        {"userId", userInfo.userId}}),
-        true);
+        ScreenRouter::shared().make(XQMyPageRoute{.userInfo = userInfo, .userId = userInfo.userId}), true);
 }
 
 void XQGoodsReplyDetailController::scoreReplyCell(XQScoreReplyCell& cell,

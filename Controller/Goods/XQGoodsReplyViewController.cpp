@@ -2,6 +2,7 @@
 
 #include "Controller/Goods/XQAppraiseViewController.h"
 #include "Controller/Goods/XQGoodsReplyDetailController.h"
+#include "Model/Routes/MeRoutes.h"
 #include "api/goods/ATGoodsDelScoreFacade.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
@@ -94,8 +95,7 @@ void XQGoodsReplyViewController::openDetail(const std::shared_ptr<ATScoreModel>&
 
 void XQGoodsReplyViewController::enterMyPage(const ATUsersModel& userInfo)
 {
-    pushOnTop(ScreenRouter::shared().make(
-        "XQMyPageViewController", {{"userInfo", kit::reflect::archive(userInfo)}, {"userId", userInfo.userId}}));
+    pushOnTop(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = userInfo, .userId = userInfo.userId}));
 }
 
 void XQGoodsReplyViewController::deleteScore(const std::shared_ptr<ATScoreModel>& model)

@@ -1,5 +1,6 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 
+#include "Model/Routes/IdentifyRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
 #include "View/News/XQNewsTableViewCell.h"
 #include "api/news/ATNewsCheatsFacade.h"
@@ -15,9 +16,7 @@ std::shared_ptr<XQIdentifyCheatsController> XQIdentifyCheatsController::init()
 
 void XQIdentifyCheatsController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQIdentifyCheatsController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQIdentifyCheatsController::init());
-    });
+    ScreenRouter::shared().registerRoute<XQIdentifyCheatsRoute>([](const XQIdentifyCheatsRoute&) { return init(); });
 }
 
 void XQIdentifyCheatsController::viewDidLoad()

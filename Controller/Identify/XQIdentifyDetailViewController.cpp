@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "Tools/Browser/VQBPhotoBrowser.h"
@@ -81,17 +84,12 @@ std::shared_ptr<XQIdentifyDetailViewController> XQIdentifyDetailViewController::
     return kit::create<XQIdentifyDetailViewController>(model);
 }
 
-std::shared_ptr<XQIdentifyDetailViewController> XQIdentifyDetailViewController::makeFromParameters(
-    const kit::Json& parameters)
+std::shared_ptr<XQIdentifyDetailViewController> XQIdentifyDetailViewController::initWithRoute(
+    const XQIdentifyDetailRoute& route)
 {
-    ATIdentifyModel model;
-    if (parameters.is_object()) {
-        if (auto archived = parameters.find("identifyModel"); archived != parameters.end() && archived->is_object()) {
-            kit::classInfoOf<ATIdentifyModel>()->unarchive(&model, *archived);
-        }
-        if (model.identifyId == 0)
-            model.identifyId = KQUtil::getIntElementForKey("identifyId", parameters);
-    }
+    ATIdentifyModel model = route.identifyModel;
+    if (model.identifyId == 0)
+        model.identifyId = static_cast<int32_t>(route.identifyId);
     if (model.identifyId == 0)
         return nullptr;
     return initWithIdentifyModel(model);
@@ -99,9 +97,7 @@ std::shared_ptr<XQIdentifyDetailViewController> XQIdentifyDetailViewController::
 
 void XQIdentifyDetailViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQIdentifyDetailViewController", [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(makeFromParameters(parameters));
-    });
+    ScreenRouter::shared().registerRoute<XQIdentifyDetailRoute>(&initWithRoute);
 }
 
 XQIdentifyDetailViewController::XQIdentifyDetailViewController(ATIdentifyModel model)
@@ -329,13 +325,13 @@ void XQIdentifyDetailViewController::avatarTaped()
 {
     if (!KQUserManager::sharedInstance().isLogin())
         return;
-    pushScreen("XQMyPageViewController", {{"userId", identifyModel_.userInfo.userId}});
+    pushScreen(ScreenRouter::shared().make(XQMyPageRoute{.userId = identifyModel_.userInfo.userId}));
 }
 
-void XQIdentifyDetailViewController::pushScreen(const std::string& className, const kit::Json& parameters)
+void XQIdentifyDetailViewController::pushScreen(const std::shared_ptr<kit::ViewController>& screen)
 {
-    if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().make(className, parameters), true);
+    if (auto navigation = navigationController(); navigation && screen)
+        navigation->pushViewController(screen, true);
 }
 
 // --- Operate button ------------------------------------------------------------------------------------
@@ -742,7 +738,7 @@ void XQIdentifyDetailViewController::registerPageHandlers()
         if (!self)
             return;
         XQAnalytics::recordEventValue("identifyDetail", "avatar");
-        self->pushScreen("XQMyPageViewController", {{"userId", detailIntOf(payload, "userId")}});
+        self->pushScreen(ScreenRouter::shared().make(XQMyPageRoute{.userId = detailIntOf(payload, "userId")}));
     });
     bridge_->onAsync("replyUser", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         if (!weak.lock())
@@ -786,9 +782,8 @@ void XQIdentifyDetailViewController::registerPageHandlers()
         if (!self)
             return;
         XQAnalytics::recordEventValue("identifyDetail", "goods");
-        self->pushScreen("XQGoodsDetailFrameViewController",
-                         {{"goodsId", detailIntOf(payload, "goodsId")},
-                          {"title", KQUtil::getStringElementForKey("title", payload)}});
+        self->pushScreen(ScreenRouter::shared().make(XQGoodsDetailRoute{
+            .goodsId = detailIntOf(payload, "goodsId"), .title = KQUtil::getStringElementForKey("title", payload)}));
     });
     bridge_->onAsync("showResultsQuestioned", [weak](kit::WebView*, const kit::Json&, Vantle::Completion) {
         auto self = weak.lock();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Controller/Identify/XQIdentifyViewControllerDelegate.h"
+#include "Model/Routes/IdentifyRoutes.h"
 #include "Tools/Compose/KQPostReplyViewController.h"
 #include "api/identify/ATIdentifyDetailModel.h"
 #include "api/identify/ATIdentifyModel.h"
@@ -44,10 +45,9 @@ public:
     static constexpr size_t kLogLimit = 512;
 
     static std::shared_ptr<XQIdentifyDetailViewController> initWithIdentifyModel(const ATIdentifyModel& model);
-    // For openers through the screen router: "identifyModel" (an archived request) or else
-    // "identifyId" alone; null without an id.
-    static std::shared_ptr<XQIdentifyDetailViewController> makeFromParameters(const kit::Json& parameters);
-    // Registers this screen by name with the screen router.
+    // From its route: the request's record, or else its identifyId alone; null without an id.
+    static std::shared_ptr<XQIdentifyDetailViewController> initWithRoute(const XQIdentifyDetailRoute& route);
+    // Registers this screen's route with the screen router.
     static void registerScreens();
     ~XQIdentifyDetailViewController() override;
 
@@ -134,7 +134,7 @@ private:
     void showHintOverlay();
     void hideHintOverlay();
     void showImages(const std::vector<std::string>& urls, int32_t index, std::vector<ATImageModel> models);
-    void pushScreen(const std::string& className, const kit::Json& parameters);
+    void pushScreen(const std::shared_ptr<kit::ViewController>& screen);
     std::string templateUrl() const;
 
     ATIdentifyModel identifyModel_;

@@ -6,6 +6,8 @@
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
 #include "Controller/Identify/XQMyIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Model/Routes/LoginRoutes.h"
 #include "api/identify/ATIdentifyCenterFacade.h"
@@ -70,9 +72,7 @@ std::shared_ptr<XQIdentifyHomeController> XQIdentifyHomeController::init()
 
 void XQIdentifyHomeController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQIdentifyHomeController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQIdentifyHomeController::init());
-    });
+    ScreenRouter::shared().registerRoute<XQIdentifyHomeRoute>([](const XQIdentifyHomeRoute&) { return init(); });
 }
 
 XQIdentifyHomeController::XQIdentifyHomeController() = default;
@@ -667,11 +667,10 @@ void XQIdentifyHomeController::identifyCellTaped(const std::shared_ptr<ATIdentif
 {
     if (needLogin() || !model)
         return;
-    kit::Json parameters = {{"identifyId", model->identifyId},
-                            {"identifyModel", kit::classInfoOf<ATIdentifyModel>()->archive(model.get())}};
     if (auto navigation = navigationController())
-        navigation->pushViewController(
-            ScreenRouter::shared().make("XQIdentifyDetailViewController", parameters), true);
+        navigation->pushViewController(ScreenRouter::shared().make(XQIdentifyDetailRoute{
+                                           .identifyModel = *model, .identifyId = model->identifyId}),
+                                       true);
 }
 
 void XQIdentifyHomeController::showMyPage(int32_t userId)
@@ -679,8 +678,7 @@ void XQIdentifyHomeController::showMyPage(int32_t userId)
     if (!KQUserManager::sharedInstance().isLogin())
         return;
     if (auto navigation = navigationController())
-        navigation->pushViewController(
-            ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}), true);
+        navigation->pushViewController(ScreenRouter::shared().make(XQMyPageRoute{.userId = userId}), true);
 }
 
 void XQIdentifyHomeController::identifyNoviceMustSee()

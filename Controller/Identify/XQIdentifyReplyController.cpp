@@ -1,5 +1,6 @@
 #include "Controller/Identify/XQIdentifyReplyController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/Label.h"
@@ -273,8 +274,7 @@ void XQIdentifyReplyController::registerPageHandlers()
             return;
         if (auto navigation = self->navigationController())
             navigation->pushViewController(
-                ScreenRouter::shared().make("XQMyPageViewController",
-                                                     {{"userId", KQUtil::getIntElementForKey("userId", payload)}}),
+                ScreenRouter::shared().make(XQMyPageRoute{.userId = KQUtil::getIntElementForKey("userId", payload)}),
                 true);
     });
     bridge_->onAsync("replyUser", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {

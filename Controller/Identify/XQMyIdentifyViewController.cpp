@@ -1,6 +1,7 @@
 #include "Controller/Identify/XQMyIdentifyViewController.h"
 
 #include "Controller/Identify/XQIdentifyHomeController.h"
+#include "Model/Routes/IdentifyRoutes.h"
 #include "api/identify/ATIdentifyMyFacade.h"
 #include "api/identify/ATIdentifyResetTimeFacade.h"
 #include "core/KQUserManager.h"
@@ -264,12 +265,9 @@ void XQMyIdentifyViewController::didSelectRowAtIndexPath(kit::TableView& tableVi
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < rows.size()) {
         if (auto navigation = navigationController()) {
             const auto& row = rows[static_cast<size_t>(indexPath.row)];
-            navigation->pushViewController(
-                ScreenRouter::shared().make(
-                    "XQIdentifyDetailViewController",
-                    {{"identifyId", row->identifyId},
-                     {"identifyModel", kit::classInfoOf<ATIdentifyModel>()->archive(row.get())}}),
-                true);
+            navigation->pushViewController(ScreenRouter::shared().make(XQIdentifyDetailRoute{
+                                               .identifyModel = *row, .identifyId = row->identifyId}),
+                                           true);
         }
     }
     needRefresh_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Model/Routes/GoodsRoutes.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/identify/ATIdentifyAddFacade.h"
 #include "api/identify/ATIdentifyEditFacade.h"
@@ -293,7 +294,7 @@ void XQRequestIdentifyViewController::titeButtonTaped()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto screen = ScreenRouter::shared().make("XQLinkGoodsViewController");
+    auto screen = ScreenRouter::shared().make(XQLinkGoodsRoute{});
     if (auto delegating = std::dynamic_pointer_cast<XQLinkGoodsDelegating>(screen))
         delegating->setLinkGoodsDelegate(
             std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(kit::sharedFrom(this)));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Controller/Live/XQLiveRoomMainController.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Compose/XQChatPictureViewer.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQUtil.h"
@@ -416,7 +417,7 @@ void XQLiveConsulterChatViewController::chatDialogCellEnterUserPage(int32_t user
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make(XQMyPageRoute{.userId = userId}))
         navigation->pushViewController(page, true);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Controller/Live/XQLiveRoomMainController.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Compose/XQChatPictureViewer.h"
 #include "Util/IM/XQChatConversListModel.h"
 #include "Util/VexorConstants.h"
@@ -236,7 +237,7 @@ void XQLiveConsultingViewController::liveConsultingCellEnterUserPage(int32_t use
     auto room = std::dynamic_pointer_cast<XQLiveRoomMainController>(topViewController());
     if (!room)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make(XQMyPageRoute{.userId = userId}))
         room->uinifiedPush(page, true);
 }
 

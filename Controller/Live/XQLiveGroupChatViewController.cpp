@@ -1,5 +1,6 @@
 #include "Controller/Live/XQLiveGroupChatViewController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Compose/XQChatPictureViewer.h"
 #include <algorithm>
 #include <cmath>
@@ -455,7 +456,7 @@ void XQLiveGroupChatViewController::chatDialogCellEnterUserPage(int32_t userId)
     auto navigation = host ? host->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}))
+    if (auto page = ScreenRouter::shared().make(XQMyPageRoute{.userId = userId}))
         navigation->pushViewController(page, true);
 }
 

@@ -1,6 +1,7 @@
 #include "Controller/Live/XQLiveReportDetailViewController.h"
 
 #include "Controller/Base/XQNavItemTool.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Tools/Share/XQShareViewController.h"
 #include "core/KQUtilJson.h"
@@ -117,8 +118,7 @@ bool XQLiveReportDetailViewController::gotoUserInfo(const kit::Json& payload)
     auto navigation = navigationController();
     if (!navigation)
         return false;
-    auto page = ScreenRouter::shared().make("XQMyPageViewController",
-                                            {{"userId", KQUtil::getIntElementForKey("userId", payload)}});
+    auto page = ScreenRouter::shared().make(XQMyPageRoute{.userId = KQUtil::getIntElementForKey("userId", payload)});
     if (!page)
         return false;
     navigation->pushViewController(page, true);

@@ -1,5 +1,6 @@
 #include "Controller/Live/XQLiveRewardListViewController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "View/Live/XQLiveRewardListCell.h"
 #include "View/Live/XQLiveRewardListMedalCell.h"
 #include "api/room/ATRoomRewardTopFacade.h"
@@ -116,6 +117,6 @@ void XQLiveRewardListViewController::didSelectRowAtIndexPath(kit::TableView& tab
     auto navigation = owner ? owner->navigationController() : nullptr;
     if (!row || !navigation)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(row->userInfo)}}))
+    if (auto page = ScreenRouter::shared().make(XQMyPageRoute{.userInfo = row->userInfo}))
         navigation->pushViewController(page, true);
 }

@@ -8,6 +8,7 @@
 #include "Controller/Live/XQLiveEndViewController.h"
 #include "Controller/Live/XQLiveRoomTempViewController.h"
 #include "Model/Routes/LiveRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Util/IM/XQIMParser.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
@@ -314,9 +315,7 @@ void XQLiveRoomMainController::changeInteractView(double originY)
 
 void XQLiveRoomMainController::enterUserInfo(const ATUsersModel& user)
 {
-    uinifiedPush(ScreenRouter::shared().make("XQMyPageViewController",
-                                                      {{"userInfo", kit::reflect::archive(user)}}),
-                 true);
+    uinifiedPush(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = user}), true);
 }
 
 void XQLiveRoomMainController::liveHeaderControllerWillEnterRankingList()

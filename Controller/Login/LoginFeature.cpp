@@ -10,20 +10,12 @@
 #include "Model/Routes/LoginRoutes.h"
 #include "core/ScreenRouter.h"
 
-namespace {
-
-template <class Screen> ScreenRouter::Factory plainScreen()
-{
-    return [](const kit::Json&) { return std::static_pointer_cast<kit::ViewController>(kit::create<Screen>()); };
-}
-
-} // namespace
-
 void LoginFeature::registerFeature()
 {
     auto& router = ScreenRouter::shared();
-    router.registerScreen("XQLoginViewController", plainScreen<XQLoginViewController>());
-    router.registerScreen("XQTavuLoginController", plainScreen<XQTavuLoginController>());
+    router.registerRoute<XQLoginRoute>([](const XQLoginRoute&) { return kit::create<XQLoginViewController>(); });
+    router.registerRoute<XQTavuLoginRoute>(
+        [](const XQTavuLoginRoute&) { return kit::create<XQTavuLoginController>(); });
     router.registerRoute<XQRegisterRoute>([](const XQRegisterRoute& route) {
         return XQRegisterViewController::makeWithRegisterMode(route.mode, route.userInfo);
     });

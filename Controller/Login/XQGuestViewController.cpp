@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "kit/base/Json.h"
 #include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
@@ -371,9 +373,7 @@ void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
     bool hot = (leftHotTrendModel_ && leftHotTrendModel_->trendId == trend.trendId) ||
                (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
     recordInfo(hot ? "trend" : "moreTrend");
-    push(ScreenRouter::shared().make(
-        "XQTrendsDetailViewController",
-        {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&trend)}, {"guest", true}}));
+    push(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = trend, .guest = true}));
 }
 
 void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& topic)
@@ -384,7 +384,7 @@ void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& to
         return;
     }
     if (topic.type == 1) {
-        push(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", topic.unionId}}));
+        push(ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = topic.unionId}));
         return;
     }
     KQUtil::showText("请先登录", view());
@@ -419,5 +419,5 @@ void XQGuestViewController::enterSellCalendar()
 void XQGuestViewController::enterIndent()
 {
     recordInfo("identify");
-    push(ScreenRouter::shared().make("XQIdentifyHomeController"));
+    push(ScreenRouter::shared().make(XQIdentifyHomeRoute{}));
 }

@@ -42,21 +42,17 @@ void registerFeature(Hooks hooks)
     XQPersonalClockInViewController::registerScreens();
     XQInviteCodeViewController::registerScreens();
     XQPersonalGoodsViewController::registerScreens();
-    // A member's topics: {"userInfo": archived ATUsersModel} or {"userId": id}.
-    ScreenRouter::shared().registerScreen("XQPersonalForumViewController", [](const kit::Json& parameters) {
-        ATUsersModel user;
-        if (parameters.is_object() && parameters.contains("userInfo"))
-            kit::classInfoOf<ATUsersModel>()->unarchive(&user, parameters["userInfo"]);
-        if (parameters.is_object() && parameters.contains("userId") && parameters["userId"].is_number_integer())
-            user.userId = parameters["userId"].get<int32_t>();
-        return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
+    // A member's topics: the member's record, or its id alone.
+    ScreenRouter::shared().registerRoute<XQPersonalForumRoute>([](const XQPersonalForumRoute& route) {
+        ATUsersModel user = route.userInfo;
+        if (route.userId)
+            user.userId = *route.userId;
+        return XQPersonalForumViewController::initWithUserModel(user);
     });
     // A push of kind 7 opens the logged-in member's topics, not to be swiped back.
     PushRoutes::shared().registerKind(7, [](const kit::Json&) {
         const ATUsersModel user = KQUserManager::sharedInstance().getUserInfo();
-        PushTarget target;
-        target.className = "XQPersonalForumViewController";
-        target.parameters = kit::Json{{"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}};
+        PushTarget target = PushTarget::to(XQPersonalForumRoute{.userInfo = user});
         target.sweepBackDisabled = true;
         return target;
     });

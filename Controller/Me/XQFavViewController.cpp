@@ -1,6 +1,8 @@
 #include "Controller/Me/XQFavViewController.h"
 
 #include "Controller/Me/XQMyPageViewController.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/users/ATFavModel.h"
 #include "api/users/ATUsersMyFavFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -109,12 +111,10 @@ void XQFavViewController::didSelectRowAtIndexPath(kit::TableView& table, const k
         return;
     if (item->type == 0 && item->trendInfo.trendId != 0) {
         XQAnalytics::recordEvent("favourPage", {{"version_1", "trendsCell"}});
-        pushOnTop(ScreenRouter::shared().make("XQTrendsDetailViewController",
-                                                       {{"trend", kit::reflect::archive(item->trendInfo)}}));
+        pushOnTop(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = item->trendInfo}));
     } else if (item->type == 1 && item->posts.postsId != 0) {
         XQAnalytics::recordEvent("favourPage", {{"version_1", "forumCell"}});
-        pushOnTop(ScreenRouter::shared().make(
-            "XQPostsDetailViewController", {{"postsModel", kit::reflect::archive(item->posts)}, {"showKeyboard", false}}));
+        pushOnTop(ScreenRouter::shared().make(XQPostsDetailRoute{.postsModel = item->posts, .showKeyboard = false}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Controller/Me/XQInviteCodeViewController.h"
 
 #include "Controller/Me/MeFeature.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/users/ATUsersCodeFacade.h"
 #include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
@@ -159,8 +160,7 @@ void XQInviteCodeViewController::detailButtonTaped()
         auto id = exactDecimalId(userCodeModel_->unionId);
         if (!id || *id < 1)
             return;
-        nav->pushViewController(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", *id}}),
-                                true);
+        nav->pushViewController(ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = *id}), true);
         return;
     }
     if (userCodeModel_->type == static_cast<int32_t>(XQInviteDetailType::webview)) {

@@ -1,8 +1,8 @@
 #include "Controller/Me/XQMergedFavViewController.h"
 
-#include "Controller/Base/XQScreenParameters.h"
 #include "Controller/Me/XQCollectViewController.h"
 #include "Controller/Me/XQFavViewController.h"
+#include "Model/Routes/MeRoutes.h"
 #include "core/KQMemberId.h"
 #include "core/KQUtilLayout.h"
 #include "core/ScreenRouter.h"
@@ -22,11 +22,8 @@ std::shared_ptr<XQMergedFavViewController> XQMergedFavViewController::initWithUs
 
 void XQMergedFavViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQMergedFavViewController", [](const kit::Json& parameters) {
-        ATUsersModel member = screenModelParameter<ATUsersModel>(parameters, "userInfo").value_or(ATUsersModel{});
-        ATMyTotalModel total = screenModelParameter<ATMyTotalModel>(parameters, "myTotal").value_or(ATMyTotalModel{});
-        return std::shared_ptr<kit::ViewController>(initWithUserInfo(member, total));
-    });
+    ScreenRouter::shared().registerRoute<XQMergedFavRoute>(
+        [](const XQMergedFavRoute& route) { return initWithUserInfo(route.userInfo, route.myTotal); });
 }
 
 XQMergedFavViewController::XQMergedFavViewController(const ATUsersModel& userInfo, const ATMyTotalModel& myTotal)

@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "Controller/Base/XQDotService.h"
+#include "Model/Routes/AccountRoutes.h"
 #include "Model/Routes/LiveRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Model/Routes/MessageCenterRoutes.h"
 #include "Model/Routes/RechargeRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Util/VexorConstants.h"
 #include "View/Base/XQClockInTextView.h"
 #include "api/users/ATUsersMyFacade.h"
@@ -513,11 +516,10 @@ void XQMineViewController::headerButtonTaped(uint64_t tag)
         if (!userTotalInfo_)
             return;
         XQAnalytics::recordEventValue("myHome", "favor");
-        push(router.make("XQMergedFavViewController",
-                                  {{"userInfo", kit::reflect::archive(user)}, {"myTotal", kit::reflect::archive(*userTotalInfo_)}}));
+        push(router.make(XQMergedFavRoute{.userInfo = user, .myTotal = *userTotalInfo_}));
         break;
     case XQMyHeaderView::kTrendsTag:
-        push(router.make("XQThredsListViewController", {{"type", 2}, {"unionId", 0}, {"title", "我的动态"}}));
+        push(router.make(XQThredsListRoute{.type = 2, .unionId = 0, .title = "我的动态"}));
         break;
     case XQMyHeaderView::kGoodsTag:
         if (!userTotalInfo_)
@@ -531,7 +533,7 @@ void XQMineViewController::headerButtonTaped(uint64_t tag)
         break;
     case XQMyHeaderView::kClockInTag:
         XQAnalytics::recordEventValue("myHome", "myClockIn");
-        push(router.make("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(user)}}));
+        push(router.make(XQPersonalClockInRoute{.userInfo = user}));
         break;
     default:
         break;
@@ -542,13 +544,13 @@ void XQMineViewController::settingTaped()
 {
     XQAnalytics::recordEventValue("myHome", "setting");
     XQDotService::sharedInstance().hiddenUpdateVersion(newVersionDotKey);
-    push(ScreenRouter::shared().make("XQSettingViewController"));
+    push(ScreenRouter::shared().make(XQSettingRoute{}));
 }
 
 void XQMineViewController::userDetailTaped()
 {
     XQAnalytics::recordEventValue("myHome", "detail");
-    push(ScreenRouter::shared().make("XQUserInfoViewController"));
+    push(ScreenRouter::shared().make(XQUserInfoRoute{}));
 }
 
 void XQMineViewController::enterBalanceController()
@@ -577,15 +579,13 @@ void XQMineViewController::trendsImageTaped(int64_t index)
     if (!userTrendsArray_ || index < 0 || static_cast<size_t>(index) >= userTrendsArray_->size())
         return;
     XQAnalytics::recordEventValue("myHome", "trendsDetail");
-    push(ScreenRouter::shared().make(
-        "XQTrendsDetailViewController", {{"trend", kit::reflect::archive((*userTrendsArray_)[static_cast<size_t>(index)])}}));
+    push(ScreenRouter::shared().make(XQTrendsDetailRoute{.trend = (*userTrendsArray_)[static_cast<size_t>(index)]}));
 }
 
 void XQMineViewController::trendsListTaped()
 {
     XQAnalytics::recordEventValue("myHome", "moreTrends");
-    push(ScreenRouter::shared().make("XQThredsListViewController",
-                                              {{"type", 2}, {"unionId", 0}, {"title", "我的动态"}}));
+    push(ScreenRouter::shared().make(XQThredsListRoute{.type = 2, .unionId = 0, .title = "我的动态"}));
 }
 
 void XQMineViewController::dealWithPublishSuccess()

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "Controller/Base/XQScreenParameters.h"
+#include "Model/Routes/BrowserRoutes.h"
 #include "Model/Routes/ChatRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Model/Routes/MessageCenterRoutes.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Me/XQPersonalGoodsViewController.h"
@@ -128,10 +129,8 @@ std::shared_ptr<XQMyPageViewController> XQMyPageViewController::initWithUserId(i
 
 void XQMyPageViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQMyPageViewController", [](const kit::Json& parameters) {
-        if (auto member = screenModelParameter<ATUsersModel>(parameters, "userInfo"))
-            return std::shared_ptr<kit::ViewController>(initWithUserInfo(*member));
-        return std::shared_ptr<kit::ViewController>(initWithUserId(KQUtil::getIntElementForKey("userId", parameters)));
+    ScreenRouter::shared().registerRoute<XQMyPageRoute>([](const XQMyPageRoute& route) {
+        return route.userInfo ? initWithUserInfo(*route.userInfo) : initWithUserId(static_cast<int32_t>(route.userId));
     });
 }
 
@@ -353,8 +352,7 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
         break;
     case XQMyHeaderView::kLikeTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "favor"}});
-        push(router.make("XQMergedFavViewController",
-                                  {{"userInfo", kit::reflect::archive(member)}, {"myTotal", kit::reflect::archive(total)}}));
+        push(router.make(XQMergedFavRoute{.userInfo = member, .myTotal = total}));
         break;
     case XQMyHeaderView::kGoodsTag:
         XQAnalytics::recordEvent("profile", {{"version_1", "goods"}});
@@ -364,9 +362,7 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
         XQAnalytics::recordEvent("profile", {{"version_1", "forum"}});
         push(XQPersonalForumViewController::initWithUserModel(member));
         break;
-    case XQMyHeaderView::kClockInTag:
-        push(router.make("XQPersonalClockInViewController", {{"userInfo", kit::reflect::archive(member)}}));
-        break;
+    case XQMyHeaderView::kClockInTag: push(router.make(XQPersonalClockInRoute{.userInfo = member})); break;
     default:
         break;
     }
@@ -374,13 +370,13 @@ void XQMyPageViewController::headerButtonTaped(uint64_t tag)
 
 void XQMyPageViewController::showUserIcon(const std::string& iconUrl)
 {
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({iconUrl})},
-                                                                   {"sizeFixed", 2},
-                                                                   {"displayActionButton", true},
-                                                                   {"displayArrowButton", false},
-                                                                   {"displayCounterLabel", true},
-                                                                   {"usePopAnimation", true},
-                                                                   {"displayDoneButton", false}});
+    auto browser = ScreenRouter::shared().make(XQPhotoBrowserRoute{.photoURLs = {iconUrl},
+                                                                   .sizeFixed = 2,
+                                                                   .displayDoneButton = false,
+                                                                   .displayActionButton = true,
+                                                                   .displayCounterLabel = true,
+                                                                   .displayArrowButton = false,
+                                                                   .usePopAnimation = true});
     if (auto nav = navigationController(); nav && browser)
         nav->presentViewController(browser, true);
 }

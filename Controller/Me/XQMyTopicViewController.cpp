@@ -1,5 +1,6 @@
 #include "Controller/Me/XQMyTopicViewController.h"
 
+#include "Model/Routes/ForumRoutes.h"
 #include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 
@@ -197,9 +198,7 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
     if (type_ == XQMyTopicType::participate) {
         if (auto post = row.as<ATPostsModel>()) {
             auto screen = ScreenRouter::shared().make(
-                "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(post.get())},
-                                                {"postsId", post->postsId},
-                                                {"showKeyboard", false}});
+                XQPostsDetailRoute{.postsModel = *post, .postsId = post->postsId, .showKeyboard = false});
             // The list hears of a deletion to drop the row.
             if (auto page = std::dynamic_pointer_cast<XQPostsDetailDelegateTarget>(screen))
                 page->setDelegate(std::dynamic_pointer_cast<XQMyTopicViewController>(shared_from_this()));
@@ -216,9 +215,7 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
         kit::AlertView::makeWithTitle("话题审核中", "请耐心等待", {}, "好")->show();
         break;
     case XQForumAuditStatus::checked:
-        push(ScreenRouter::shared().make(
-            XQForumTopicRoute::className,
-            kit::reflect::archive(XQForumTopicRoute{.model = *topic, .forumId = topic->forumId})));
+        push(ScreenRouter::shared().make(XQForumTopicRoute{.model = *topic, .forumId = topic->forumId}));
         break;
     case XQForumAuditStatus::checkFailed:
         kit::AlertView::makeWithTitle(

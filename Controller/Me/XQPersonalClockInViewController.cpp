@@ -1,7 +1,7 @@
 #include "Controller/Me/XQPersonalClockInViewController.h"
 
-#include "Controller/Base/XQScreenParameters.h"
 #include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "View/ClockIn/XQClockInListCell.h"
 #include "api/clockIn/ATClockInMyFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -18,10 +18,8 @@ std::shared_ptr<XQPersonalClockInViewController> XQPersonalClockInViewController
 
 void XQPersonalClockInViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQPersonalClockInViewController", [](const kit::Json& parameters) {
-        ATUsersModel member = screenModelParameter<ATUsersModel>(parameters, "userInfo").value_or(ATUsersModel{});
-        return std::shared_ptr<kit::ViewController>(initWithUserInfo(member));
-    });
+    ScreenRouter::shared().registerRoute<XQPersonalClockInRoute>(
+        [](const XQPersonalClockInRoute& route) { return initWithUserInfo(route.userInfo); });
 }
 
 std::string XQPersonalClockInViewController::cacheFileName()

@@ -1,6 +1,6 @@
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 
-#include "Controller/Base/XQScreenParameters.h"
+#include "Model/Routes/MeRoutes.h"
 #include "core/KQMemberId.h"
 #include "core/KQUtilLayout.h"
 #include "core/ScreenRouter.h"
@@ -31,11 +31,8 @@ std::shared_ptr<XQPersonalGoodsViewController> XQPersonalGoodsViewController::in
 
 void XQPersonalGoodsViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQPersonalGoodsViewController", [](const kit::Json& parameters) {
-        ATUsersModel member = screenModelParameter<ATUsersModel>(parameters, "userInfo").value_or(ATUsersModel{});
-        ATMyTotalModel total = screenModelParameter<ATMyTotalModel>(parameters, "myTotal").value_or(ATMyTotalModel{});
-        return std::shared_ptr<kit::ViewController>(initWithUserInfo(member, total));
-    });
+    ScreenRouter::shared().registerRoute<XQPersonalGoodsRoute>(
+        [](const XQPersonalGoodsRoute& route) { return initWithUserInfo(route.userInfo, route.myTotal); });
 }
 
 XQPersonalGoodsViewController::XQPersonalGoodsViewController(const ATUsersModel& userInfo, const ATMyTotalModel& myTotal)

@@ -9,6 +9,8 @@
 #include "Controller/Me/XQHelpViewController.h"
 #include "Controller/Me/XQRestrictionsViewController.h"
 #include "Controller/Me/XQUpdateAPPController.h"
+#include "Model/Routes/AccountRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Util/IM/XQChatManager.h"
 #include "api/AppSettings.h"
 #include "api/users/ATUsersLogoutFacade.h"
@@ -73,8 +75,7 @@ std::shared_ptr<XQSettingViewController> XQSettingViewController::init()
 
 void XQSettingViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQSettingViewController",
-                                          [](const kit::Json&) { return std::shared_ptr<kit::ViewController>(init()); });
+    ScreenRouter::shared().registerRoute<XQSettingRoute>([](const XQSettingRoute&) { return init(); });
 }
 
 std::string XQSettingViewController::reviewPageUrl()
@@ -294,7 +295,7 @@ void XQSettingViewController::didSelectRowAtIndexPath(kit::TableView& table, con
     switch (path.section) {
     case 0:
         recordSettingAction("acount");
-        push(ScreenRouter::shared().make("XQAccountSecurityController"));
+        push(ScreenRouter::shared().make(XQAccountSecurityRoute{}));
         return;
     case 1:
         XQAnalytics::recordEventVersion2Value("settingDetail", "limit");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/tag/ATTagListFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQMemberId.h"
@@ -208,7 +209,5 @@ void XQTagListViewController::showTagImageListView(int64_t tagId, const std::str
     if (tagId < 1 || !navigationController())
         return;
     navigationController()->pushViewController(
-        ScreenRouter::shared().make("XQTagImageListViewController",
-                                             {{"tagId", tagId}, {"tagName", tagName}, {"userId", userId_}}),
-        true);
+        ScreenRouter::shared().make(XQTagImageListRoute{.tagId = tagId, .tagName = tagName, .userId = userId_}), true);
 }

@@ -2,8 +2,12 @@
 
 #include <charconv>
 
+#include "Model/Routes/ForumRoutes.h"
 #include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/MeRoutes.h"
 #include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "kit/base/Reflection.h"
 #include "kit/base/Text.h"
 
@@ -14,11 +18,6 @@ namespace {
 template <class R> XQMessageTarget routeTarget(const R& route)
 {
     return {R::className, kit::reflect::archive(route), {}};
-}
-
-XQMessageTarget byName(const char* className, kit::Json parameters)
-{
-    return {className, std::move(parameters), {}};
 }
 
 // A whole decimal number above 0, nothing else (no sign, no spaces, no trailing text).
@@ -34,7 +33,7 @@ std::optional<int32_t> positiveId(const std::string& text)
 
 XQMessageTarget trendTarget(const ATTrendModel& trend)
 {
-    return byName("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(trend)}});
+    return routeTarget(XQTrendsDetailRoute{.trend = trend});
 }
 
 XQMessageTarget newsTarget(int32_t newsId)
@@ -53,12 +52,12 @@ XQMessageTarget sellTarget(int32_t sellId)
 
 XQMessageTarget identifyTarget(const ATIdentifyModel& identify)
 {
-    return byName("XQIdentifyDetailViewController", {{"identifyModel", kit::reflect::archive(identify)}});
+    return routeTarget(XQIdentifyDetailRoute{.identifyModel = identify});
 }
 
 XQMessageTarget postTarget(int64_t postsId)
 {
-    return byName("XQPostsDetailViewController", {{"postsId", postsId}});
+    return routeTarget(XQPostsDetailRoute{.postsId = postsId});
 }
 
 XQMessageTarget reviewTarget(const ATScoreModel& score)
@@ -85,14 +84,14 @@ std::optional<XQMessageTarget> memberTarget(const ATUsersModel& member)
 {
     if (member.userId <= 0)
         return std::nullopt;
-    return byName("XQMyPageViewController", {{"userInfo", kit::reflect::archive(member)}});
+    return routeTarget(XQMyPageRoute{.userInfo = member});
 }
 
 std::optional<XQMessageTarget> memberIdTarget(int64_t userId)
 {
     if (userId <= 0)
         return std::nullopt;
-    return byName("XQMyPageViewController", {{"userId", userId}});
+    return routeTarget(XQMyPageRoute{.userId = userId});
 }
 
 std::optional<XQMessageTarget> officialTarget(const ATNoticeOfficialsModel& official)
@@ -107,10 +106,10 @@ std::optional<XQMessageTarget> officialTarget(const ATNoticeOfficialsModel& offi
         return std::nullopt;
     switch (official.type) {
     case 0: return newsTarget(*id);
-    case 1: return byName("XQTrendsDetailViewController", {{"trendId", *id}});
+    case 1: return routeTarget(XQTrendsDetailRoute{.trendId = *id});
     case 2: return memberIdTarget(*id);
     case 4: return sellTarget(*id);
-    case 5: return byName("XQPostsWarpViewController", {{"forumId", *id}});
+    case 5: return routeTarget(XQForumTopicRoute{.forumId = *id});
     case 6: return postTarget(*id);
     case 7: {
         XQGoodsDetailRoute route;

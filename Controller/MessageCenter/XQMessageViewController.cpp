@@ -3,6 +3,7 @@
 #include "Controller/Base/XQDotService.h"
 #include "Controller/MessageCenter/XQMessageTargets.h"
 #include "Controller/MessageCenter/XQQuickReplyViewController.h"
+#include "Model/Routes/ChatRoutes.h"
 #include "core/KQUtilLayout.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -16,7 +17,6 @@
 namespace {
 constexpr double kTitleBarWidth = 210;
 constexpr double kTitleBarHeight = 44;
-const char* const kChatListClass = "XQChatConversListViewController";
 
 double centreWidth()
 {
@@ -66,7 +66,7 @@ private:
 
 std::shared_ptr<XQViewController> makeChatPage()
 {
-    auto chats = ScreenRouter::shared().make(kChatListClass);
+    auto chats = ScreenRouter::shared().make(XQChatConversListRoute{});
     if (auto page = std::dynamic_pointer_cast<XQViewController>(chats))
         return page;
     return kit::create<XQChatPageHolder>(chats);

@@ -17,9 +17,7 @@ void registerFeature()
     auto& router = ScreenRouter::shared();
     router.registerRoute<XQNewsRootRoute>([](const XQNewsRootRoute&) { return XQNewsRootViewController::init(); });
     // By name also with a bare "newsId" or a text id (push payloads and web pages).
-    router.registerScreen(XQNewsContentRoute::className, [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(XQNewsContentViewController::makeFromParameters(parameters));
-    });
+    router.registerRoute<XQNewsContentRoute>(&XQNewsContentViewController::initWithRoute);
     router.registerRoute<XQSellCalendarRoute>([](const XQSellCalendarRoute& route) {
         return route.sellModel.sellId != 0 ? XQSellCalendarController::initWithSellMode(route.sellModel)
                                            : XQSellCalendarController::init();

@@ -1,5 +1,10 @@
 #include "Controller/News/XQNewsContentViewController.h"
 
+#include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/LoginRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Tools/LoginGate/XQLoginBoxViewController.h"
 #include "Controller/News/XQNewsReplyController.h"
 #include "Tools/Share/XQShareViewController.h"
@@ -83,22 +88,14 @@ std::shared_ptr<XQNewsContentViewController> XQNewsContentViewController::initWi
     return initWithNewsModel(model);
 }
 
-std::shared_ptr<XQNewsContentViewController> XQNewsContentViewController::makeFromParameters(
-    const kit::Json& parameters)
+std::shared_ptr<XQNewsContentViewController> XQNewsContentViewController::initWithRoute(const XQNewsContentRoute& route)
 {
-    ATNewsModel model;
-    bool guest = false;
-    if (parameters.is_object()) {
-        if (auto archived = parameters.find("newsModel"); archived != parameters.end() && archived->is_object())
-            kit::classInfoOf<ATNewsModel>()->unarchive(&model, *archived);
-        if (model.newsId == 0)
-            model.newsId = KQUtil::getIntElementForKey("newsId", parameters);
-        guest = KQUtil::getIntElementForKey("guest", parameters) != 0 ||
-                (parameters.contains("guest") && parameters["guest"].is_boolean() && parameters["guest"].get<bool>());
-    }
+    ATNewsModel model = route.newsModel;
+    if (model.newsId == 0)
+        model.newsId = static_cast<int32_t>(route.newsId);
     if (model.newsId == 0)
         return nullptr;
-    return initWithNewsModel(model, guest);
+    return initWithNewsModel(model, route.guest);
 }
 
 std::shared_ptr<KQPostReplyViewController> XQNewsContentViewController::makeReplyController()
@@ -291,8 +288,8 @@ void XQNewsContentViewController::setupJSAction()
     bridge.onAsync("gotoGoodsDetail", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         if (auto self = weak.lock()) {
             XQAnalytics::recordEventValue(kArticleEvent, "goods");
-            self->pushScreen("XQGoodsDetailFrameViewController",
-                             {{"goodsId", intOf(payload, "goodsId")}, {"title", textOf(payload, "title")}});
+            self->pushScreen(ScreenRouter::shared().make(
+                XQGoodsDetailRoute{.goodsId = intOf(payload, "goodsId"), .title = textOf(payload, "title")}));
         }
     });
     bridge.onAsync("gotoDetailFromNews", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
@@ -372,14 +369,14 @@ void XQNewsContentViewController::openLinkedItem(const kit::Json& payload)
             navigation->pushViewController(initWithNewsId(id), true);
     } else if (type == "posts") {
         XQAnalytics::recordEventVersion2Value(kArticleEvent, "topic");
-        pushScreen("XQPostsDetailViewController", {{"postsId", id}});
+        pushScreen(ScreenRouter::shared().make(XQPostsDetailRoute{.postsId = id}));
     } else if (type == "forum") {
-        pushScreen("XQPostsWarpViewController", {{"forumId", id}});
+        pushScreen(ScreenRouter::shared().make(XQForumTopicRoute{.forumId = id}));
     } else if (type == "trend") {
         XQAnalytics::recordEventVersion2Value(kArticleEvent, "trends");
-        pushScreen("XQTrendsDetailViewController", {{"trendId", id}});
+        pushScreen(ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = id}));
     } else if (type == "clockIn") {
-        pushScreen("XQClockInMainViewController", {{"clockInId", id}});
+        pushScreen(ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = id}));
     }
 }
 
@@ -600,15 +597,15 @@ void XQNewsContentViewController::tapBackButton()
 
 void XQNewsContentViewController::pushLoginViewController()
 {
-    pushScreen("XQLoginViewController", kit::Json::object());
+    pushScreen(ScreenRouter::shared().make(XQLoginRoute{}));
 }
 
 void XQNewsContentViewController::pushTavuLoginController()
 {
-    pushScreen("XQTavuLoginController", kit::Json::object());
+    pushScreen(ScreenRouter::shared().make(XQTavuLoginRoute{}));
 }
 
 void XQNewsContentViewController::pushRegisterViewController()
 {
-    pushScreen("XQRegisterViewController", kit::Json::object());
+    pushScreen(ScreenRouter::shared().make(XQRegisterRoute{}));
 }

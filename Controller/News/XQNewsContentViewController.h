@@ -34,8 +34,8 @@ public:
     static std::shared_ptr<XQNewsContentViewController> initWithNewsModel(const ATNewsModel& model);
     static std::shared_ptr<XQNewsContentViewController> initWithNewsModel(const ATNewsModel& model, bool guestView);
     static std::shared_ptr<XQNewsContentViewController> initWithNewsId(int32_t newsId);
-    // From router parameters: an archived "newsModel", else a "newsId"; "guest"; nothing without an id.
-    static std::shared_ptr<XQNewsContentViewController> makeFromParameters(const kit::Json& parameters);
+    // From its route: the article's record, else its newsId; nothing without an id.
+    static std::shared_ptr<XQNewsContentViewController> initWithRoute(const XQNewsContentRoute& route);
 
     const ATNewsModel& newsModel() const { return newsModel_; }
     int32_t newsId() const { return newsModel_.newsId; }

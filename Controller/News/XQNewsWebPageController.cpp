@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Model/Routes/MeRoutes.h"
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "api/trend/ATImageModel.h"
 #include "core/KQUtilJson.h"
@@ -176,9 +177,8 @@ void XQNewsWebPageController::showImagesHaveTags(const kit::Json& payload)
     presentViewController(browser, true);
 }
 
-void XQNewsWebPageController::pushScreen(const std::string& className, const kit::Json& parameters)
+void XQNewsWebPageController::pushScreen(const std::shared_ptr<kit::ViewController>& screen)
 {
-    auto screen = ScreenRouter::shared().make(className, parameters);
     auto navigation = navigationController();
     if (screen && navigation)
         navigation->pushViewController(screen, true);
@@ -186,7 +186,7 @@ void XQNewsWebPageController::pushScreen(const std::string& className, const kit
 
 void XQNewsWebPageController::pushMemberPage(const kit::Json& payload)
 {
-    pushScreen("XQMyPageViewController", {{"userId", intOf(payload, "userId")}});
+    pushScreen(ScreenRouter::shared().make(XQMyPageRoute{.userId = intOf(payload, "userId")}));
 }
 
 void XQNewsWebPageController::showMessage(const std::string& message)

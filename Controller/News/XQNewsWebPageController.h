@@ -49,8 +49,8 @@ public:
     static std::string textOf(const kit::Json& payload, const char* key);
     // The `data` object of a raw answer (null when it has none).
     static kit::Json dataOf(const kit::LazyJson& response);
-    // Pushes a screen of another feature by its class name (nothing when none is registered).
-    void pushScreen(const std::string& className, const kit::Json& parameters);
+    // Pushes a screen of another feature the router made (nothing when none is registered).
+    void pushScreen(const std::shared_ptr<kit::ViewController>& screen);
     // The member page of a page message's "userId".
     void pushMemberPage(const kit::Json& payload);
     void showMessage(const std::string& message);

@@ -5,6 +5,7 @@
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
+#include "Model/Routes/PublishRoutes.h"
 #include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "core/ScreenRouter.h"
 #include "kit/base/Json.h"
@@ -15,9 +16,8 @@ void registerFeature(Hooks hooks)
 {
     XQPublishClockInViewController::registerScreens();
     // The first post of a new topic, by the accepted name ("forumTitle").
-    ScreenRouter::shared().registerScreen("XQPublishCreateForumViewController", [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(
-            XQPublishCreateForumViewController::initWithForumTitle(kit::json::text(parameters, "forumTitle")));
+    ScreenRouter::shared().registerRoute<XQPublishCreateForumRoute>([](const XQPublishCreateForumRoute& route) {
+        return XQPublishCreateForumViewController::initWithForumTitle(route.forumTitle);
     });
     XQPublishViewController::setTrendsHomeProvider(std::move(hooks.trendsHome));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Model/Routes/GoodsRoutes.h"
 #include "Tools/Compose/XQAtContainerView.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
@@ -311,7 +312,7 @@ void XQPublishViewController::linkGoodsViewControllerDidSelectGoods(const std::s
 
 void XQPublishViewController::goodsButtonGroupViewLinkGoods()
 {
-    auto screen = ScreenRouter::shared().make("XQLinkGoodsViewController");
+    auto screen = ScreenRouter::shared().make(XQLinkGoodsRoute{});
     if (auto delegating = std::dynamic_pointer_cast<XQLinkGoodsDelegating>(screen))
         delegating->setLinkGoodsDelegate(
             std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(kit::sharedFrom(this)));

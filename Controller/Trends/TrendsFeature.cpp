@@ -45,27 +45,19 @@ void registerFeature(Hooks hooks)
     XQTagImageListViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // A member's trends list ("type" 2: the logged-in member's own, titled by "title").
-    ScreenRouter::shared().registerScreen("XQThredsListViewController", [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(XQThredsListViewController::initWithType(
-            KQUtil::getIntElementForKey("type", parameters), KQUtil::getIntElementForKey("unionId", parameters),
-            kit::json::text(parameters, "title")));
+    ScreenRouter::shared().registerRoute<XQThredsListRoute>([](const XQThredsListRoute& route) {
+        return XQThredsListViewController::initWithType(route.type, route.unionId, route.title);
     });
     // Pictures edited outside a composer are previewed as a new trend.
     XQPhotoEditorViewController::setPreviewMaker([](std::vector<std::shared_ptr<XQTagImageModel>> records) {
         return std::static_pointer_cast<kit::ViewController>(XQTrendsPreviewViewController::initWithTagImageArray(std::move(records)));
     });
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
-    ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {
-        std::string file = parameters.is_object() && parameters.contains("fileUrl") && parameters["fileUrl"].is_string()
-                               ? parameters["fileUrl"].get<std::string>()
-                               : std::string();
-        auto publish = XQVidePublishViewController::initWithFileUrl(file);
-        if (parameters.is_object() && parameters.contains("firstGoods") && parameters["firstGoods"].is_object()) {
-            ATGoodsModel goods;
-            kit::classInfoOf<ATGoodsModel>()->unarchive(&goods, parameters["firstGoods"]);
-            publish->setFirstGoods(goods);
-        }
-        return std::static_pointer_cast<kit::ViewController>(publish);
+    ScreenRouter::shared().registerRoute<XQVidePublishRoute>([](const XQVidePublishRoute& route) {
+        auto publish = XQVidePublishViewController::initWithFileUrl(route.fileUrl);
+        if (route.firstGoods)
+            publish->setFirstGoods(*route.firstGoods);
+        return publish;
     });
 }
 

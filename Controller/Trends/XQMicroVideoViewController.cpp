@@ -52,9 +52,7 @@ void XQMicroVideoViewController::registerScreens()
 {
     ScreenRouter::shared().registerRoute<XQMicroVideoRoute>([](const XQMicroVideoRoute&) { return init(); });
     // The publish entry's earlier name for the recorder.
-    ScreenRouter::shared().registerScreen("XQVideoRecordViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(init());
-    });
+    ScreenRouter::shared().registerRoute<XQVideoRecordRoute>([](const XQVideoRecordRoute&) { return init(); });
     ScreenRouter::shared().registerRoute<XQVideoTempRoute>(
         [](const XQVideoTempRoute&) { return XQVideoTempViewController::init(); });
 }

@@ -1,5 +1,6 @@
 #include "Controller/Trends/XQRecommendController.h"
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "api/users/ATUsersRecommendUserFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -164,9 +165,9 @@ void XQRecommendController::delUserId(int32_t userId)
     setFollow(userId, 0);
 }
 
-void XQRecommendController::presentBrowser(const kit::Json& parameters)
+void XQRecommendController::presentBrowser(const XQPhotoBrowserRoute& route)
 {
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
+    auto browser = ScreenRouter::shared().make(route);
     if (auto navigation = navigationController(); navigation && browser)
         navigation->presentViewController(browser, true);
 }
@@ -174,27 +175,24 @@ void XQRecommendController::presentBrowser(const kit::Json& parameters)
 void XQRecommendController::showUserIcon(const std::string& url)
 {
     XQAnalytics::recordEvent("interested", {{"version_1", "avatar"}});
-    presentBrowser({{"photoURLs", kit::Json::array({url})},
-                    {"sizeFixed", 2},
-                    {"displayActionButton", true},
-                    {"displayArrowButton", false},
-                    {"displayCounterLabel", true},
-                    {"usePopAnimation", true},
-                    {"displayDoneButton", false}});
+    presentBrowser({.photoURLs = {url},
+                    .sizeFixed = 2,
+                    .displayDoneButton = false,
+                    .displayActionButton = true,
+                    .displayCounterLabel = true,
+                    .displayArrowButton = false,
+                    .usePopAnimation = true});
 }
 
 void XQRecommendController::showImages(const std::vector<std::string>& urls, int32_t index)
 {
     XQAnalytics::recordEvent("interested", {{"version_1", "photo"}});
-    kit::Json list = kit::Json::array();
-    for (const auto& url : urls)
-        list.push_back(url);
-    presentBrowser({{"photoURLs", list},
-                    {"displayActionButton", true},
-                    {"displayCounterLabel", true},
-                    {"usePopAnimation", true},
-                    {"displayDoneButton", false},
-                    {"initialPageIndex", index}});
+    presentBrowser({.photoURLs = urls,
+                    .displayDoneButton = false,
+                    .displayActionButton = true,
+                    .displayCounterLabel = true,
+                    .usePopAnimation = true,
+                    .initialPageIndex = index});
 }
 
 // --- Confirming ----------------------------------------------------------------------------------------

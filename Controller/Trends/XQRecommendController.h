@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "View/Trends/XQSuperStarCells.h"
+#include "Model/Routes/BrowserRoutes.h"
 #include "ui/XQTableViewController.h"
 
 // The members the server recommends ("/users/recommendUser"), under "关注感兴趣的人", every one
@@ -47,7 +48,7 @@ protected:
 
 private:
     void setFollow(int32_t userId, int32_t value);
-    void presentBrowser(const kit::Json& parameters);
+    void presentBrowser(const XQPhotoBrowserRoute& route);
     void confirmAnswered(bool accepted, const std::string& message);
 
     std::vector<std::string> userIdArray_;

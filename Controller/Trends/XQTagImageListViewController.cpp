@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/tag/ATTagImagesListFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilImageProcessing.h"
@@ -75,13 +76,8 @@ std::shared_ptr<XQTagImageListViewController> XQTagImageListViewController::init
 
 void XQTagImageListViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQTagImageListViewController", [](const kit::Json& parameters) {
-        bool object = parameters.is_object();
-        int64_t tagId = object ? parameters.value("tagId", int64_t{0}) : 0;
-        std::string name = object ? parameters.value("tagName", std::string()) : std::string();
-        int64_t userId = object ? parameters.value("userId", int64_t{0}) : 0;
-        return std::static_pointer_cast<kit::ViewController>(initWithTagId(tagId, std::move(name), userId));
-    });
+    ScreenRouter::shared().registerRoute<XQTagImageListRoute>(
+        [](const XQTagImageListRoute& route) { return initWithTagId(route.tagId, route.tagName, route.userId); });
 }
 
 XQTagImageListViewController::XQTagImageListViewController(int64_t tagId, std::string tagName, int64_t userId)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Tools/Compose/XQTrendsEnterWindow.h"
 #include "Tools/Compose/XQUploadController.h"
 #include "Controller/Trends/XQTrendsUpdateTip.h"
@@ -558,14 +560,14 @@ void XQThredsListViewController::favPosts(const std::shared_ptr<ATPostsModel>& p
 
 void XQThredsListViewController::enterMyPage(const ATUsersModel& user)
 {
-    unifiedPush(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
+    unifiedPush(ScreenRouter::shared().make(XQMyPageRoute{.userId = user.userId}));
 }
 
 void XQThredsListViewController::enterTagsPage(const ATTagModel& tag)
 {
     XQAnalytics::recordEvent("trendsHome", {{"version_1", "tag"}});
-    unifiedPush(ScreenRouter::shared().make("XQTagImageListViewController",
-                                                     {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}}));
+    unifiedPush(
+        ScreenRouter::shared().make(XQTagImageListRoute{.tagId = tag.tagId, .tagName = tag.tagName, .userId = 0}));
 }
 
 void XQThredsListViewController::enterGoodsDetail(const ATGoodsModel& goods)
@@ -682,7 +684,7 @@ std::shared_ptr<kit::ViewController> XQThredsListViewController::previewingConte
     auto trend = cell ? cell->model() : nullptr;
     if (!trend)
         return nullptr;
-    auto preview = ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", trend->trendId}});
+    auto preview = ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = trend->trendId});
     if (auto screen = std::dynamic_pointer_cast<XQViewController>(preview))
         screen->setNavgationBarStyle(XQBarStyle::untouched);
     return preview;

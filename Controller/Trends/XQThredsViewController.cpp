@@ -376,7 +376,7 @@ void XQThredsViewController::refreshData()
 void XQThredsViewController::enterSearch()
 {
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().make("XQSearchTopicViewController"), true);
+        navigation->pushViewController(ScreenRouter::shared().make(XQSearchTopicRoute{}), true);
 }
 
 void XQThredsViewController::cameraTaped()
@@ -391,7 +391,7 @@ void XQThredsViewController::createTopicTaped()
 {
     XQAnalytics::recordEventValue("topicPage", "create");
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().make("XQForumPreCreateViewController"), true);
+        navigation->pushViewController(ScreenRouter::shared().make(XQForumPreCreateRoute{}), true);
 }
 
 void XQThredsViewController::startCameraAnimation()

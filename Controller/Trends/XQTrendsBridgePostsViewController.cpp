@@ -4,6 +4,11 @@
 #include <set>
 #include <utility>
 
+#include "Model/Routes/ClockInRoutes.h"
+#include "Model/Routes/ForumRoutes.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "core/KQMemberId.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
@@ -676,9 +681,8 @@ void XQTrendsBridgePostsViewController::didSelectRowAtIndexPath(kit::TableView& 
             return;
         const auto& row = recommendArray_[static_cast<size_t>(indexPath.row)];
         if (row->type == 1)
-            quickPushWithController(ScreenRouter::shared().make(
-                "XQPostsWarpViewController", {{"forumId", row->forums.forumId},
-                                              {"model", kit::classInfoOf<ATForumModel>()->archive(&row->forums)}}));
+            quickPushWithController(
+                ScreenRouter::shared().make(XQForumTopicRoute{.model = row->forums, .forumId = row->forums.forumId}));
         return;
     }
     default: return;
@@ -806,9 +810,7 @@ void XQTrendsBridgePostsViewController::favPosts(const std::shared_ptr<ATPostsMo
 void XQTrendsBridgePostsViewController::enterMyPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    quickPushWithController(ScreenRouter::shared().make(
-        "XQMyPageViewController",
-        {{"userId", user.userId}, {"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}}));
+    quickPushWithController(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = user, .userId = user.userId}));
 }
 
 void XQTrendsBridgePostsViewController::enterUserPage(const ATUsersModel& user)
@@ -819,39 +821,33 @@ void XQTrendsBridgePostsViewController::enterUserPage(const ATUsersModel& user)
 void XQTrendsBridgePostsViewController::enterTopic(const ATForumModel& forum)
 {
     XQAnalytics::recordEventValue("goodsDetail", "title");
-    quickPushWithController(ScreenRouter::shared().make(
-        "XQPostsWarpViewController",
-        {{"forumId", forum.forumId}, {"model", kit::classInfoOf<ATForumModel>()->archive(&forum)}}));
+    quickPushWithController(ScreenRouter::shared().make(XQForumTopicRoute{.model = forum, .forumId = forum.forumId}));
 }
 
 void XQTrendsBridgePostsViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventValue("goodsDetail", "goods");
     quickPushWithController(ScreenRouter::shared().make(
-        "XQGoodsDetailFrameViewController", {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
-                                             {"goodsId", goods.goodsId},
-                                             {"title", goods.title}}));
+        XQGoodsDetailRoute{.model = goods, .goodsId = goods.goodsId, .title = goods.title}));
 }
 
 void XQTrendsBridgePostsViewController::enterTagsPage(const ATTagModel& tag)
 {
-    quickPushWithController(ScreenRouter::shared().make(
-        "XQTagImageListViewController", {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}}));
+    quickPushWithController(
+        ScreenRouter::shared().make(XQTagImageListRoute{.tagId = tag.tagId, .tagName = tag.tagName, .userId = 0}));
 }
 
 void XQTrendsBridgePostsViewController::enterClockInMainPage(const ATClockInModel& clockIn)
 {
     if (clockIn.clockInId == 0)
         return;
-    quickPushWithController(ScreenRouter::shared().make(
-        "XQClockInMainViewController",
-        {{"clockInId", clockIn.clockInId}, {"clockInModel", kit::classInfoOf<ATClockInModel>()->archive(&clockIn)}}));
+    quickPushWithController(
+        ScreenRouter::shared().make(XQClockInMainRoute{.clockInModel = clockIn, .clockInId = clockIn.clockInId}));
 }
 
 void XQTrendsBridgePostsViewController::showTrendsDetail(int64_t trendId)
 {
-    quickPushWithController(
-        ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", trendId}}));
+    quickPushWithController(ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = trendId}));
 }
 
 // --- Replies ------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
+#include "Model/Routes/MeRoutes.h"
 #include "api/posts/ATPostsDelFacade.h"
 #include "api/trend/ATTrendDelFacade.h"
 #include "core/KQUtilImageProcessing.h"
@@ -505,8 +506,7 @@ void XQTrendsDetailRootViewController::scrollViewDidEndScrollingAnimation(kit::S
 void XQTrendsDetailRootViewController::enterMyPage(const ATUsersModel& user)
 {
     if (auto nav = navigationController())
-        nav->pushViewController(
-            ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}), true);
+        nav->pushViewController(ScreenRouter::shared().make(XQMyPageRoute{.userId = user.userId}), true);
 }
 
 void XQTrendsDetailRootViewController::deleteTrendsType(int64_t type, int64_t unionId)

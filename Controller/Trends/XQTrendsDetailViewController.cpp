@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "api/trend/ATTrendDelFacade.h"
@@ -86,22 +88,14 @@ std::shared_ptr<XQTrendsDetailViewController> XQTrendsDetailViewController::init
 
 void XQTrendsDetailViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen("XQTrendsDetailViewController", [](const kit::Json& parameters) {
-        std::shared_ptr<kit::ViewController> screen;
-        if (parameters.is_object() && parameters.contains("trend")) {
-            auto trend = std::make_shared<ATTrendModel>();
-            kit::classInfoOf<ATTrendModel>()->unarchive(trend.get(), parameters["trend"]);
-            bool guest = parameters.value("guest", false);
-            auto detail = initWithTrendsModel(trend, guest);
-            // A row's comment control opens the page ready to reply.
-            if (parameters.value("showKeyboard", false))
-                detail->setShowKeyboard(true);
-            screen = detail;
-        } else {
-            int64_t id = parameters.is_object() ? parameters.value("trendId", int64_t{0}) : 0;
-            screen = initWithTrendsId(id);
-        }
-        return screen;
+    ScreenRouter::shared().registerRoute<XQTrendsDetailRoute>([](const XQTrendsDetailRoute& route) {
+        if (!route.trend)
+            return initWithTrendsId(route.trendId);
+        auto detail = initWithTrendsModel(std::make_shared<ATTrendModel>(*route.trend), route.guest);
+        // A row's comment control opens the page ready to reply.
+        if (route.showKeyboard)
+            detail->setShowKeyboard(true);
+        return detail;
     });
 }
 
@@ -670,7 +664,7 @@ void XQTrendsDetailViewController::enterMyPage(const ATUsersModel& user)
     if (!isLogin())
         return;
     XQAnalytics::recordEvent("trendsDetail", {{"version_1", "avatar"}});
-    unifiedPushController(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
+    unifiedPushController(ScreenRouter::shared().make(XQMyPageRoute{.userId = user.userId}));
 }
 
 void XQTrendsDetailViewController::enterTagsPage(const ATTagModel& tag)
@@ -679,8 +673,8 @@ void XQTrendsDetailViewController::enterTagsPage(const ATTagModel& tag)
         XQAnalytics::recordEvent("firstPage", {{"version_1", "topic"}});
     else
         XQAnalytics::recordEvent("trendsDetail", {{"version_1", "tag"}});
-    unifiedPushController(ScreenRouter::shared().make(
-        "XQTagImageListViewController", {{"tagId", tag.tagId}, {"tagName", tag.tagName}, {"userId", 0}}));
+    unifiedPushController(
+        ScreenRouter::shared().make(XQTagImageListRoute{.tagId = tag.tagId, .tagName = tag.tagName, .userId = 0}));
 }
 
 void XQTrendsDetailViewController::enterGoodsDetail(const ATGoodsModel& goods)
@@ -842,12 +836,12 @@ void XQTrendsDetailViewController::showTrendsDetail(int64_t trendId)
 
 void XQTrendsDetailViewController::pushLoginViewController()
 {
-    unifiedPushController(ScreenRouter::shared().make("XQLoginViewController"));
+    unifiedPushController(ScreenRouter::shared().make(XQLoginRoute{}));
 }
 
 void XQTrendsDetailViewController::pushTavuLoginController()
 {
-    unifiedPushController(ScreenRouter::shared().make("XQTavuLoginController"));
+    unifiedPushController(ScreenRouter::shared().make(XQTavuLoginRoute{}));
 }
 
 void XQTrendsDetailViewController::pushRegisterViewController()

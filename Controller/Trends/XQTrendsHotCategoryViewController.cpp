@@ -5,6 +5,10 @@
 
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsUpdateTip.h"
+#include "Model/Routes/IdentifyRoutes.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendHotCategoryListFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -506,24 +510,24 @@ void XQTrendsHotCategoryViewController::push(const std::shared_ptr<kit::ViewCont
 
 void XQTrendsHotCategoryViewController::showTopicDetail(int64_t topicId)
 {
-    push(ScreenRouter::shared().make("XQTrendsTopicDetailViewController", {{"topicId", topicId}}));
+    push(ScreenRouter::shared().make(XQTrendsTopicDetailRoute{.topicId = topicId}));
 }
 
 void XQTrendsHotCategoryViewController::showTrendsDetailForTrendId(int64_t trendId)
 {
     XQAnalytics::recordEvent("hotPage", {{"version_1", "hotTrendPhoto"}});
-    push(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trendId", trendId}}));
+    push(ScreenRouter::shared().make(XQTrendsDetailRoute{.trendId = trendId}));
 }
 
 void XQTrendsHotCategoryViewController::showMyPage(int64_t userId)
 {
     XQAnalytics::recordEvent("hotPage", {{"version_1", "activeUserAvant"}});
-    push(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", userId}}));
+    push(ScreenRouter::shared().make(XQMyPageRoute{.userId = userId}));
 }
 
 void XQTrendsHotCategoryViewController::showNews(int64_t newsId)
 {
-    push(ScreenRouter::shared().make("XQNewsContentViewController", {{"newsId", newsId}}));
+    push(ScreenRouter::shared().make(XQNewsContentRoute{.newsId = newsId}));
 }
 
 void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, int64_t key, const std::string& val)
@@ -552,10 +556,10 @@ void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, 
         if (hotCategoryIsWebAddress(val))
             push(XQWebViewController::makeWithUrl(val, " "));
         break;
-    case 6: push(router.make("XQIdentifyHomeController")); break;
+    case 6: push(router.make(XQIdentifyHomeRoute{})); break;
     case 7: push(router.make(XQForumTopicRoute{.forumId = id})); break;
-    case 8: push(router.make("XQPostsDetailViewController", {{"postsId", id}})); break;
-    case 9: push(router.make("XQGoodsDetailFrameViewController", {{"goodsId", id}, {"title", ""}})); break;
+    case 8: push(router.make(XQPostsDetailRoute{.postsId = id})); break;
+    case 9: push(router.make(XQGoodsDetailRoute{.goodsId = id, .title = ""})); break;
     case 10: push(router.make(XQClockInMainRoute{.clockInId = id})); break;
     case 11:
         push(router.make(XQLiveRoomTempRoute{.roomId = id}));
@@ -572,7 +576,7 @@ void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterForum(const A
     case 0: showTopicDetail(topic.unionId); break;
     case 1: showTrendsDetailForTrendId(topic.unionId); break;
     case 2: push(router.make(XQForumTopicRoute{.forumId = topic.unionId})); break;
-    case 3: push(router.make("XQPostsDetailViewController", {{"postsId", topic.unionId}})); break;
+    case 3: push(router.make(XQPostsDetailRoute{.postsId = topic.unionId})); break;
     default: break;
     }
 }
@@ -613,13 +617,11 @@ void XQTrendsHotCategoryViewController::showTrendsDetail(const ATTrendCoterieMod
         if (!model.trends.videoUrl.empty())
             XQAnalytics::recordEventVersion2Value("hotPage", "trendsVideo");
         XQAnalytics::recordEventVersion2Value("hotPage", "hotTrends");
-        push(router.make("XQTrendsDetailViewController",
-                                  {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&model.trends)}}));
+        push(router.make(XQTrendsDetailRoute{.trend = model.trends}));
         break;
     case 3:
         XQAnalytics::recordEventVersion2Value("hotPage", model.posts.images.empty() ? "hotText" : "hotPost");
-        push(router.make("XQPostsDetailViewController",
-                                  {{"postsId", model.posts.postsId}, {"showKeyboard", false}}));
+        push(router.make(XQPostsDetailRoute{.postsId = model.posts.postsId, .showKeyboard = false}));
         break;
     case 8:
         push(router.make(XQLiveRoomTempRoute{.roomId = model.room.roomId}));

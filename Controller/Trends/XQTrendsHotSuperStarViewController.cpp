@@ -1,5 +1,6 @@
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 
+#include "Model/Routes/MeRoutes.h"
 #include "api/users/ATUsersSuperStarListFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
@@ -95,7 +96,6 @@ void XQTrendsHotSuperStarViewController::didSelectRowAtIndexPath(kit::TableView&
         return;
     XQAnalytics::recordEvent("activeUser", {{"version_1", "cell"}});
     if (auto navigation = navigationController())
-        navigation->pushViewController(
-            ScreenRouter::shared().make("XQMyPageViewController", {{"userId", member->userInfo.userId}}),
-            true);
+        navigation->pushViewController(ScreenRouter::shared().make(XQMyPageRoute{.userId = member->userInfo.userId}),
+                                       true);
 }

@@ -5,6 +5,9 @@
 #include <unordered_map>
 
 #include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "Model/Routes/MeRoutes.h"
+#include "Model/Routes/NewsRoutes.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "api/trend/ATTrendTopicFacade.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/RZAutoCodingWarp.h"
@@ -83,16 +86,9 @@ std::shared_ptr<XQTrendsTopicDetailViewController> XQTrendsTopicDetailViewContro
 
 void XQTrendsTopicDetailViewController::registerScreens()
 {
-    ScreenRouter::shared().registerScreen(
-        "XQTrendsTopicDetailViewController", [](const kit::Json& parameters) -> std::shared_ptr<kit::ViewController> {
-            if (parameters.is_object() && parameters.contains("topic")) {
-                ATTopicsModel topic;
-                kit::classInfoOf<ATTopicsModel>()->unarchive(&topic, parameters["topic"]);
-                return initWithTopicModel(topic);
-            }
-            int64_t id = parameters.is_object() ? parameters.value("topicId", int64_t{0}) : 0;
-            return initWithTopicId(static_cast<int32_t>(id));
-        });
+    ScreenRouter::shared().registerRoute<XQTrendsTopicDetailRoute>([](const XQTrendsTopicDetailRoute& route) {
+        return route.topic ? initWithTopicModel(*route.topic) : initWithTopicId(static_cast<int32_t>(route.topicId));
+    });
 }
 
 XQTrendsTopicDetailViewController::XQTrendsTopicDetailViewController(std::optional<ATTopicsModel> topic,
@@ -359,7 +355,7 @@ void XQTrendsTopicDetailViewController::fav(ATTrendModel& trend)
 void XQTrendsTopicDetailViewController::enterMyPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEvent(kTopicAnalytics, {{"version_1", "topicDetailAvant"}});
-    push(ScreenRouter::shared().make("XQMyPageViewController", {{"userId", user.userId}}));
+    push(ScreenRouter::shared().make(XQMyPageRoute{.userId = user.userId}));
 }
 
 // --- The container -----------------------------------------------------------------------------------
@@ -747,9 +743,9 @@ void XQTrendsTopicDetailViewController::enterActivityDetail()
     const int64_t id = exact.value_or(0);
     auto& router = ScreenRouter::shared();
     switch (activity.typeId) {
-    case 0: push(router.make("XQNewsContentViewController", {{"newsId", id}})); break;
+    case 0: push(router.make(XQNewsContentRoute{.newsId = id})); break;
     case 1: push(XQTrendsDetailViewController::initWithTrendsId(id)); break;
-    case 2: push(router.make("XQMyPageViewController", {{"userId", id}})); break;
+    case 2: push(router.make(XQMyPageRoute{.userId = id})); break;
     case 3:
         // Only web addresses open in the in-app browser.
         if (topicDetailIsWebAddress(activity.unionId))

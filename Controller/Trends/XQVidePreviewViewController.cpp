@@ -1,6 +1,7 @@
 #include "Controller/Trends/XQVidePreviewViewController.h"
 
 #include "Controller/Base/XQNavItemTool.h"
+#include "Model/Routes/TrendsRoutes.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "Util/XQUtil.h"
@@ -241,9 +242,9 @@ void XQVidePreviewViewController::nextStep()
     XQAnalytics::recordEventVersion2Value("publishVideo", "publish");
     const ATGoodsModel& goods = linkModule()->goodsModel();
     bool brand = !goods.brandName.empty(), name = !goods.title.empty(), price = !goods.userPrice.empty();
-    kit::Json parameters{{"fileUrl", realUrl()}};
+    XQVidePublishRoute route{.fileUrl = realUrl()};
     if (brand && name) {
-        parameters["firstGoods"] = kit::classInfoOf<ATGoodsModel>()->archive(&goods);
+        route.firstGoods = goods;
     } else if (brand) {
         XQUtil::showSimapleAlertViewWithMessage("请添加物品名称", "确定");
         return;
@@ -256,11 +257,11 @@ void XQVidePreviewViewController::nextStep()
     }
     KQUtil::showHud(view());
     std::weak_ptr<XQVidePreviewViewController> weak = kit::sharedFrom(this);
-    exportLook(realUrl(), true, [weak, parameters] {
+    exportLook(realUrl(), true, [weak, route] {
         auto self = weak.lock();
         if (!self)
             return;
-        auto publish = ScreenRouter::shared().make("XQVidePublishViewController", parameters);
+        auto publish = ScreenRouter::shared().make(route);
         if (auto navigation = self->navigationController())
             navigation->pushViewController(publish, true);
     });

@@ -12,3 +12,15 @@ struct XQLoginRecommendRoute {
 
     template <class V> void fields(V& v) { v("recommend", recommend); }
 };
+
+// The logged-in member's account security (bound number and social accounts, password).
+struct XQAccountSecurityRoute {
+    static constexpr const char* className = "XQAccountSecurityController";
+    template <class V> void fields(V&) {}
+};
+
+// The logged-in member's profile editing.
+struct XQUserInfoRoute {
+    static constexpr const char* className = "XQUserInfoViewController";
+    template <class V> void fields(V&) {}
+};

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "api/forum/ATForumModel.h"
-
-struct ATPostsModel;
+#include "api/posts/ATPostsModel.h"
 
 namespace kit {
 class ViewController;
@@ -21,7 +21,7 @@ public:
     virtual void postsDetailViewControllerDeletePostsSuccess(const std::shared_ptr<ATPostsModel>& post) = 0;
 };
 
-// What an opener sets on a post page it made by name ("XQPostsDetailViewController").
+// What an opener sets on a post page it made from XQPostsDetailRoute.
 class XQPostsDetailDelegateTarget {
 public:
     virtual ~XQPostsDetailDelegateTarget() = default;
@@ -57,4 +57,45 @@ public:
     virtual void setIsInMainScreen(bool value) = 0;
     virtual bool scrollToTop() const = 0;
     virtual void setScrollToTop(bool value) = 0;
+};
+
+// One post: a list's record ("postsModel") or its id alone ("postsId"); with showKeyboard the
+// reply box opens with the page.
+struct XQPostsDetailRoute {
+    static constexpr const char* className = "XQPostsDetailViewController";
+    std::optional<ATPostsModel> postsModel;
+    int64_t postsId = 0;
+    bool showKeyboard = false;
+    template <class V> void fields(V& v)
+    {
+        v("postsModel", postsModel);
+        v("postsId", postsId);
+        v("showKeyboard", showKeyboard);
+    }
+};
+
+// The first step of a new topic (its title).
+struct XQForumPreCreateRoute {
+    static constexpr const char* className = "XQForumPreCreateViewController";
+    template <class V> void fields(V&) {}
+};
+
+// The new-topic form; navgationBarStyle (an XQBarStyle) replaces the form's own bar style.
+struct XQForumCreatePostsRoute {
+    static constexpr const char* className = "XQForumCreatePostsViewController";
+    std::optional<int32_t> navgationBarStyle;
+    template <class V> void fields(V& v) { v("navgationBarStyle", navgationBarStyle); }
+};
+
+// The search page, on its topics tab or on the tab defaultTabIndex (0 to 3) names.
+struct XQSearchTopicRoute {
+    static constexpr const char* className = "XQSearchTopicViewController";
+    std::optional<int64_t> defaultTabIndex;
+    template <class V> void fields(V& v) { v("defaultTabIndex", defaultTabIndex); }
+};
+
+// The hottest topics.
+struct XQForumHotListRoute {
+    static constexpr const char* className = "XQForumHotListController";
+    template <class V> void fields(V&) {}
 };

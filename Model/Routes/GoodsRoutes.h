@@ -48,7 +48,7 @@ struct XQAppraiseRoute {
 struct XQGoodsDetailRoute {
     static constexpr const char* className = "XQGoodsDetailFrameViewController";
     ATGoodsModel model;
-    int32_t goodsId = 0;
+    int64_t goodsId = 0;
     std::string title;
     template <class V> void fields(V& v)
     {
@@ -97,4 +97,11 @@ struct XQGoodsDetailWebRoute {
         v("goodsId", goodsId);
         v("goodsTitle", goodsTitle);
     }
+};
+
+// The goods search a composer links goods from; the opener sets itself as the search's delegate
+// (Controller/Base).
+struct XQLinkGoodsRoute {
+    static constexpr const char* className = "XQLinkGoodsViewController";
+    template <class V> void fields(V&) {}
 };

@@ -40,3 +40,15 @@ struct XQRegisterRoute {
         v("userInfo", userInfo);
     }
 };
+
+// The login form (mobile number and password).
+struct XQLoginRoute {
+    static constexpr const char* className = "XQLoginViewController";
+    template <class V> void fields(V&) {}
+};
+
+// The login with a Tavu account.
+struct XQTavuLoginRoute {
+    static constexpr const char* className = "XQTavuLoginController";
+    template <class V> void fields(V&) {}
+};

@@ -19,7 +19,7 @@ struct XQNewsRootRoute {
 struct XQNewsContentRoute {
     static constexpr const char* className = "XQNewsContentViewController";
     ATNewsModel newsModel;
-    int32_t newsId = 0;
+    int64_t newsId = 0;
     bool guest = false;
     template <class V> void fields(V& v)
     {

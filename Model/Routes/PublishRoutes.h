@@ -39,3 +39,10 @@ struct XQPublishClockInRoute {
         v("haveAttended", haveAttended);
     }
 };
+
+// The first post of a new topic named forumTitle.
+struct XQPublishCreateForumRoute {
+    static constexpr const char* className = "XQPublishCreateForumViewController";
+    std::string forumTitle;
+    template <class V> void fields(V& v) { v("forumTitle", forumTitle); }
+};

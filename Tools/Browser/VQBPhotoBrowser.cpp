@@ -1,5 +1,8 @@
 #include "Tools/Browser/VQBPhotoBrowser.h"
 
+#include "Model/Routes/BrowserRoutes.h"
+#include "kit/base/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -112,50 +115,33 @@ std::shared_ptr<VQBPhotoBrowser> VQBPhotoBrowser::makeFromParameters(const kit::
 {
     if (!parameters.is_object())
         return nullptr;
+    return initWithRoute(kit::reflect::decode<XQPhotoBrowserRoute>(parameters));
+}
+
+std::shared_ptr<VQBPhotoBrowser> VQBPhotoBrowser::initWithRoute(const XQPhotoBrowserRoute& route)
+{
     std::vector<std::string> urls;
-    if (parameters.contains("photoURLs") && parameters["photoURLs"].is_array())
-        for (const auto& url : parameters["photoURLs"])
-            if (url.is_string() && !url.get<std::string>().empty())
-                urls.push_back(url.get<std::string>());
+    for (const auto& url : route.photoURLs)
+        if (!url.empty())
+            urls.push_back(url);
     // No picture: nothing opens.
     if (urls.empty())
         return nullptr;
-    int sizeFixed = 0;
-    if (parameters.contains("sizeFixed")) {
-        const kit::Json& value = parameters["sizeFixed"];
-        if (value.is_boolean())
-            sizeFixed = value.get<bool>() ? 1 : 0;
-        else if (value.is_number())
-            sizeFixed = value.get<int>();
-    }
-    std::shared_ptr<VQBPhotoBrowser> browser;
-    if (parameters.contains("imageModelArray") && parameters["imageModelArray"].is_array()) {
-        std::vector<ATImageModel> models;
-        const kit::ClassInfo* info = kit::classInfoOf<ATImageModel>();
-        for (const auto& archived : parameters["imageModelArray"]) {
-            ATImageModel model;
-            info->unarchive(&model, archived);
-            models.push_back(std::move(model));
-        }
-        browser = initWithPhotoURLs(urls, sizeFixed, std::move(models));
-    } else {
-        browser = initWithPhotoURLs(urls, sizeFixed);
-    }
-    auto flag = [&](const char* key, bool& target) {
-        if (parameters.contains(key) && parameters[key].is_boolean())
-            target = parameters[key].get<bool>();
+    auto browser = route.imageModelArray ? initWithPhotoURLs(urls, route.sizeFixed, *route.imageModelArray)
+                                         : initWithPhotoURLs(urls, route.sizeFixed);
+    auto flag = [](const std::optional<bool>& value, bool& target) {
+        if (value)
+            target = *value;
     };
-    flag("displayDoneButton", browser->displayDoneButton);
-    flag("displayToolbar", browser->displayToolbar);
-    flag("displayActionButton", browser->displayActionButton);
-    flag("displayCounterLabel", browser->displayCounterLabel);
-    flag("displayArrowButton", browser->displayArrowButton);
-    flag("usePopAnimation", browser->usePopAnimation);
-    flag("useWhiteBackgroundColor", browser->useWhiteBackgroundColor);
-    if (parameters.contains("initialPageIndex") && parameters["initialPageIndex"].is_number()) {
-        int64_t index = parameters["initialPageIndex"].get<int64_t>();
-        browser->setInitialPageIndex(index < 0 ? 0 : size_t(index));
-    }
+    flag(route.displayDoneButton, browser->displayDoneButton);
+    flag(route.displayToolbar, browser->displayToolbar);
+    flag(route.displayActionButton, browser->displayActionButton);
+    flag(route.displayCounterLabel, browser->displayCounterLabel);
+    flag(route.displayArrowButton, browser->displayArrowButton);
+    flag(route.usePopAnimation, browser->usePopAnimation);
+    flag(route.useWhiteBackgroundColor, browser->useWhiteBackgroundColor);
+    if (route.initialPageIndex)
+        browser->setInitialPageIndex(*route.initialPageIndex < 0 ? 0 : size_t(*route.initialPageIndex));
     return browser;
 }
 

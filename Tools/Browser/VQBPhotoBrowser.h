@@ -16,6 +16,8 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewController.h"
 
+struct XQPhotoBrowserRoute;
+
 namespace kit {
 class Button;
 class ImageView;
@@ -64,9 +66,10 @@ public:
     // left out; the others keep their order.
     static std::shared_ptr<VQBPhotoBrowser> initWithPhotoTagJson(const kit::Json& list, int sizeFixed);
     static std::shared_ptr<VQBPhotoBrowser> initWithPhotoViewer(const std::vector<kit::ImagePtr>& images);
-    // For openers below the controller layer (the screen router): "photoURLs", "sizeFixed" (number
-    // or flag), "imageModelArray" (archived ATImageModel), the display options by name and
-    // "initialPageIndex". No browser (null) when there is no picture to show.
+    // The browser of a route (Model/Routes/BrowserRoutes.h), as every opener makes it through the
+    // screen router; makeFromParameters reads the route's keys from an object first. No browser
+    // (null) when there is no picture to show.
+    static std::shared_ptr<VQBPhotoBrowser> initWithRoute(const XQPhotoBrowserRoute& route);
     static std::shared_ptr<VQBPhotoBrowser> makeFromParameters(const kit::Json& parameters);
 
     ~VQBPhotoBrowser() override;

@@ -1,5 +1,6 @@
 #include "Tools/Compose/XQChatPictureViewer.h"
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "core/ScreenRouter.h"
 #include "kit/ui/NavigationController.h"
@@ -8,13 +9,13 @@ std::shared_ptr<kit::ViewController> XQChatPictureBrowser(const std::string& add
 {
     if (!XQChatIsWebAddress(address))
         return nullptr;
-    return ScreenRouter::shared().make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({address})},
-                                                           {"sizeFixed", true},
-                                                           {"displayActionButton", true},
-                                                           {"displayArrowButton", false},
-                                                           {"displayCounterLabel", true},
-                                                           {"usePopAnimation", true},
-                                                           {"displayDoneButton", false}});
+    return ScreenRouter::shared().make(XQPhotoBrowserRoute{.photoURLs = {address},
+                                                           .sizeFixed = 1,
+                                                           .displayDoneButton = false,
+                                                           .displayActionButton = true,
+                                                           .displayCounterLabel = true,
+                                                           .displayArrowButton = false,
+                                                           .usePopAnimation = true});
 }
 
 void XQChatShowPicture(const std::shared_ptr<kit::NavigationController>& navigation, const std::string& address)

@@ -192,7 +192,7 @@ void XQLoginBoxViewController::social(const char* platform, const char* type)
 void XQLoginBoxViewController::loginTaped()
 {
     hide();
-    push(ScreenRouter::shared().make("XQLoginViewController"));
+    push(ScreenRouter::shared().make(XQLoginRoute{}));
 }
 
 void XQLoginBoxViewController::registerTaped()
@@ -204,7 +204,7 @@ void XQLoginBoxViewController::registerTaped()
 void XQLoginBoxViewController::tavuTaped()
 {
     hide();
-    push(ScreenRouter::shared().make("XQTavuLoginController"));
+    push(ScreenRouter::shared().make(XQTavuLoginRoute{}));
 }
 
 void XQLoginBoxViewController::wechatMomentTaped()

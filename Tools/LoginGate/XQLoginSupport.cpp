@@ -58,8 +58,7 @@ void dismissLoginFlow(const std::shared_ptr<kit::ViewController>& screen)
 
 std::shared_ptr<kit::ViewController> makeRecommendations(const ATRecommendMsgModel& recommend)
 {
-    return ScreenRouter::shared().make(XQLoginRecommendRoute::className,
-                                               kit::reflect::archive(XQLoginRecommendRoute{.recommend = recommend}));
+    return ScreenRouter::shared().make(XQLoginRecommendRoute{.recommend = recommend});
 }
 
 } // namespace XQLoginSupport

@@ -99,10 +99,10 @@ void XQSocialManager::processAuthResult(const ATUsersAuthorizeResult& result,
         AppDelegate::shared()->loginSeccess();
         return;
     }
-    auto form = ScreenRouter::shared().make(
-        XQFinishRegSocialRoute::className,
-        kit::reflect::archive(XQFinishRegSocialRoute{.socialId = data.loginInfo.socialId, .icon = data.userInfo.icon,
-                                                     .nickName = data.userInfo.userName, .sex = data.userInfo.sex}));
+    auto form = ScreenRouter::shared().make(XQFinishRegSocialRoute{.socialId = data.loginInfo.socialId,
+                                                                   .icon = data.userInfo.icon,
+                                                                   .nickName = data.userInfo.userName,
+                                                                   .sex = data.userInfo.sex});
     if (auto nav = controller ? controller->navigationController() : nullptr)
         nav->pushViewController(form, true);
 }

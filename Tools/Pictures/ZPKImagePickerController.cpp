@@ -1,5 +1,8 @@
 #include "Tools/Pictures/ZPKImagePickerController.h"
 
+#include "Model/Routes/PicturesRoutes.h"
+#include "kit/base/Reflection.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -249,20 +252,18 @@ void ZPKImagePickerController::initWithRootViewController(const std::shared_ptr<
 
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::makeFromParameters(const kit::Json& parameters)
 {
-    std::string name = parameters.is_object() && parameters.contains("initializer") &&
-                               parameters["initializer"].is_string()
-                           ? parameters["initializer"].get<std::string>()
-                           : std::string();
+    return initWithRoute(kit::reflect::decode<XQImagePickerRoute>(parameters));
+}
+
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initWithRoute(const XQImagePickerRoute& route)
+{
+    const std::string& name = route.initializer;
     if (name == "initPickerHeaderPhoto")
         return initPickerHeaderPhoto();
     if (name == "initRegisterPhoto")
         return initRegisterPhoto();
-    if (name == "initEditGoods") {
-        int64_t goods = parameters.contains("goodsId") && parameters["goodsId"].is_number()
-                            ? parameters["goodsId"].get<int64_t>()
-                            : 0;
-        return initEditGoods(goods);
-    }
+    if (name == "initEditGoods")
+        return initEditGoods(route.goodsId);
     if (name == "initPickerWithIdentify")
         return initPickerWithIdentify();
     if (name == "initPickerWithChat")

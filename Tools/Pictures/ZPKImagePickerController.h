@@ -14,6 +14,8 @@
 #include "ui/RZNavigationBaseViewController.h"
 #include "ui/XQTableViewController.h"
 
+struct XQImagePickerRoute;
+
 class ZPKImagePickerController;
 class ZPKAlbumPickerController;
 class XQTakePhotoViewController;
@@ -105,8 +107,10 @@ public:
         const std::shared_ptr<XQTakePhotoViewController>& camera);
     // A picker over any root: at most 4 pictures, returns pictures.
     void initWithRootViewController(const std::shared_ptr<kit::ViewController>& root) override;
-    // The initialiser named in `parameters` ("initializer", with "goodsId" for initEditGoods), for
-    // openers below the controller layer (the screen router); initImagePicker for any other name.
+    // The initialiser a route names (Model/Routes/PicturesRoutes.h), for openers below the controller
+    // layer (the screen router); initImagePicker for any other name. makeFromParameters reads the
+    // route's keys from an object first.
+    static std::shared_ptr<ZPKImagePickerController> initWithRoute(const XQImagePickerRoute& route);
     static std::shared_ptr<ZPKImagePickerController> makeFromParameters(const kit::Json& parameters);
 
     // --- Flags and references ---------------------------------------------------------------------

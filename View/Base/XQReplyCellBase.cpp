@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Base/XQMentionText.h"
@@ -431,17 +432,17 @@ void XQReplyCellBase::replyImageViewTaped(int64_t index)
     XQReplyCellFields reply = shownReply();
     if (!reply)
         return;
-    kit::Json urls = kit::Json::array();
-    for (const auto& url : replyImageUrlArray_)
-        urls.push_back(url);
-    kit::Json images = kit::Json::array();
-    for (const auto& image : *reply.images)
-        images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
-    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
-                            {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
+    XQPhotoBrowserRoute route{.photoURLs = replyImageUrlArray_,
+                              .sizeFixed = 1,
+                              .imageModelArray = *reply.images,
+                              .displayDoneButton = false,
+                              .displayActionButton = true,
+                              .displayCounterLabel = true,
+                              .displayArrowButton = false,
+                              .usePopAnimation = true,
+                              .initialPageIndex = index};
     // The browser opens nothing without pictures (the router then answers none).
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
+    auto browser = ScreenRouter::shared().make(route);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;
     if (presenter && browser)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Base/XQMentionText.h"
@@ -233,16 +234,19 @@ void XQPostsContentCell::imageViewTaped(int64_t index)
 {
     if (!postsModel_ || postsModel_->images.empty())
         return;
-    kit::Json urls = kit::Json::array();
-    kit::Json images = kit::Json::array();
-    for (const auto& image : postsModel_->images) {
+    std::vector<std::string> urls;
+    for (const auto& image : postsModel_->images)
         urls.push_back(image.url);
-        images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
-    }
-    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
-                            {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
+    XQPhotoBrowserRoute route{.photoURLs = urls,
+                              .sizeFixed = 1,
+                              .imageModelArray = postsModel_->images,
+                              .displayDoneButton = false,
+                              .displayActionButton = true,
+                              .displayCounterLabel = true,
+                              .displayArrowButton = false,
+                              .usePopAnimation = true,
+                              .initialPageIndex = index};
+    auto browser = ScreenRouter::shared().make(route);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;
     if (presenter && browser)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <cstdlib>
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
 #include "View/Base/XQTrendShareService.h"
 #include "core/KQUserManager.h"
@@ -519,16 +520,19 @@ void XQTrendsAttendTopicCell::trendsImageTaped(size_t index)
     if (!cateModel_)
         return;
     // The browser is a controller-layer screen: reached through the router, as the reply cell does.
-    kit::Json urls = kit::Json::array();
-    kit::Json images = kit::Json::array();
-    for (const auto& image : cateModel_->posts.images) {
+    std::vector<std::string> urls;
+    for (const auto& image : cateModel_->posts.images)
         urls.push_back(image.url);
-        images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
-    }
-    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
-                            {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
+    XQPhotoBrowserRoute route{.photoURLs = urls,
+                              .sizeFixed = 1,
+                              .imageModelArray = cateModel_->posts.images,
+                              .displayDoneButton = false,
+                              .displayActionButton = true,
+                              .displayCounterLabel = true,
+                              .displayArrowButton = false,
+                              .usePopAnimation = true,
+                              .initialPageIndex = static_cast<int64_t>(index)};
+    auto browser = ScreenRouter::shared().make(route);
     auto nav = rootNavController();
     auto visible = nav ? nav->visibleViewController() : nullptr;
     if (visible && browser)

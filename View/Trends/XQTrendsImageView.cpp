@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "core/KQUtilImageProcessing.h"
@@ -239,19 +240,20 @@ void XQTrendsImageView::imagesViewsTaped(kit::GestureRecognizer& gesture)
     XQAnalytics::recordEvent("trendsDetail", {{"version_1", "enterPhoto"}});
     auto view = gesture.view();
     int64_t index = view ? view->tag() : 0;
-    kit::Json urls = kit::Json::array();
-    for (const auto& url : urlArray_)
-        urls.push_back(url);
-    kit::Json images = kit::Json::array();
-    if (auto trend = trendsModel_.lock()) {
-        for (const auto& image : trend->images)
-            images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
-    }
-    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
-                            {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
+    std::vector<ATImageModel> images;
+    if (auto trend = trendsModel_.lock())
+        images = trend->images;
+    XQPhotoBrowserRoute route{.photoURLs = urlArray_,
+                              .sizeFixed = 1,
+                              .imageModelArray = std::move(images),
+                              .displayDoneButton = false,
+                              .displayActionButton = true,
+                              .displayCounterLabel = true,
+                              .displayArrowButton = false,
+                              .usePopAnimation = true,
+                              .initialPageIndex = index};
     // The browser opens nothing without pictures (the router then answers none).
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
+    auto browser = ScreenRouter::shared().make(route);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;
     if (presenter && browser)

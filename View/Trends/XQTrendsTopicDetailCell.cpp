@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
 #include "View/Base/XQMentionText.h"
 #include "core/KQMemberId.h"
@@ -385,18 +386,21 @@ void XQTrendsTopicDetailCell::trendImageViewTaped(int64_t index)
     // A tag at or past the number of pictures names no picture.
     if (!item || index < 0 || static_cast<size_t>(index) >= item->detail.images.size())
         return;
-    kit::Json urls = kit::Json::array();
-    kit::Json images = kit::Json::array();
-    for (const auto& image : item->detail.images) {
+    std::vector<std::string> urls;
+    for (const auto& image : item->detail.images)
         urls.push_back(image.url);
-        images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
-    }
     if (auto owner = delegate_.lock())
         owner->trendsTopicDetailCellShowPhotoBrowser();
-    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
-                            {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
-    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
+    XQPhotoBrowserRoute route{.photoURLs = urls,
+                              .sizeFixed = 1,
+                              .imageModelArray = item->detail.images,
+                              .displayDoneButton = false,
+                              .displayActionButton = true,
+                              .displayCounterLabel = true,
+                              .displayArrowButton = false,
+                              .usePopAnimation = true,
+                              .initialPageIndex = index};
+    auto browser = ScreenRouter::shared().make(route);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;
     if (presenter && browser)

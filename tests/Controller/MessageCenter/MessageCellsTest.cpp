@@ -287,8 +287,9 @@ std::string opened(const std::optional<XQMessageTarget>& target)
     if (target->isWeb())
         return "web " + target->webUrl;
     std::string out = target->className;
+    // A typed route names every field: an id of 0 beside a record is no id.
     for (const char* key : {"trendId", "newsId", "sellId", "postsId", "forumId", "goodsId", "userId"})
-        if (target->parameters.contains(key))
+        if (target->parameters.contains(key) && target->parameters[key] != kit::Json(0))
             out += std::string(" ") + key + "=" + target->parameters[key].dump();
     if (target->parameters.contains("trend"))
         out += " trend=" + target->parameters["trend"].value("trendId", kit::Json(0)).dump();
