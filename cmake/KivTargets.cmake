@@ -121,10 +121,16 @@ set(KIV_VPTR_FAILURE "does not point to an object of type '([^_]|_[^S]|_S[^p])")
 # their destruction leaves behind). The system libraries that keep their globals for the life of the
 # process are left out (tests/support/leak-suppressions.txt). The fuzz replays check at exit.
 set(KIV_LEAK_SUPPRESSIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/support/leak-suppressions.txt:print_suppressions=0")
+# The sanitizer does not follow __tls_get_addr (intercept_tls_get_addr=0): the records it keeps of
+# the dynamic thread-local blocks of opened modules are misread with this C library (a block whose
+# start and end are not addresses: the scan of the threads then crashes in the check's tracer, as
+# soon as the web engine's threads run). Those blocks are then not scanned as roots; what only the
+# web engine's libraries hold there is left out by the suppressions. The thread-local variables of
+# the libraries the program starts with sit in its static blocks, which are still scanned.
 # GTK's accessibility bridge is left off in tests (NO_AT_BRIDGE): looking for the accessibility bus
 # makes D-Bus fork a launcher from the threaded test program, and the child can hang on a lock the
 # sanitizer's allocator held at the fork.
-set(KIV_TEST_SANITIZER_OPTIONS "ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0;LSAN_OPTIONS=${KIV_LEAK_SUPPRESSIONS};NO_AT_BRIDGE=1")
+set(KIV_TEST_SANITIZER_OPTIONS "ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:intercept_tls_get_addr=0;LSAN_OPTIONS=${KIV_LEAK_SUPPRESSIONS};NO_AT_BRIDGE=1")
 set(KIV_FUZZ_SANITIZER_OPTIONS "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=${KIV_LEAK_SUPPRESSIONS}")
 
 function(kiv_test name)

@@ -1,6 +1,8 @@
 // KQUtil: object-storage picture addresses, the image loading of list cells and small picture helpers.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
 
 #include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersModel.h"
@@ -179,6 +181,56 @@ namespace {
 
 void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::ImageLoadOptions& options);
 
+// The content mode a view draws its pictures in, kept while a load shows the placeholder in the
+// placeholder's mode: a view asked again before its picture came (a cell filled twice) still shows
+// the picture in its own mode, not in the placeholder's, whichever load ends last.
+struct OwnMode {
+    std::weak_ptr<const kit::View> view;
+    kit::ContentMode own;
+    kit::ContentMode placeholder;
+};
+std::map<const kit::View*, OwnMode>& ownModes()
+{
+    static std::map<const kit::View*, OwnMode> modes; // main thread
+    return modes;
+}
+
+// The mode `view` draws its picture in: its own, or the one kept while a load shows the placeholder.
+kit::ContentMode ownContentMode(const kit::ImageView& view)
+{
+    auto& modes = ownModes();
+    auto it = modes.find(&view);
+    if (it == modes.end())
+        return view.contentMode();
+    if (it->second.view.expired() || view.contentMode() != it->second.placeholder) {
+        modes.erase(it); // a view that went, or one given a mode of its own since
+        return view.contentMode();
+    }
+    return it->second.own;
+}
+
+// Puts the placeholder's mode on `view` while its picture comes, keeping the view's own.
+void showPlaceholderMode(kit::ImageView& view, kit::ContentMode own, kit::ContentMode placeholder)
+{
+    auto& modes = ownModes();
+    if (modes.size() > 256) {
+        for (auto it = modes.begin(); it != modes.end();)
+            it = it->second.view.expired() ? modes.erase(it) : std::next(it);
+    }
+    view.setContentMode(placeholder);
+    if (own == placeholder)
+        modes.erase(&view);
+    else
+        modes[&view] = OwnMode{view.weak_from_this(), own, placeholder};
+}
+
+// Shows the picture's mode again on `view`: the placeholder is gone.
+void showOwnMode(kit::ImageView& view, kit::ContentMode own)
+{
+    ownModes().erase(&view);
+    view.setContentMode(own);
+}
+
 // Shows a loaded picture in the view as one the view may let go when it leaves the window (a cell
 // put in the reuse pool, a page no longer shown) and get back when shown again
 // (kit::ImageView::setReloadableImage).
@@ -242,7 +294,7 @@ void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::s
                        const std::shared_ptr<kit::Image>& picture, kit::ContentMode mode,
                        const KQUtil::ImageLoadOptions& options, const std::shared_ptr<kit::net::ImageCache>& cache)
 {
-    view->setContentMode(mode);
+    showOwnMode(*view, mode);
     showLoaded(*view, picture, url, options);
     reduceWhenSized(view, url, key, picture, options, cache, {});
 }
@@ -265,7 +317,7 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
             auto view = weakView.lock();
             if (!view || error || !image || imageViewUrl(*view) != key)
                 return;
-            view->setContentMode(original);
+            showOwnMode(*view, original);
             const auto box = kit::displayBoxOf(*view);
             // Each copy goes as soon as the next is made (the original once rounded, the processed
             // picture once encoded and reduced), so that the pictures in the work together hold
@@ -372,10 +424,10 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
 {
     if (!imageView)
         return;
-    kit::ContentMode original = imageView->contentMode();
+    const kit::ContentMode original = ownContentMode(*imageView);
     if (options.defaultImage)
         imageView->setImage(options.defaultImage);
-    imageView->setContentMode(contentModeForCode(options.placeHolderContentMode));
+    showPlaceholderMode(*imageView, original, contentModeForCode(options.placeHolderContentMode));
     std::string key = processedImageKey(url, options);
     setImageViewUrl(*imageView, key);
 
@@ -384,7 +436,7 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     // processed picture in memory, both at once, inside the call.
     if (const auto box = kit::displayBoxOf(*imageView, original)) {
         if (auto reduced = cache->imageFromMemory(kit::net::keyForDisplay(key, *box))) {
-            imageView->setContentMode(original);
+            showOwnMode(*imageView, original);
             showLoaded(*imageView, reduced, url, options);
             return;
         }

@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Sent again, it reads back the same.
     auto again = XQIMParser::convertToLeanCloudMessage(*model);
     fuzz::require(again != nullptr, "a model goes out");
+    fuzz::require(again->messageId() == model->messageId, "a model goes out under its own id (a resend is the same line)");
     auto echo = received(again->text(), again->attributes());
     auto back = parser->convertToCommonModel(*echo);
     fuzz::require(back.has_value(), "what goes out reads back");

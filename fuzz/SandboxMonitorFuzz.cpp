@@ -7,9 +7,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    sandbox::ServerOptions options;
-    options.samplePictures = false;
-    sandbox::Server server(options);
+    // One server for the run (its making, stores and routes, cost more than any body's decoding);
+    // every input starts with no packet kept.
+    static sandbox::Server& server = *[] {
+        sandbox::ServerOptions options;
+        options.samplePictures = false;
+        return new sandbox::Server(options);
+    }();
+    server.clearMonitorPackets();
     const sandbox::Router::Route* route = server.router().find("POST", "/_kelp.app");
     fuzz::require(route != nullptr, "the collector is served");
     sandbox::Context context{.store = server.store(), .server = server};

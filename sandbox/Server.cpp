@@ -793,6 +793,13 @@ void Server::addMonitorPacket(const kit::Json& packet)
     }
 }
 
+void Server::clearMonitorPackets()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->packets.clear();
+    impl_->packetBytes = 0;
+}
+
 namespace {
 
 struct ByteRange {

@@ -230,6 +230,7 @@ public:
     // `limits.monitorBytes` of JSON text.
     std::vector<kit::Json> monitorPackets() const;
     void addMonitorPacket(const kit::Json& packet);
+    void clearMonitorPackets();
 
     struct Impl;
 

@@ -271,10 +271,17 @@ std::optional<ATUsersModel> XQLiveConsulterChatViewController::sender() const
 
 void XQLiveConsulterChatViewController::chatReplyViewControllerDidSendText(const std::string& text)
 {
+    sendText(text, {});
+}
+
+void XQLiveConsulterChatViewController::sendText(const std::string& text, const std::string& resentId)
+{
     auto user = sender();
     if (!user)
         return;
     XQIMCommonModel message(XQIMType::ConsultingChat, XQLiveMsgDialogModel::initWithContent(text, *user));
+    if (!resentId.empty())
+        message.messageId = resentId;
     auto line = XQChatMessageModel::initWithCommonModel(message);
     appendLine(line);
     std::weak_ptr<XQLiveConsulterChatViewController> weak = std::static_pointer_cast<XQLiveConsulterChatViewController>(
@@ -361,7 +368,9 @@ void XQLiveConsulterChatViewController::chatDialogCellResendMessage(XQChatDialog
                 table->deleteRowsAtIndexPaths({*path}, kit::TableViewRowAnimation::none);
             }
             if (model->type == kAskerTextType) {
-                chat->chatReplyViewControllerDidSendText(model->content);
+                // Under the failed line's id: the host reads it once, should the room have taken
+                // the first copy after all.
+                chat->sendText(model->content, model->messageId);
                 return;
             }
             if (model->type != kAskerPictureType)

@@ -106,6 +106,8 @@ private:
     // answered and the gift comes from its asker or the host.
     bool givesHere(const ATUsersModel& from) const;
     void appendLine(std::shared_ptr<XQChatMessageModel> line);
+    // A new text, or one sent again under the id of its failed send.
+    void sendText(const std::string& text, const std::string& resentId);
     void scrollToLastRow();
     std::shared_ptr<XQChatMessageModel> lineAt(int64_t row) const;
     void setInsets(double bottom, bool indicatorToo);

@@ -355,9 +355,11 @@ void XQLiveGroupChatViewController::chatReplyViewControllerDidSendText(const std
     sendText(text);
 }
 
-void XQLiveGroupChatViewController::sendText(const std::string& text)
+void XQLiveGroupChatViewController::sendText(const std::string& text, const std::string& resentId)
 {
     XQIMCommonModel message(XQIMType::CommonChat, XQLiveMsgDialogModel::initWithContent(text, myself_));
+    if (!resentId.empty())
+        message.messageId = resentId;
     auto line = XQChatMessageModel::initWithCommonModel(message);
     groupDialogArr_.push_back(line);
     showAppendedLine();
@@ -396,7 +398,9 @@ void XQLiveGroupChatViewController::chatDialogCellResendMessage(XQChatDialogBase
                 lines.erase(it);
                 self->tableView()->deleteRowsAtIndexPaths({{0, row}}, kit::TableViewRowAnimation::none);
             }
-            self->sendText(model->content);
+            // Under the failed line's id: should the room have taken the first copy after all (a
+            // send that ran out of time on a slow server), the others still read it once.
+            self->sendText(model->content, model->messageId);
         });
     alertWindow_->showWindow();
 }

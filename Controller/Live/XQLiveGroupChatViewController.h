@@ -126,7 +126,8 @@ private:
     void showNewestLine();
     // Shows the line just appended at the list's end.
     void showAppendedLine();
-    void sendText(const std::string& text);
+    // A new line, or one sent again under the id of its failed send.
+    void sendText(const std::string& text, const std::string& resentId = {});
     void applyInsets(bool indicatorToo);
     // Moves the list back to its foot when it rests past it (after the keyboard's inset is gone).
     void restAtFoot();

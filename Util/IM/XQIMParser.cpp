@@ -7,6 +7,7 @@
 #include "core/KQUtilJson.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/services/IMWire.h"
 
 namespace {
 std::mutex gParserMutex;
@@ -264,7 +265,12 @@ std::shared_ptr<kit::IMTextMessage> XQIMParser::convertToLeanCloudMessage(const 
         model.attachment);
     kit::Json attributes = kit::Json::object();
     attributes[MessageKey::category] = static_cast<int>(model.category());
-    return kit::IMTextMessage::create(payload.dump(), std::move(attributes));
+    auto message = kit::IMTextMessage::create(payload.dump(), std::move(attributes));
+    // Under the model's id: a line sent again after its send failed is the same line to the room
+    // (a copy the server took after all and the resend are one).
+    if (kit::im::isAddressPart(model.messageId))
+        message->setMessageId(model.messageId);
+    return message;
 }
 
 void XQIMParser::joinLive(const std::string& conversationId, Finished finished)

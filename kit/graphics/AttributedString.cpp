@@ -131,7 +131,25 @@ void AttributedString::insert(const AttributedString& other, size_t index)
 
 void AttributedString::append(const AttributedString& other)
 {
-    insert(other, length_);
+    // At the end nothing is split or moved, and only the seam can merge (both sides' runs are
+    // coalesced already): the cost is the appended part's, so text built piece by piece takes time
+    // linear in its length.
+    if (other.empty())
+        return;
+    const size_t base = length_;
+    text_ += other.text_;
+    runs_.reserve(runs_.size() + other.runs_.size());
+    for (const TextRun& run : other.runs_) {
+        if (run.range.length == 0)
+            continue;
+        if (!runs_.empty() && runs_.back().attributes == run.attributes) {
+            runs_.back().range.length += run.range.length;
+            continue;
+        }
+        runs_.push_back(run);
+        runs_.back().range.location += base;
+    }
+    length_ += other.length_;
 }
 
 void AttributedString::append(std::string_view text, const TextAttributes& attributes)

@@ -85,7 +85,7 @@ bool decodeFirst(Input& in, int streamIndex)
 std::shared_ptr<Image> toImage(const AVFrame* frame)
 {
     int w = frame->width, h = frame->height;
-    if (w <= 0 || h <= 0 || int64_t(w) * h > 64LL * 1024 * 1024)
+    if (w <= 0 || h <= 0 || int64_t(w) * h > 8192LL * 8192)
         return nullptr;
     SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_BGRA,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -142,8 +142,15 @@ std::shared_ptr<Image> videoFirstFrame(const std::string& url)
     in.packet = av_packet_alloc();
     if (!in.codec || !in.frame || !in.packet)
         return nullptr;
+    // The player's bound on a picture's size (kit/media/MediaReader.cpp): a few bytes of a served
+    // file can claim a picture of gigabytes, which the decoder would allocate before any check.
+    constexpr int64_t kMaxPixels = 8192LL * 8192;
+    const AVCodecParameters* par = stream->codecpar;
+    if (par->width <= 0 || par->height <= 0 || int64_t(par->width) * par->height > kMaxPixels)
+        return nullptr;
     if (avcodec_parameters_to_context(in.codec, stream->codecpar) < 0)
         return nullptr;
+    in.codec->max_pixels = kMaxPixels;
     if (avcodec_open2(in.codec, decoder, nullptr) < 0)
         return nullptr;
     if (!decodeFirst(in, streamIndex))

@@ -883,7 +883,19 @@ void IMClient::send(const std::shared_ptr<IMConversation>& conversation, const s
     bool resend = false;
     if (local) {
         if (auto stored = local->statusOf(message->messageId())) {
-            resend = stored->second && stored->first == static_cast<int>(IMMessageStatus::failed);
+            const bool own = stored->second;
+            resend = own && stored->first == static_cast<int>(IMMessageStatus::failed);
+            if (own && conversation->transient() && stored->first == static_cast<int>(IMMessageStatus::sent)) {
+                // A room line whose echo came after its send gave up: the room has it, and a
+                // second copy would only be dropped there. Sent.
+                message->setDelivery(conversation->conversationId(), clientId_, nowMs(), IMMessageStatus::sent, true);
+                recordMessage(*conversation, message);
+                post([callback = std::move(callback)] {
+                    if (callback)
+                        callback(true, std::nullopt);
+                });
+                return;
+            }
             if (!resend)
                 return fail(imError(errorInvalidMessage, "A message of that id was sent already"));
         }
@@ -996,8 +1008,11 @@ void IMClient::join(const std::shared_ptr<IMConversation>& conversation, Callbac
                              self->joinedRooms_.insert(conversation->conversationId());
                              self->rememberConversation(conversation);
                              conversation->joined_ = true;
+                             // One line per id: a room that kept a resent line twice shows it once.
+                             std::set<std::string> seen;
                              for (const auto& line : history)
-                                 self->received(line, true);
+                                 if (seen.insert(line.messageId).second)
+                                     self->received(line, true);
                          }
                          if (finish->callback)
                              finish->callback(!error, error);

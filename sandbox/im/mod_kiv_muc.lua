@@ -124,6 +124,42 @@ module:hook("muc-occupant-groupchat", function(event)
 	end
 end, 40);
 
+-- A line a member sends again under the id of one the room took (a resend after the member's
+-- send ran out of time on a slow server) is the same line: the room takes it once. The latest ids
+-- of each room, by sender, within a bound; run after the rules above, so only lines the room
+-- takes are remembered.
+local max_remembered = 512;
+local remembered = {}; -- room address -> { seen = { [key] = true }, order = { key, ... } }
+
+local function line_id(stanza)
+	local ext = stanza:get_child("payload", xmlns_kiv);
+	local id = ext and ext.attr.mid;
+	if not id or id == "" then
+		local origin = stanza:get_child("origin-id", "urn:xmpp:sid:0");
+		id = origin and origin.attr.id;
+	end
+	if not id or id == "" then id = stanza.attr.id; end
+	if not id or id == "" then return nil; end
+	return id;
+end
+
+module:hook("muc-occupant-groupchat", function(event)
+	local id = line_id(event.stanza);
+	if not id then return; end
+	local key = jid.bare(event.from) .. "\0" .. id;
+	local room = remembered[event.room.jid];
+	if not room then
+		room = { seen = {}, order = {} };
+		remembered[event.room.jid] = room;
+	end
+	if room.seen[key] then return true; end -- taken already (the sender's stream still acknowledges it)
+	room.seen[key] = true;
+	table.insert(room.order, key);
+	if #room.order > max_remembered then room.seen[table.remove(room.order, 1)] = nil; end
+end, -10);
+
+module:hook("muc-room-destroyed", function(event) remembered[event.room.jid] = nil; end);
+
 -- A member's nick in a room is its member id, so a line's sender is known from its nick.
 local function own_nick(event, nick)
 	local node, host = jid.split(jid.bare(event.stanza.attr.from));

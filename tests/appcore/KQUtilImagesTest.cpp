@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
@@ -14,8 +15,10 @@
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/DisplayImageLoading.h"
+#include "kit/net/HttpSession.h"
 #include "kit/net/ImageLoader.h"
 #include "sandbox/InProcess.h"
+#include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/graphics/ImageReduction.h"
 #include "kit/ui/ImageView.h"
@@ -351,6 +354,77 @@ TEST_F(ImageLoadingTest, AViewWithoutABoxGetsItsCopyOnceLaidOut)
         kit::dispatch::drainBackground();
         kit::RunLoop::main().runUntilIdle();
         EXPECT_EQ(view->image()->pixelWidth(), 160);
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
+// A view asked for one picture twice (a cell filled again before its first picture came) shows the
+// same pixels in its own content mode whichever way the two loads meet: the second asked once the
+// first showed, while the first still waited, or while the first's picture was being processed;
+// each downloaded or read back from the disk tier.
+TEST_F(ImageLoadingTest, OnePictureAskedTwiceEndsTheSameWhicheverLoadEndsFirst)
+{
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    const std::string url = sandbox_->baseUrl() + "/storage/samples/sample16.jpg"; // 1080 x 1440
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
+    // The tile's own mode stretches; its placeholder is drawn aspect fit meanwhile.
+    const kit::Size tile{150, 95};
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    auto quiet = [] {
+        for (int round = 0; round < 4; ++round) {
+            kit::RunLoop::main().runUntil([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }, 180);
+            kit::dispatch::drainBackground();
+            kit::RunLoop::main().runUntilIdle();
+            kit::testing::settleAnimations();
+        }
+    };
+    enum class Second { onceShown, whileWaiting, whileProcessing };
+    struct Case {
+        const char* name;
+        bool onDisk;
+        Second second;
+    };
+    const Case cases[] = {
+        {"downloaded, asked again once shown", false, Second::onceShown},
+        {"downloaded, asked again while waiting", false, Second::whileWaiting},
+        {"downloaded, asked again while processed", false, Second::whileProcessing},
+        {"on disk, asked again once shown", true, Second::onceShown},
+        {"on disk, asked again while waiting", true, Second::whileWaiting},
+    };
+    std::vector<uint32_t> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.clearMemory();
+        if (!c.onDisk)
+            cache.clearDisk();
+        auto row = kit::create<kit::View>(kit::Rect{0, 0, 375, 120});
+        auto view = kit::create<kit::ImageView>(kit::Rect{10, 10, tile.width, tile.height});
+        view->setContentMode(kit::ContentMode::scaleToFill);
+        row->addSubview(view);
+        KQUtil::loadImage(view, url, placeholder, tile);
+        EXPECT_EQ(view->contentMode(), kit::ContentMode::scaleAspectFit) << "the placeholder's mode";
+        switch (c.second) {
+        case Second::onceShown: quiet(); break;
+        case Second::whileWaiting: break;
+        case Second::whileProcessing:
+            // The download is in and the view back in its own mode: its picture is being processed.
+            ASSERT_TRUE(kit::RunLoop::main().runUntil(
+                [&] { return view->contentMode() == kit::ContentMode::scaleToFill; }, 180));
+            break;
+        }
+        KQUtil::loadImage(view, url, placeholder, tile);
+        quiet();
+        ASSERT_TRUE(view->image() && view->image() != placeholder);
+        EXPECT_EQ(view->contentMode(), kit::ContentMode::scaleToFill);
+        EXPECT_TRUE(kit::isReducedForDisplay(*view->image()));
+        ASSERT_EQ(view->image()->pixelWidth(), 300);
+        ASSERT_EQ(view->image()->pixelHeight(), 190);
+        const auto* pixels = view->image()->pixels();
+        std::vector<uint32_t> shown(pixels, pixels + 300 * 190);
+        if (first.empty())
+            first = shown;
+        else
+            EXPECT_TRUE(shown == first) << "other pixels than the first case's";
     }
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }

@@ -193,5 +193,88 @@ TEST_F(ImFaultTest, ASlowServerDeliversEachTextOnceSentLateOrFailedAndResent)
     Clock::useReal();
 }
 
+// The same in a room, where the sender hears the room's echo of its own line. A line whose send
+// ran out of time is sent again under its id in both orders a slow server allows: before the
+// echo of the first copy came back (the room drops the second copy) and after it (the sender
+// knows the room has the line, and sends nothing more). The others read each line once, and the
+// room's archive, which one who joins later reads, holds each once.
+TEST_F(ImFaultTest, ALineResentToASlowRoomReachesTheOthersOnce)
+{
+    ASSERT_TRUE(im().ensureRoom("imfault2", {"10006"}));
+    auto recordB = std::make_shared<ImRecorder>();
+    auto a = client("10015");
+    auto b = client("10016", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto roomA = room(a, "imfault2");
+    auto roomB = room(b, "imfault2");
+    ASSERT_TRUE(roomA && roomB);
+    ASSERT_TRUE(join(roomA).succeeded);
+    ASSERT_TRUE(join(roomB).succeeded);
+    const Json line{{"category", 1}};
+    Clock::useVirtual(Clock::now());
+    std::string error;
+    ASSERT_TRUE(sandbox_->server().applyImOrStreamFault("im-slow:2500", error)) << error;
+    auto timedOut = [&](const std::string& text) {
+        auto message = IMTextMessage::create(text, line);
+        Outcome failed;
+        roomA->sendMessage(message, into(failed));
+        RunLoop::main().advance(IMService::shared().timeout());
+        EXPECT_TRUE(waitFor([&] { return failed.called; }));
+        EXPECT_FALSE(failed.succeeded);
+        EXPECT_EQ(failed.error ? failed.error->code : 0, IMClient::errorTimedOut);
+        return message;
+    };
+    auto cachedStatus = [&](const std::string& id) {
+        for (const auto& m : roomA->queryMessagesFromCacheWithLimit(20))
+            if (m->messageId() == id)
+                return m->status();
+        return IMMessageStatus::none;
+    };
+
+    // Sent again at once, while the first copy's echo is still on its way.
+    auto early = timedOut("早重发");
+    Outcome resentEarly = send(roomA, "早重发", line, early->messageId());
+    EXPECT_TRUE(resentEarly.succeeded) << "the room acknowledges the second copy too";
+
+    // Sent again once the echo came: the server took the first copy after all.
+    auto late = timedOut("晚重发");
+    ASSERT_TRUE(waitFor([&] { return cachedStatus(late->messageId()) == IMMessageStatus::sent; })) << "the echo came";
+    sandbox_->server().clearFaults();
+    Outcome resentLate = send(roomA, "晚重发", line, late->messageId());
+    EXPECT_TRUE(resentLate.succeeded);
+    EXPECT_EQ(cachedStatus(late->messageId()), IMMessageStatus::sent);
+
+    ASSERT_TRUE(send(roomA, "之后", line).succeeded);
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "之后") == 1; }));
+    EXPECT_EQ(count(recordB, "早重发"), 1u);
+    EXPECT_EQ(count(recordB, "晚重发"), 1u);
+
+    Outcome queried;
+    std::vector<std::string> archived;
+    roomB->queryMessagesFromServerWithLimit(10, [&](std::optional<IMConversation::Messages> found, std::optional<Error> e) {
+        for (const auto& m : found.value_or(IMConversation::Messages{}))
+            archived.push_back(m->text());
+        queried = {true, !e, e};
+    });
+    ASSERT_TRUE(waitFor([&] { return queried.called; }));
+    ASSERT_TRUE(queried.succeeded);
+    EXPECT_EQ(archived, (std::vector<std::string>{"早重发", "晚重发", "之后"})) << "the room kept each line once";
+
+    // A room that kept a line twice all the same (restarted between the copies, or a server
+    // without that rule): one who joins reads it once among the room's latest lines.
+    ASSERT_TRUE(im().say("imfault2", "10015", "两份", line, 0, "kept-twice-1"));
+    ASSERT_TRUE(im().say("imfault2", "10015", "两份", line, 0, "kept-twice-1"));
+    auto recordC = std::make_shared<ImRecorder>();
+    auto c = client("10017", recordC);
+    ASSERT_TRUE(open(c).succeeded);
+    auto roomC = room(c, "imfault2");
+    ASSERT_TRUE(roomC);
+    ASSERT_TRUE(join(roomC).succeeded);
+    EXPECT_EQ(count(recordC, "两份"), 1u);
+    EXPECT_EQ(count(recordC, "早重发"), 1u);
+    Clock::useReal();
+}
+
 } // namespace
 } // namespace kit::testing

@@ -3,7 +3,9 @@
 // what they keep (the check at exit would also report what their destruction leaves behind). The
 // first test after which a leak shows is named and the program fails; the report above the name
 // shows where the memory was allocated. System libraries that keep their globals are left out by
-// tests/support/leak-suppressions.txt.
+// tests/support/leak-suppressions.txt. The check goes on once the web engine is loaded: the
+// sanitizer does not follow the dynamic thread-local blocks of opened modules
+// (intercept_tls_get_addr=0, cmake/KivTargets.cmake), whose records it misreads there.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -24,7 +26,7 @@ class LeakCheck final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo& test) override
     {
-        if (!leakedAfter_.empty() || !__lsan_do_recoverable_leak_check || webEngineLoaded())
+        if (!leakedAfter_.empty() || !__lsan_do_recoverable_leak_check)
             return;
         if (__lsan_do_recoverable_leak_check() != 0)
             leakedAfter_ = std::string(test.test_suite_name()) + "." + test.name();
@@ -41,26 +43,7 @@ public:
     }
 
 private:
-    // Once the web engine is loaded (a module opened with dlopen, with thread-local blocks of its
-    // own in its many threads), LeakSanitizer's scan of the threads cannot run: the checks of this
-    // program stop there, and say so once.
-    bool webEngineLoaded()
-    {
-        if (webEngine_)
-            return true;
-        for (const char* name : {"libwebkit2gtk-4.1.so.0", "libjavascriptcoregtk-4.1.so.0"}) {
-            if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
-                dlclose(handle);
-                webEngine_ = true;
-                std::fprintf(stderr, "leak check: stops here, the web engine is loaded\n");
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string leakedAfter_;
-    bool webEngine_ = false;
 };
 
 // The libraries that the lazily loaded media and network libraries bring with them (codecs, crypto,

@@ -69,6 +69,7 @@ protected:
             kit::im::makeLocalRoom(room, {"10006"});
         kit::im::makeLocalRoom("conv9002", {"10005"});
         sandbox();
+        connectIM();
         login(kViewer);
         registerFeatures();
         // The member's link, as the program opens it once logged in.
@@ -82,6 +83,9 @@ protected:
         window_->makeKeyAndVisible();
         settle();
     }
+
+    // The IM service the member's client talks to: the in-process one unless a suite says otherwise.
+    virtual void connectIM() {}
 
     // Every room a test opened is gone once the test's screens are: one that outlived its test would
     // go on polling (and animating) in the tests after it.

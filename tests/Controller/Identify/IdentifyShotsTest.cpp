@@ -82,23 +82,36 @@ protected:
         return false;
     }
 
-    // Follows a web page through its pictures: asks for them until one shows the drawn page, lets
-    // its pictures arrive, then waits for a picture begun after that.
+    // Whether the page is drawn as it stays: its document and fonts loaded, its replies in, and
+    // every picture it asked for arrived (or failed): the engine loads those itself, so the
+    // program's own quiet does not cover them.
+    static bool pageReady(kit::WebView& web)
+    {
+        if (web.isLoading())
+            return false;
+        return web.stringByEvaluatingJavaScriptFromString(R"JS((function(){
+  if (document.readyState !== 'complete') return 'no';
+  if (document.fonts && document.fonts.status !== 'loaded') return 'no';
+  var images = document.images;
+  for (var i = 0; i < images.length; ++i) if (!images[i].complete) return 'no';
+  return document.querySelector('.reply') ? 'yes' : 'no';
+})())JS") == "yes";
+    }
+
+    // Follows a web page until it is drawn as it stays: loaded, its pictures in (the page's and
+    // the screen's), then a picture of it begun after that, which must show the drawn page.
     void drawPage(kit::WebView& web)
     {
-        ASSERT_TRUE(waitFor([&] {
-            if (pageDrawn(web))
-                return true;
-            web.setNeedsSnapshot();
-            return false;
-        }));
+        ASSERT_TRUE(waitFor([&] { return pageReady(web); }));
         arrive();
+        ASSERT_TRUE(waitFor([&] { return pageReady(web); }));
         size_t pictures = 0;
         web.onSnapshot = [&] { ++pictures; };
         web.setNeedsSnapshot();
         web.setNeedsSnapshot(); // taken after any picture already under way
         ASSERT_TRUE(waitFor([&] { return pictures >= 2; }));
         web.onSnapshot = nullptr;
+        ASSERT_TRUE(pageDrawn(web)) << "the page's picture shows no text";
     }
 
     std::shared_ptr<kit::Window> shotWindow_;

@@ -266,6 +266,8 @@ TEST_F(LiveAskerChatTest, AFailedLineIsResentAfterTheQuestion)
     settle();
     EXPECT_EQ(contents(chat), (std::vector<std::string>{"在的", "在吗？"}));
     EXPECT_FALSE(chat->currentDialogArr().back()->error);
+    EXPECT_EQ(chat->currentDialogArr().back()->messageId, failed->messageId)
+        << "under the failed line's id: a first copy the room took after all and the resend are one";
     ASSERT_TRUE(waitFor(
         [&] {
             auto lines = linesOf(2);

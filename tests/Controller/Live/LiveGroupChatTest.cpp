@@ -276,6 +276,7 @@ TEST_F(LiveGroupChatTest, AnOwnLineEchoesAtOnceAndAFailedOneIsResentAfterAsking)
     EXPECT_EQ(contents(*c), (std::vector<std::string>{"先来一句", "我也想要", "别人又说", "发不出去"}))
         << "removed and added again at the end";
     EXPECT_FALSE(c->groupDialogArr().back()->error);
+    EXPECT_EQ(c->groupDialogArr().back()->messageId, failed->messageId) << "under the failed line's id";
     EXPECT_EQ(linesOf(1).back()["content"], "发不出去");
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "GraphicsTestSupport.h"
 #include "kit/graphics/AttributedString.h"
@@ -76,6 +77,30 @@ TEST(AttributedString, EditingKeepsRunsOnUtf16Ranges)
         EXPECT_EQ(url, "https://example.invalid/a");
     });
     EXPECT_EQ(links, 1);
+
+    // Appending is inserting at the end: pieces of one colour merge at the seam, an empty piece
+    // adds nothing, a piece of several runs keeps them, placed after what was there (in UTF-16).
+    AttributedString twoRuns("😀x", withColor(Color::redColor()));
+    twoRuns.append("yz", withColor(Color::blueColor()));
+    const std::vector<AttributedString> pieces{AttributedString("中文", withColor(Color::redColor())),
+                                               AttributedString("😀", withColor(Color::redColor())),
+                                               AttributedString(),
+                                               AttributedString("b", withColor(Color::blueColor())),
+                                               twoRuns,
+                                               AttributedString("c", withColor(Color::blueColor()))};
+    AttributedString appended("a");
+    AttributedString inserted("a");
+    for (const auto& piece : pieces) {
+        appended.append(piece);
+        inserted.insert(piece, inserted.length());
+    }
+    EXPECT_EQ(appended, inserted);
+    EXPECT_EQ(appended.string(), "a中文😀b😀xyzc");
+    EXPECT_EQ(appended.length(), 12u);
+    ASSERT_EQ(appended.runs().size(), 5u);
+    EXPECT_EQ(appended.runs()[1].range, (TextRange{1, 4})) << "中文 and 😀 in one run";
+    EXPECT_EQ(appended.runs()[3].range, (TextRange{6, 3}));
+    EXPECT_EQ(appended.runs()[4].range, (TextRange{9, 3})) << "yz and c in one run";
 }
 
 TEST(AttributedString, MeasuringWrapsLimitsAndRoundsUp)
