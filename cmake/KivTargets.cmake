@@ -149,6 +149,9 @@ function(kiv_test name)
   if(TARGET kiv_test_leak_check)
     list(APPEND hooks kiv_test_leak_check)
   endif()
+  if(TARGET kiv_test_patterns)
+    list(APPEND hooks kiv_test_patterns)
+  endif()
   # One on the composition root also gets the fixture's resets of the screens (tests/CMakeLists.txt).
   foreach(dep IN LISTS ARG_DEPS)
     if(dep MATCHES "^(app_shell|kiv_app)$")
@@ -157,17 +160,32 @@ function(kiv_test name)
   endforeach()
   target_link_libraries(${name} PRIVATE kiv_options ${hooks} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
-  # A program on the screens reads the screens' common headers from its own set.
+  # A program on the composition root reads the screens' common headers and the application
+  # fixture's from its own set (the views' few programs take the common one: a set of their own cost
+  # more to build than it saved them).
   set(pch kiv_pch_test)
   foreach(dep IN LISTS ARG_DEPS)
-    if(dep MATCHES "^(app_view|app_controller|app_shell|kiv_app)$")
+    if(dep MATCHES "^(app_shell|kiv_app)$")
       set(pch kiv_pch_test_screens)
     endif()
   endforeach()
   kiv_use_pch(${name} ${pch})
-  # A folder's test files compile in batches (see KIV_TEST_BATCH).
+  # A folder's test files compile in batches (see KIV_TEST_BATCH). A file that includes
+  # kit/base/ClassRegistration.h (to register models of its own) compiles on its own: in a batch, the
+  # definition of kit::classInfoOf would reach the files after it, and each model they box would have
+  # its field walks compiled again there instead of linking the API layer's (one batch of test_core
+  # compiled the walks of every API model: 51 s of CPU, 20 s without them).
   if(KIV_TEST_BATCH GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_TEST_BATCH})
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(path ${source} ABSOLUTE)
+      if(EXISTS ${path})
+        file(STRINGS ${path} registers REGEX "^#include \"kit/base/ClassRegistration\\.h\"")
+        if(registers)
+          set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
   endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
@@ -249,15 +267,21 @@ set(KIV_PCH_SCREENS
   "Util/VexorConstants.h"
   "ui/RZNavigationBaseViewController.h" "ui/XQViewController.h" "ui/XQTableViewCell.h"
   "ui/XQTableViewController.h")
-# The test programs: kit's views, GoogleTest and the API's facade base; those on the screens also the
-# screens' set.
-set(KIV_PCH_TEST_COMMON <filesystem> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
+# The test programs: kit's views, GoogleTest and the API's facade base; those on the composition root
+# (app_shell, kiv_app) also the screens' set, the application fixture and the screen driver that
+# nearly all of their files include (with the sandbox, the core's services and the program's
+# delegate below them: about a second of every batch).
+set(KIV_PCH_TEST_COMMON <filesystem> <fstream> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
 set(KIV_PCH_TEST ${KIV_PCH_UI} ${KIV_PCH_TEST_COMMON})
-set(KIV_PCH_TEST_SCREENS ${KIV_PCH_SCREENS} ${KIV_PCH_TEST_COMMON})
+set(KIV_PCH_TEST_SCREENS
+  ${KIV_PCH_SCREENS} ${KIV_PCH_TEST_COMMON}
+  "tests/support/AppFixture.h" "tests/support/ScreenDriver.h" "shell/KivAppDelegate.h")
 
-# kiv_pch_holder(NAME PIE|PIC|SCREENS|API HEADERS...): a target that only builds the precompiled
-# header. PIE: like the units of a test program; PIC: like a library's; SCREENS: like the units of
-# the screen libraries (KIV_SCREENS_OPTIMIZE); API: like those of the API library (KIV_API_OPTIMIZE).
+# kiv_pch_holder(NAME PIE|PIC|SCREENS|API|PROGRAM HEADERS...): a target that only builds the
+# precompiled header. PIE: like the units of a test program; PIC: like a library's; SCREENS: like the
+# units of the screen libraries (KIV_SCREENS_OPTIMIZE); API: like those of the API library
+# (KIV_API_OPTIMIZE); PROGRAM: like a program's own units at the build's level and sanitizers (the
+# fuzz harnesses of the replay programs, the command-line tools and helpers).
 function(kiv_pch_holder name mode)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   file(WRITE ${source} "// holds the precompiled header ${name}\n")
@@ -267,11 +291,41 @@ function(kiv_pch_holder name mode)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  elseif(mode STREQUAL "PROGRAM")
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE)
   elseif(mode STREQUAL "SCREENS")
     target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE} ${KIV_SCREENS_SANITIZE})
   elseif(mode STREQUAL "API")
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
   endif()
+  # CMake gives the cmake_pch.hxx it writes the time of the set's first header on disk
+  # (kit/base/Json.h), so a set whose list of headers changed would keep the precompiled header made
+  # from the old list, which clang then refuses ("has been modified since the precompiled header was
+  # built"). A changed list removes it here, so that it is made again, and every unit using it with
+  # it. The list is kept beside it; a directory configured before that compares the number of headers.
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir)
+  string(REPLACE ";" "\n" headers "${ARGN}")
+  if(EXISTS ${dir}/cmake_pch.hxx.pch)
+    set(changed FALSE)
+    if(EXISTS ${dir}/kiv-headers.txt)
+      file(READ ${dir}/kiv-headers.txt had)
+      if(NOT had STREQUAL headers)
+        set(changed TRUE)
+      endif()
+    elseif(EXISTS ${dir}/cmake_pch.hxx)
+      file(STRINGS ${dir}/cmake_pch.hxx had REGEX "^#include ")
+      list(LENGTH had count)
+      list(LENGTH ARGN wanted)
+      if(NOT count EQUAL wanted)
+        set(changed TRUE)
+      endif()
+    endif()
+    if(changed)
+      file(REMOVE ${dir}/cmake_pch.hxx.pch)
+    endif()
+  endif()
+  file(WRITE ${dir}/kiv-headers.txt "${headers}")
   target_precompile_headers(${name} PRIVATE ${ARGN})
   # clang checks, for every unit, that each header its precompiled header was made from is still
   # at the path it was read from, with the same size (and, unless -fno-pch-timestamp, the same
@@ -294,6 +348,13 @@ if(KIV_PCH)
   kiv_pch_holder(kiv_pch_screens SCREENS ${KIV_PCH_SCREENS})
   if(KIV_API_OPTIMIZE)
     kiv_pch_holder(kiv_pch_api API ${KIV_PCH_BASE})
+  endif()
+  # Programs of a unit or two at the build's level: the fuzz harnesses' replay programs
+  # (fuzz/CMakeLists.txt), each harness a unit of its own, the command-line tools and the test
+  # helpers; each parsed the standard headers and kit/base afresh (about half of a small harness's
+  # time). Not in the fuzz build, whose harnesses are built for libFuzzer.
+  if(NOT KIV_FUZZ)
+    kiv_pch_holder(kiv_pch_program PROGRAM ${KIV_PCH_BASE})
   endif()
 endif()
 

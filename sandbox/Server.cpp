@@ -2,6 +2,7 @@
 #include "sandbox/handlers/MessageSamples.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -112,6 +113,7 @@ struct Server::Impl {
     std::map<std::string, Reply> frozenPlaylists;  // path: the playlist as the stall found it
     bool imDownByFault = false;
     bool imSlowByFault = false;
+    std::atomic<size_t> heldByFaults{0}; // requests in a fault's delay or at its gate now
     std::deque<RequestRecord> log;
     std::deque<size_t> logSizes; // bytes of each kept record
     size_t logBytes = 0;
@@ -592,6 +594,11 @@ void Server::setFault(const std::string& path, Fault fault)
     impl_->faults[path] = fault;
 }
 
+size_t Server::heldByFaults() const
+{
+    return impl_->heldByFaults.load();
+}
+
 void Server::setGlobalFault(Fault fault)
 {
     std::lock_guard lock(impl_->mutex);
@@ -880,10 +887,14 @@ void Server::applyByteRange(const Context& context, Reply& reply)
 void Server::serve(Context& context, http::Response& response)
 {
     Fault fault = impl_->faultFor(context.path);
-    if (fault.delay > 0 && !impl_->pause(fault.delay))
-        return;
-    if (fault.gate && !fault.gate->pass([impl = impl_.get()] { return impl->isStopping(); }))
-        return;
+    if (fault.delay > 0 || fault.gate) {
+        ++impl_->heldByFaults;
+        const bool go = (fault.delay <= 0 || impl_->pause(fault.delay)) &&
+                        (!fault.gate || fault.gate->pass([impl = impl_.get()] { return impl->isStopping(); }));
+        --impl_->heldByFaults;
+        if (!go)
+            return;
+    }
     Reply reply = dispatch(context);
     impl_->holdPlaylist(context.path, reply);
     applyByteRange(context, reply);

@@ -215,6 +215,9 @@ public:
     // A fault read by parseFaultSpec: for its path, or for every path when it names none.
     void applyFault(const FaultSpec& spec);
     void clearFaults();
+    // Requests a fault holds back now (in its delay, or at its gate): under way on purpose, for as
+    // long as the test wants.
+    size_t heldByFaults() const;
     // One of the IM or stream faults above (isImOrStreamFault); false with the reason in `error`.
     // The IM ones act at once and block until done (a restart waits for the server to accept).
     bool applyImOrStreamFault(const std::string& text, std::string& error);

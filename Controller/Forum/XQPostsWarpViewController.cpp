@@ -19,7 +19,7 @@
 #include "core/XQTheme.h"
 #include "kit/base/WeakAction.h"
 #include "kit/base/Create.h"
-#include "kit/base/ClassRegistration.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"

@@ -25,7 +25,7 @@
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
 #include "kit/base/Clock.h"
-#include "kit/base/ClassRegistration.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"

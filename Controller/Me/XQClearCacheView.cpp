@@ -147,6 +147,7 @@ void XQClearCacheView::showWithCacheSize(const std::string& cacheSize, bool calc
     clearCacheBgView_->setAlpha(0.01);
     clearCacheWindow_->makeKeyAndVisible();
     clearCacheDone_ = false;
+    clearEnded_ = false;
     cacheSize_ = cacheSize;
     setDoneCalculateSize(calculateFinished, false);
     std::weak_ptr<XQClearCacheView> weak = weak_from_this();
@@ -193,9 +194,9 @@ void XQClearCacheView::startSpin()
 {
     if (animating_)
         return;
-    // A clearing that ended before the card was in gets one last turn, which shows the success;
-    // turning on would never stop.
-    if (clearCacheDone_) {
+    // A clearing that ended before the card was in, done or failed, gets one last turn (which
+    // shows a success); turning on would never stop.
+    if (clearEnded_) {
         spinWithOptions(kit::ViewAnimationOptions::curveEaseOut);
         return;
     }
@@ -287,6 +288,7 @@ void XQClearCacheView::finishDeletion(bool videoDeleted, const kit::Json& keptAr
 
 void XQClearCacheView::finish(bool success)
 {
+    clearEnded_ = true;
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& completion : waiting)

@@ -67,6 +67,7 @@ private:
     std::string cacheSize_;
     bool animating_ = false;
     bool clearCacheDone_ = false;
+    bool clearEnded_ = false; // the clearing of this showing ended, done or failed
     std::shared_ptr<kit::Window> clearCacheWindow_;
     std::shared_ptr<kit::BlurView> clearCacheBgView_;
     std::shared_ptr<kit::View> clearCacheView_;

@@ -21,7 +21,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQNetWorkTool.h"
-#include "kit/base/ClassRegistration.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakAction.h"

@@ -8,7 +8,7 @@
 #include "core/KQUtilJson.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
-#include "kit/base/ClassRegistration.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/Log.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"

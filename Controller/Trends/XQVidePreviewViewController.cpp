@@ -12,7 +12,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
-#include "kit/base/ClassRegistration.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/AssetExportSession.h"

@@ -8,7 +8,10 @@
 //
 //     template const kit::ClassInfo* kit::classInfoOf<ATClockInModel>();
 //
-// A unit that boxes a class nobody instantiated fails to link, naming kit::classInfoOf<Class>.
+// A unit that boxes a class nobody instantiated fails to link, naming kit::classInfoOf<Class>. A unit
+// that only looks a class up (kit::classInfoOf<T>()->archive(...)) includes kit/base/ClassRegistry.h:
+// in a unity batch this header reaches every later file of the batch, which would then compile the
+// walks of each model it boxes again.
 
 #include <typeindex>
 #include <utility>

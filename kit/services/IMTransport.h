@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,5 +85,10 @@ std::optional<XmlNode> parseStanza(const std::string& xml);
 
 // Stops the XMPP event thread (at exit; tests). Connections still open are dropped.
 void stopXmppThread();
+
+// Tests: requests to an XMPP server (opens, sends, joins, queries) whose completion has not run on
+// the main loop yet; a wait for the program to be quiet waits for them. The in-process stand-in
+// answers on the main loop and counts none.
+size_t unansweredRequestCount();
 
 } // namespace kit::im

@@ -237,12 +237,18 @@ private:
     std::map<xmpp_conn_t*, int> sockets_;
 };
 
+// Requests of every connection whose completion has not run on the main loop yet
+// (unansweredRequestCount).
+std::atomic<size_t> gUnanswered{0};
+
 // The main thread's side: completions by token and the client's events.
 struct Bridge {
     std::map<uint64_t, Transport::Done> done;
     std::map<uint64_t, Transport::Messages> messages;
     std::weak_ptr<TransportEvents> events;
     uint64_t nextToken = 1;
+
+    ~Bridge() { gUnanswered -= done.size() + messages.size(); }
 
     void complete(uint64_t token, std::optional<Error> error)
     {
@@ -253,6 +259,7 @@ struct Bridge {
         done.erase(it);
         if (callback)
             callback(std::move(error));
+        --gUnanswered;
     }
     void completeMessages(uint64_t token, std::optional<Error> error, std::vector<WireMessage> list)
     {
@@ -263,6 +270,7 @@ struct Bridge {
         messages.erase(it);
         if (callback)
             callback(std::move(error), std::move(list));
+        --gUnanswered;
     }
 };
 
@@ -907,6 +915,7 @@ public:
                     if (callback)
                         callback(error, {});
                 }
+                gUnanswered -= done.size() + messages.size();
             });
         }
         EventThread::shared().post([c = connection_] { c->close(); });
@@ -946,12 +955,14 @@ private:
     {
         const uint64_t token = bridge_->nextToken++;
         bridge_->done[token] = std::move(done);
+        ++gUnanswered;
         return token;
     }
     uint64_t add(Messages done)
     {
         const uint64_t token = bridge_->nextToken++;
         bridge_->messages[token] = std::move(done);
+        ++gUnanswered;
         return token;
     }
 
@@ -984,6 +995,11 @@ std::optional<XmlNode> parseStanza(const std::string& xml)
     copyNode(stanza, node, 0);
     xmpp_stanza_release(stanza);
     return node;
+}
+
+size_t unansweredRequestCount()
+{
+    return gUnanswered.load();
 }
 
 void stopXmppThread()

@@ -5,6 +5,7 @@
 
 #include "kit/base/Clock.h"
 #include "kit/ui/LayerRendering.h"
+#include "kit/ui/LayoutRecords.h"
 
 namespace kit {
 
@@ -117,6 +118,8 @@ void Layer::setBounds(const Rect& bounds)
     if (props_.bounds == bounds)
         return;
     bool resized = props_.bounds.size != bounds.size;
+    if (resized)
+        noteLayerGeometryChanged(*this);
     // A scroll container whose content only moves keeps its drawing: the next frame moves pixels.
     if (!resized && backingStore_ && backingStore_->scrollsContent && !backingStore_->dirty) {
         backingStore_->scrolled = backingStore_->scrolled + (bounds.origin - props_.bounds.origin);
@@ -136,6 +139,7 @@ void Layer::setPosition(Point position)
     if (props_.position == position)
         return;
     props_.position = position;
+    noteLayerGeometryChanged(*this);
     changed();
 }
 
@@ -144,6 +148,7 @@ void Layer::setAnchorPoint(Point anchor)
     if (props_.anchorPoint == anchor)
         return;
     props_.anchorPoint = anchor;
+    noteLayerGeometryChanged(*this);
     changed();
 }
 
@@ -160,6 +165,7 @@ void Layer::setTransform(const Transform3D& transform)
     if (props_.transform == transform)
         return;
     props_.transform = transform;
+    noteLayerGeometryChanged(*this);
     changed();
 }
 
@@ -370,6 +376,7 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, size_t index)
     adopt(layer);
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+    noteLayoutInputChanged();
     if (backingStore_)
         ++backingStore_->version;
     const_cast<Layer*>(rootLayer())->treeDirty_ = true;
@@ -427,6 +434,7 @@ void Layer::detachFromSuperlayer()
         store->dirty = true;
     }
     superlayer_.reset();
+    noteLayoutInputChanged();
     if (it != subs.end()) {
         auto keep = *it;
         subs.erase(it);
@@ -502,7 +510,14 @@ void Layer::layoutIfNeeded()
     for (auto up = superlayer_.lock(); up; up = up->superlayer_.lock())
         if (up->needsLayout_)
             top = up.get();
+    // What a solve left for the views beneath it holds within one layout only: a view may change
+    // what it measures between layouts without telling (a button's title only marks its layout).
+    static thread_local int depth = 0;
+    if (depth == 0)
+        noteNewLayout();
+    ++depth;
     top->layoutSubtree();
+    --depth;
 }
 
 void Layer::layoutSublayers()

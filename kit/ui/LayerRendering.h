@@ -11,7 +11,9 @@
 // (the damage is moved with them and the uncovered strip added). Then only the damaged pixels
 // are drawn again, from the bottom of the tree up, clipped to the damage; layers outside it are
 // skipped. What is drawn is the same as drawing the whole frame: the damage covers every pixel
-// whose value can differ, and drawing is clipped, not approximated.
+// whose value can differ, and drawing is clipped, not approximated. One exception, while it lasts
+// only: the shadow of a layer that springs by itself is its kept shadow moved and scaled along
+// (see shadowVersion); at rest it is blurred as it stands.
 
 #include <cairo.h>
 
@@ -132,6 +134,14 @@ struct Layer::BackingStore {
     cairo_surface_t* shadowAlpha = nullptr;
     uint64_t shadowSignature = 0;
     std::array<double, 10> shadowPlace{};
+    // What else that alpha was made from: the layer's version, bounds and shadow radius, and the
+    // device pixel its first pixel lies on. While the layer itself springs (a scale, a move), the
+    // alpha kept from its first frame is drawn moved and scaled along, not blurred in every frame;
+    // at rest the shadow is blurred as it stands.
+    uint64_t shadowVersion = 0;
+    Rect shadowBounds;
+    double shadowRadius = 0;
+    double shadowOriginX = 0, shadowOriginY = 0;
 
     // On the root of a tree: the damage gathered since the last frame, and the frame's serial.
     std::vector<render_detail::PixelRect> damage;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -48,6 +49,16 @@ struct SolveCache {
     // The width each wrapping label was last measured at.
     std::unordered_map<const View*, double> labelWidths;
     bool editsAdded = false;
+    // What the last whole layout solve read, kept while nothing but constraint constants changed
+    // (see otherChanges): the subtree, the views and constraints of the system, at which count of
+    // changes and constants, and the size the root had.
+    bool kept = false;
+    uint64_t keptAt = 0;
+    size_t keptConstants = 0;
+    Size keptSize;
+    std::vector<View*> keptSubtree;
+    std::vector<View*> keptOrdered;
+    std::vector<std::weak_ptr<LayoutConstraint>> keptConstraints;
 };
 
 struct ViewLayoutInfo {
@@ -73,6 +84,44 @@ std::unordered_map<const View*, std::unique_ptr<ViewLayoutInfo>>& registry()
 
 size_t sweepThreshold = 256;
 uint64_t brokenCount = 0;
+
+// Moves on with every change of what a solve reads (see noteLayoutInputChanged).
+std::atomic<uint64_t> inputChanges{0};
+// The layer whose frame a solve is setting now: its own result, not a change of what it read.
+thread_local const Layer* layerBeingPlaced = nullptr;
+// Moves on with every such change but a constraint's new constant. While it stays, a view that
+// solved its subtree solves again from what it kept: the constraints whose constants changed
+// (`changedConstants`, those since `at`) and the views' intrinsic sizes, read afresh.
+std::atomic<uint64_t> otherChanges{0};
+struct ChangedConstants {
+    uint64_t at = ~uint64_t(0);
+    std::vector<std::weak_ptr<const LayoutConstraint>> constraints;
+};
+ChangedConstants& changedConstants()
+{
+    static auto* changed = new ChangedConstants();
+    return *changed;
+}
+constexpr size_t kMaxChangedConstants = 512;
+
+void noteOtherChange()
+{
+    inputChanges.fetch_add(1, std::memory_order_relaxed);
+    otherChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The views inside the subtree of the last view that solved, each with the size that solve gave
+// it, while nothing that a solve reads has changed since (`at`). Such a view, when it comes to lay
+// out its own subtree at that size, would solve the same system over again.
+struct SolvedBeneath {
+    uint64_t at = ~uint64_t(0);
+    std::unordered_map<const View*, Size> sizes;
+};
+SolvedBeneath& solvedBeneath()
+{
+    static auto* solved = new SolvedBeneath();
+    return *solved;
+}
 
 bool isStale(const ViewLayoutInfo& info, const View& view)
 {
@@ -112,10 +161,29 @@ ViewLayoutInfo* findInfo(const View& view)
 
 } // namespace
 
+void noteLayoutInputChanged()
+{
+    noteOtherChange();
+}
+
+void noteLayerGeometryChanged(const Layer& layer)
+{
+    // Only views' layers take part in solves (not a presentation copy, nor a layer of a view's own
+    // drawing).
+    if (&layer != layerBeingPlaced && layer.delegate())
+        noteOtherChange();
+}
+
+void noteNewLayout()
+{
+    inputChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 void forgetLayoutRecordsOf(const View& view)
 {
     if (!isMainThread())
         return;
+    solvedBeneath().sizes.erase(&view);
     // Taken out of the registry before it goes: what it holds may release other views, which
     // forget theirs meanwhile.
     auto gone = registry().extract(&view);
@@ -224,6 +292,7 @@ void LayoutConstraint::deactivateConstraints(const std::vector<std::shared_ptr<L
 
 void LayoutConstraint::markLayout() const
 {
+    noteOtherChange();
     for (auto v = installedOn_.lock(); v; v = v->superview())
         v->setNeedsLayout();
 }
@@ -233,7 +302,20 @@ void LayoutConstraint::setConstant(double constant)
     if (constant_ == constant)
         return;
     constant_ = constant;
-    markLayout();
+    inputChanges.fetch_add(1, std::memory_order_relaxed);
+    auto& changed = changedConstants();
+    const uint64_t now = otherChanges.load(std::memory_order_relaxed);
+    if (!isMainThread() || changed.constraints.size() >= kMaxChangedConstants) {
+        noteOtherChange();
+    } else {
+        if (changed.at != now) {
+            changed.constraints.clear();
+            changed.at = now;
+        }
+        changed.constraints.push_back(weak_from_this());
+    }
+    for (auto v = installedOn_.lock(); v; v = v->superview())
+        v->setNeedsLayout();
 }
 
 void LayoutConstraint::setPriority(LayoutPriority priority)
@@ -462,6 +544,46 @@ public:
         }
     }
 
+    // Solves again from what the last whole solve kept, while nothing but constants changed since:
+    // the intrinsic sizes read afresh (a view may change what it measures without telling) and the
+    // constraints in `changed` made again, as a whole solve would find them.
+    // Answers false, having done nothing, when a kept constraint has gone meanwhile.
+    bool rerun(const std::unordered_set<const LayoutConstraint*>& changed)
+    {
+        constraints_.reserve(cache_.keptConstraints.size());
+        for (const auto& kept : cache_.keptConstraints) {
+            auto c = kept.lock();
+            if (!c) {
+                constraints_.clear();
+                return false;
+            }
+            constraints_.push_back(std::move(c));
+        }
+        subtree_ = cache_.keptSubtree;
+        ordered_ = cache_.keptOrdered;
+        for (View* v : ordered_)
+            if (v != &root_ && !translates(*v))
+                buildIntrinsic(v);
+        if (!changed.empty())
+            for (const auto& c : constraints_)
+                if (changed.count(c.get()))
+                    buildConstraint(*c);
+        retryDeferred();
+        cache_.solver.updateVariables();
+        if (remeasureWrappingLabels()) {
+            build();
+            cache_.solver.updateVariables();
+        }
+        return true;
+    }
+
+    void keep()
+    {
+        cache_.keptSubtree = subtree_;
+        cache_.keptOrdered = ordered_;
+        cache_.keptConstraints.assign(constraints_.begin(), constraints_.end());
+    }
+
     Size rootSize() const
     {
         const ViewVars& r = cache_.vars.at(&root_);
@@ -483,9 +605,49 @@ public:
             }
             Rect frame(snap(w.left.value() - sx), snap(w.top.value() - sy), snap(std::max(0.0, w.width.value())),
                        snap(std::max(0.0, w.height.value())));
-            if (v->frame() != frame)
+            if (v->frame() != frame) {
+                layerBeingPlaced = &v->layer();
                 v->setFrame(frame);
+                layerBeingPlaced = nullptr;
+            }
         }
+    }
+
+    // Tells the views of this subtree that this solve placed as their own solve would: those no
+    // constraint outside their subtree reaches into, after a solve that broke nothing. `at` is
+    // the count of changes the solve read at; the records hold only while nothing changed since.
+    void recordSolvedBeneath(uint64_t at)
+    {
+        auto& solved = solvedBeneath();
+        for (View* v : subtree_)
+            solved.sizes.erase(v);
+        if (unsettled_ || inputChanges.load(std::memory_order_relaxed) != at)
+            return;
+        if (solved.at != at) {
+            solved.sizes.clear();
+            solved.at = at;
+        }
+        std::unordered_set<const View*> reached;
+        for (const auto& c : constraints_) {
+            auto host = c->installedView();
+            for (const auto& item : {c->firstItem(), c->secondItem()}) {
+                if (!item)
+                    continue;
+                // The views between the item and the view holding the constraint hold the item
+                // but not the constraint: their own solves would leave it out.
+                const bool hostAbove = host && item->isDescendantOfView(host.get());
+                if (item.get() == &root_ || (hostAbove && item == host))
+                    continue;
+                for (auto w = item->superview(); w && w.get() != &root_; w = w->superview()) {
+                    if (hostAbove && w == host)
+                        break;
+                    reached.insert(w.get());
+                }
+            }
+        }
+        for (View* v : ordered_)
+            if (v != &root_ && !reached.count(v))
+                solved.sizes[v] = v->bounds().size;
     }
 
 private:
@@ -580,6 +742,7 @@ private:
         auto result = cache_.solver.addConstraint(s.constraint);
         if (result != ConstraintSolver::Result::unsatisfiable)
             return;
+        unsettled_ = true;
         s.constraint = SolverConstraint();
         // A constraint that replaces one removed since the last pass (a size remade with a new
         // constant) may clash only with the old one, which leaves the solver at the end of the pass:
@@ -823,7 +986,21 @@ private:
     };
     std::vector<Deferred> deferred_;
     bool retrying_ = false;
+    // A constraint clashed: what breaks may depend on the order constraints come in, so a solve of
+    // a part of this subtree need not break the same.
+    bool unsettled_ = false;
 };
+
+// Whether the last solve of an ancestor placed this view's subtree as this view's own solve would,
+// at the size it has now, with nothing changed since.
+bool solvedByAncestor(const View& view)
+{
+    auto& solved = solvedBeneath();
+    if (solved.at != inputChanges.load(std::memory_order_relaxed))
+        return false;
+    auto it = solved.sizes.find(&view);
+    return it != solved.sizes.end() && it->second == view.bounds().size;
+}
 
 bool solvesSubtree(const View& view)
 {
@@ -849,6 +1026,7 @@ void AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(View& view, bool v
     if (info.translates == value)
         return;
     info.translates = value;
+    noteLayoutInputChanged();
     if (auto super = view.superview())
         super->setNeedsLayout();
 }
@@ -930,6 +1108,7 @@ void AutoLayout::setUpdateConstraintsHandler(View& view, std::function<void()> h
 void AutoLayout::setNeedsUpdateConstraints(View& view)
 {
     infoFor(view).needsUpdate = true;
+    noteLayoutInputChanged();
     view.setNeedsLayout();
     if (auto super = view.superview())
         super->setNeedsLayout();
@@ -967,14 +1146,38 @@ Size AutoLayout::systemLayoutSizeFittingSize(View& view, Size targetSize, Layout
 
 void AutoLayout::layoutSubtree(View& view)
 {
-    if (!solvesSubtree(view))
+    if (!solvesSubtree(view) || solvedByAncestor(view))
         return;
     auto& info = infoFor(view);
     if (!info.layoutCache)
         info.layoutCache = std::make_unique<SolveCache>();
-    Pass pass(view, *info.layoutCache, SolveMode::layout, {});
-    pass.run();
+    SolveCache& cache = *info.layoutCache;
+    Pass pass(view, cache, SolveMode::layout, {});
+    const uint64_t others = otherChanges.load(std::memory_order_relaxed);
+    const auto& changed = changedConstants();
+    if (cache.kept && cache.keptAt == others && cache.keptSize == view.bounds().size) {
+        std::unordered_set<const LayoutConstraint*> constants;
+        if (changed.at == others)
+            for (size_t i = cache.keptConstants; i < changed.constraints.size(); ++i)
+                if (auto c = changed.constraints[i].lock())
+                    constants.insert(c.get());
+        if (!pass.rerun(constants)) {
+            pass.run();
+            pass.keep();
+        }
+    } else {
+        pass.run();
+        pass.keep();
+    }
+    // What changed while it solved (an update handler's work) may not have been read: kept only
+    // when nothing did.
+    cache.kept = otherChanges.load(std::memory_order_relaxed) == others;
+    cache.keptAt = others;
+    cache.keptConstants = changed.at == others ? changed.constraints.size() : 0;
+    cache.keptSize = view.bounds().size;
+    const uint64_t solvedAt = inputChanges.load(std::memory_order_relaxed);
     pass.applyFrames();
+    pass.recordSolvedBeneath(solvedAt);
 }
 
 uint64_t AutoLayout::brokenConstraintCount()

@@ -662,6 +662,8 @@ private:
         // shadow: the one kept from an earlier frame is drawn again.
         auto* store = frame_ && !afresh_ ? LayerRenderer::storeIfAny(model) : nullptr;
         const std::array<double, 10> place{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0, x1, y1, x2, y2};
+        if (store && store->shadowAlpha && drawMovedShadow(model, p, *store, m, dx, dy))
+            return;
         cairo_surface_t* alpha = nullptr;
         if (store && store->shadowAlpha && store->shadowSignature == store->treeSignature &&
             store->shadowPlace == place && cairo_image_surface_get_width(store->shadowAlpha) == width &&
@@ -687,6 +689,11 @@ private:
                 store->shadowAlpha = cairo_surface_reference(alpha);
                 store->shadowSignature = store->treeSignature;
                 store->shadowPlace = place;
+                store->shadowVersion = store->version;
+                store->shadowBounds = p.bounds();
+                store->shadowRadius = p.shadowRadius();
+                store->shadowOriginX = sx1;
+                store->shadowOriginY = sy1;
             }
         }
 
@@ -696,6 +703,34 @@ private:
         cairo_mask_surface(c_, alpha, sx1 + dx, sy1 + dy);
         cairo_restore(c_);
         cairo_surface_destroy(alpha);
+    }
+
+    // While a layer of no sublayers springs by itself (its presentation moves or scales it, nothing
+    // else changed), its kept shadow is drawn under the transform it has now: the kept alpha mapped
+    // from where it was drawn, unturned, to where the layer is. Answers whether it was drawn so.
+    bool drawMovedShadow(Layer& model, const Layer& p, const LayerRenderer::Store& store,
+                         const cairo_matrix_t& m, double dx, double dy)
+    {
+        if (!frame_ || !frame_->presentations.count(&model) || !model.sublayers().empty() || model.mask())
+            return false;
+        const auto& old = store.shadowPlace;
+        if (store.shadowVersion != store.version || store.shadowBounds != p.bounds() ||
+            store.shadowRadius != p.shadowRadius() || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 ||
+            old[1] != 0 || old[2] != 0 || old[0] <= 0 || old[3] <= 0)
+            return false;
+        const double rx = m.xx / old[0], ry = m.yy / old[3];
+        cairo_matrix_t toAlpha;
+        cairo_matrix_init(&toAlpha, 1 / rx, 0, 0, 1 / ry, -(m.x0 + dx) / rx + old[4] - store.shadowOriginX,
+                          -(m.y0 + dy) / ry + old[5] - store.shadowOriginY);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(store.shadowAlpha);
+        cairo_pattern_set_matrix(pattern, &toAlpha);
+        cairo_save(c_);
+        cairo_identity_matrix(c_);
+        setColor(c_, p.shadowColor().withAlpha(p.shadowColor().alpha * p.shadowOpacity()));
+        cairo_mask(c_, pattern);
+        cairo_restore(c_);
+        cairo_pattern_destroy(pattern);
+        return true;
     }
 
     Canvas& canvas_;

@@ -400,6 +400,7 @@ void View::sizeToFit()
 
 void View::invalidateIntrinsicContentSize()
 {
+    noteLayoutInputChanged();
     if (auto super = superview())
         super->setNeedsLayout();
     setNeedsLayout();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "api/users/ATUsersModel.h"
+#include "tests/support/Patterns.h"
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
 
@@ -107,7 +107,7 @@ TEST_F(XQUtilUploadName, UserLengthUniqueIdAndPixelSize)
         SCOPED_TRACE(c.suffix);
         auto image = kit::Image::withColor(kit::Color::whiteColor(), c.points, c.scale);
         std::string name = XQUtil::imageUploadFileName(*image, 56789);
-        EXPECT_TRUE(std::regex_match(name, std::regex("123456789[0-9A-F]{32}" + std::string(c.suffix)))) << name;
+        EXPECT_TRUE(kiv_test::matchesPattern(name, "123456789[0-9A-F]{32}" + std::string(c.suffix))) << name;
     }
 }
 

@@ -3,10 +3,10 @@
 // group has been sent in this one.
 #include <gtest/gtest.h>
 #include "kiv/SourceDir.h"
+#include "tests/support/Patterns.h"
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +19,7 @@ namespace {
 std::set<std::string> declaredClassNames()
 {
     std::set<std::string> names;
-    const std::regex declaration(R"re(className\s*=\s*"([A-Za-z_][A-Za-z0-9_]*)")re");
+    const std::string declaration = R"re(className\s*=\s*"([A-Za-z_][A-Za-z0-9_]*)")re";
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::filesystem::path(KIV_SOURCE_DIR) / "api")) {
         if (entry.path().extension() != ".h")
@@ -28,8 +28,8 @@ std::set<std::string> declaredClassNames()
         std::stringstream text;
         text << in.rdbuf();
         const std::string source = text.str();
-        for (std::sregex_iterator it(source.begin(), source.end(), declaration), end; it != end; ++it)
-            names.insert((*it)[1].str());
+        for (const auto& found : kiv_test::findPattern(source, declaration))
+            names.insert(found[1]);
     }
     return names;
 }

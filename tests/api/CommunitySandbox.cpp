@@ -1,7 +1,6 @@
 #include "tests/api/CommunitySandbox.h"
 #include "tests/support/SandboxCredentials.h"
-
-#include <nlohmann/json.hpp>
+#include "tests/support/JsonKeys.h"
 
 #include <cstdlib>
 
@@ -153,7 +152,7 @@ void CommunitySandboxTest::runTable(const std::vector<Call>& calls)
             expected.erase("loginToken");
         }
         // Compared as sets of keys: the order of a form body is the encoder's business.
-        EXPECT_EQ(nlohmann::json::parse(own.dump()), nlohmann::json::parse(expected.dump()))
+        EXPECT_EQ(kiv_test::keysSorted(own), kiv_test::keysSorted(expected))
             << "sent: " << kit::json::compact(own);
 
         ASSERT_TRUE(outcome.hasResult);

@@ -2,7 +2,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
+#include "tests/support/Patterns.h"
 
 // The programs themselves: two kiv-im processes chat through one kiv-sandbox, and a kiv-sandbox
 // killed with -9 leaves no IM server behind.
@@ -143,12 +143,16 @@ TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
     if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)
         args.insert(args.end(), {"--im-server", server}); // scripts/im-check
     Child sandbox(args, folder + "/sandbox.txt");
-    std::smatch found;
-    const std::regex ready("listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+) \\(pid ([0-9]+)\\)");
+    std::vector<std::string> found;
+    const std::string ready = "listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+) \\(pid ([0-9]+)\\)";
     std::string out;
     ASSERT_TRUE(waitFor([&] {
         out = sandbox.text();
-        return std::regex_search(out, found, ready);
+        auto matches = kiv_test::findPattern(out, ready);
+        if (matches.empty())
+            return false;
+        found = matches.front();
+        return true;
     }, 60)) << out;
     const std::string url = found[1], server = found[2], domain = found[3];
     const int prosody = std::stoi(found[4]);
@@ -203,12 +207,16 @@ TEST(ImProcessTest, TwoProgramsChatThroughOneSandbox)
     Child sandbox({KIV_SANDBOX_BINARY, "--port", "0", "--im-port", "0", "--no-audience", "--no-answers", "--storage",
                    folder + "/storage"},
                   folder + "/sandbox.txt");
-    std::smatch found;
-    const std::regex ready("listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+)");
+    std::vector<std::string> found;
+    const std::string ready = "listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+)";
     std::string out;
     ASSERT_TRUE(waitFor([&] {
         out = sandbox.text();
-        return std::regex_search(out, found, ready);
+        auto matches = kiv_test::findPattern(out, ready);
+        if (matches.empty())
+            return false;
+        found = matches.front();
+        return true;
     }, 120)) << out;
     const std::string url = found[1], server = found[2], domain = found[3];
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -64,6 +66,8 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+
+    int fd() const { return fd_; }
 
     bool send(const std::string& bytes)
     {
@@ -807,26 +811,45 @@ TEST(SandboxHttpModuleDeathTest, TheHttpLayerIsMappedWhenServingBegins)
     EXPECT_EXIT(serve(), ::testing::ExitedWithCode(0), "");
 }
 
+// The server's end of a connection this process opened to it: the in-process sandbox accepts in
+// this process, so its socket is one of ours, the one whose peer is the client's own address.
+static int acceptedEndOf(int clientFd)
+{
+    sockaddr_in client{};
+    socklen_t length = sizeof client;
+    if (::getsockname(clientFd, reinterpret_cast<sockaddr*>(&client), &length) != 0)
+        return -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        if (fd == clientFd)
+            continue;
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && peer.sin_family == AF_INET &&
+            peer.sin_port == client.sin_port && peer.sin_addr.s_addr == client.sin_addr.s_addr)
+            return fd;
+    }
+    return -1;
+}
+
 // The embedded sandbox keeps a connection alive and answers each request on it at once: with
-// the answer's header and body written apart and no TCP_NODELAY, every answer after the first
-// waited for the client's delayed acknowledgement (40 ms and more each).
+// the answer's header and body written apart and no TCP_NODELAY on the accepted socket, every
+// answer after the first waited for the client's delayed acknowledgement (40 ms and more each).
+// The option is read off the server's own socket, so no clock decides the test.
 TEST(SandboxKeepAliveTest, AKeptConnectionAnswersEveryRequestAtOnce)
 {
     sandbox::InProcess sandbox;
     RawConnection connection(sandbox.server().port());
-    double fastest = 1e9;
     for (int i = 0; i < 6; ++i) {
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(connection.send("GET /storage/none.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
         const std::string answer = connection.readAnswer();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ASSERT_EQ(statusOf(answer), 404) << "request " << i << ": " << answer;
         EXPECT_NE(headerOf(answer, "Connection"), "close") << "request " << i;
-        if (i > 0)
-            fastest = std::min(fastest, ms);
     }
-    // The fastest of five: a loaded machine slows some, never all of them, past a delayed
-    // acknowledgement's 40 ms.
-    EXPECT_LT(fastest, 30.0);
+    const int accepted = acceptedEndOf(connection.fd());
+    ASSERT_GE(accepted, 0) << "the server's end of the connection was not found";
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0) << "the accepted socket waits for delayed acknowledgements";
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,12 +31,15 @@
 #include "core/XQDefaultModel.h"
 #include "core/ScreenRouter.h"
 #include "core/XQServerUrl.h"
+#include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Json.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/HttpSession.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UploadManager.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/services/IMTransport.h"
 #include "kit/services/Services.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
@@ -187,6 +191,90 @@ protected:
     {
         return kit::RunLoop::main().runUntil(done, seconds);
     }
+
+    // The virtual clock moves only while the program waits on a timer: before each step the work
+    // under way outside the main loop arrives in real time (workUnderWay), so that a time-out, a
+    // retry or an animation never runs ahead of an answer the program is about to get, however
+    // slow the machine. Each timer due within `seconds` runs at its own time, as
+    // VirtualClockTest::advance runs it.
+    void advance(double seconds)
+    {
+        auto& loop = kit::RunLoop::main();
+        const double target = kit::Clock::now() + std::max(0.0, seconds);
+        // (a bound for a timer that keeps firing at the same instant; the loop's own advance
+        // bounds it after)
+        for (int step = 0; step < 1'000'000; ++step) {
+            letWorkArrive();
+            const double next = kit::Clock::now() + loop.secondsUntilNextTimer();
+            if (!(next <= target))
+                break;
+            loop.advance(std::max(0.0, next - kit::Clock::now()));
+        }
+        loop.advance(std::max(0.0, target - kit::Clock::now()));
+    }
+
+    // Steps the clock by `step` (advance) until `done()` holds, at most `maxSeconds` of virtual
+    // time; `done()` is asked once the work under way has arrived.
+    bool advanceUntil(const std::function<bool()>& done, double maxSeconds = 60, double step = 0.01)
+    {
+        kit::RunLoop::main().runUntilIdle(100'000);
+        for (double t = 0; t < maxSeconds; t += step) {
+            letWorkArrive();
+            if (done())
+                return true;
+            advance(step);
+        }
+        letWorkArrive();
+        return done();
+    }
+
+    // Work under way outside the main loop that the program will hear of: requests (but those a
+    // fault of the sandbox holds back on purpose), tasks of the serial queues, requests to an XMPP
+    // server; the background pool's tasks letWorkArrive drains. A live stream's reading and a
+    // peer's message still on its way through a server are not counted: wait for what they bring
+    // in real time (waitFor).
+    bool workUnderWay() const
+    {
+        const size_t held = sandbox_ ? sandbox_->server().heldByFaults() : 0;
+        return kit::net::HttpSession::unfinishedTaskCount() > held || kit::dispatch::unfinishedSerialTaskCount() > 0 ||
+               kit::im::unansweredRequestCount() > 0;
+    }
+
+    // A test whose work stays under way on purpose while timers are to fire (a server that never
+    // answers and is no fault of the sandbox, an XMPP server slowed down, a background task it
+    // holds: the pool is drained without a limit) says so: from then on the clock moves without
+    // waiting for work under way.
+    void letTimersRunDuringWork() { timersRunDuringWork_ = true; }
+
+    // Lets the work under way arrive and the main loop handle what it brought, until a whole round
+    // hands out nothing new (an answer may start the next request). The limit only ends a wait
+    // that would never end; work still under way then fails the test, once.
+    // A program that keeps feeding its loop (a stream's frames) ends the rounds at kWorkRounds.
+    void letWorkArrive()
+    {
+        auto& loop = kit::RunLoop::main();
+        for (int round = 0; round < kWorkRounds; ++round) {
+            loop.runUntilIdle(100'000);
+            if (timersRunDuringWork_)
+                return;
+            // (the pool's tasks post what they bring before they count as done)
+            kit::dispatch::drainBackground();
+            if (!workUnderWay()) {
+                if (!loop.hasPendingTasks())
+                    return;
+                continue;
+            }
+            if (!loop.runUntil([this] { return !workUnderWay(); }, kWorkLimitSeconds)) {
+                ADD_FAILURE() << "work still under way after " << kWorkLimitSeconds
+                              << " s while the clock was to move: a request that never ends? (letTimersRunDuringWork "
+                                 "when it is held on purpose)";
+                timersRunDuringWork_ = true;
+            }
+        }
+    }
+    static constexpr double kWorkLimitSeconds = 180;
+    static constexpr int kWorkRounds = 40;
+    bool timersRunDuringWork_ = false;
 
     // The request parameters the sandbox received for `path`, the keys the client adds to every
     // request left out.

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/Patterns.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Tools/Compose/XQUploadController.h"
@@ -183,9 +183,8 @@ protected:
     // The storage key of a picture: member, JPEG bytes, 32 upper-case hex digits, pixels.
     static bool isPictureKey(const std::string& key, size_t bytes, int width, int height)
     {
-        std::regex pattern("10001_byte" + std::to_string(bytes) + "byte_[0-9A-F]{32}_iOS_w" + std::to_string(width) +
-                           "h" + std::to_string(height) + "\\.png");
-        return std::regex_match(key, pattern);
+        return matchesPattern(key, "10001_byte" + std::to_string(bytes) + "byte_[0-9A-F]{32}_iOS_w" +
+                                       std::to_string(width) + "h" + std::to_string(height) + "\\.png");
     }
 };
 

@@ -424,6 +424,8 @@ TEST_F(ShareServiceTest, APhotoThatNeverAnswersIsGivenUpAfterTheTimeLimit)
     kit::dispatch::drainBackground();
     runUntilIdle();
     EXPECT_TRUE(requestsTo("weibo").empty());
+    // The download stays under way while the share's time limit runs out.
+    letTimersRunDuringWork();
     advance(XQShareViewController::kTrendImageTimeLimit);
     ASSERT_EQ(requestsTo("weibo").size(), 1u);
     EXPECT_FALSE(lastRequest(4)["image"].is_null());

@@ -110,6 +110,8 @@ TEST_F(ClockInMainPageTest, QuickCheckInCountsAtTheTapRecordsAnEmptyTrendAndSche
     const std::string title = before.detail.title;
     const size_t events0 = events().size();
     const int64_t days = page->mainPageHeaderView()->consNumLabel()->number();
+    // The page's pictures in before the tap: the picture shows the tap's effect, not a fade-in.
+    letPicturesArrive();
 
     tapCheckIn(page);
     advance(0.12);

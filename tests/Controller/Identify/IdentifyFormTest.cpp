@@ -1,11 +1,11 @@
 // The request form: its photo grid, the checks before sending, the uploads and the request it
 // sends, the failures that keep it open, and the supplement of a request waiting for photos.
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/Patterns.h"
 
 #include "Tools/LinkGoods/XQLinkGoodsController.h"
 #include "Tools/LinkGoods/XQLinkGoodsViewController.h"
@@ -237,9 +237,9 @@ TEST_F(IdentifyFormTest, PublishUploadsEveryPhotoUnderItsKeyAndSendsTheRequest)
     EXPECT_EQ(goodsSent[0]["userPrice"], "1299");
     auto images = kit::Json::parse(sent[0]["images"].get<std::string>());
     ASSERT_EQ(images.size(), 7u);
-    std::regex key(R"(.*/10001\d+[0-9A-F]{32}w750h1000\.png)");
+    const std::string key = R"(.*/10001\d+[0-9A-F]{32}w750h1000\.png)";
     for (const auto& image : images) {
-        EXPECT_TRUE(std::regex_match(image["url"].get<std::string>(), key)) << image["url"];
+        EXPECT_TRUE(kiv_test::matchesPattern(image["url"].get<std::string>(), key)) << image["url"];
         EXPECT_EQ(image["tagList"], kit::Json::array());
     }
     EXPECT_EQ(recorder_->calls.size(), 1u);

@@ -10,7 +10,7 @@
 #include "Controller/News/NewsFeature.h"
 #include "Controller/News/XQNewsContentViewController.h"
 #include "core/ScreenRouter.h"
-#include "kit/base/ClassRegistration.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/ui/NavigationController.h"
 #include "View/News/XQNewsTableViewCell.h"
 #include "kit/ui/Label.h"

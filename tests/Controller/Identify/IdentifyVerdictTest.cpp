@@ -2,11 +2,11 @@
 // pictures (marked request pictures, the expert's own uploaded first) and the reply it sends,
 // closing 1.5 s after success or after a refused report, and releasing the request when abandoned.
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/Patterns.h"
 
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "core/KQUtilHud.h"
@@ -197,9 +197,9 @@ TEST_F(IdentifyVerdictTest, AFakeVerdictUploadsOwnPicturesSendsMarkedOnesAndClos
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(images[0]["url"], form_->imagesArray()[0]);
     EXPECT_EQ(images[0]["tagList"].size(), 1u);
-    std::regex own(R"(.*/10006\d+[0-9A-F]{32}w600h600\.png)");
-    EXPECT_TRUE(std::regex_match(images[1]["url"].get<std::string>(), own)) << images[1]["url"];
-    EXPECT_TRUE(std::regex_match(images[2]["url"].get<std::string>(), own)) << images[2]["url"];
+    const std::string own = R"(.*/10006\d+[0-9A-F]{32}w600h600\.png)";
+    EXPECT_TRUE(kiv_test::matchesPattern(images[1]["url"].get<std::string>(), own)) << images[1]["url"];
+    EXPECT_TRUE(kiv_test::matchesPattern(images[2]["url"].get<std::string>(), own)) << images[2]["url"];
 
     // Closed 1.5 s after the success, then the opener hears of it. (No settling in between: that
     // would run the clock on to the end of the toast's animations.)

@@ -322,10 +322,10 @@ TEST_F(LiveAskerChatTest, APictureIsUploadedThenAnnouncedAndResent)
     pickPicture(room, chat, {800, 600});
     auto second = chat->currentDialogArr().back();
     const std::string firstName = second->messageId;
-    // The upload is a real request: wait for it in real time; only the message's own wait for the
-    // unreachable service runs on the virtual clock.
-    ASSERT_TRUE(waitFor([&] { return !second->content.empty() || second->error; }, 60));
+    // The upload arrives in real time before the clock moves; then the message's own wait for the
+    // unreachable service runs out on the virtual clock.
     ASSERT_TRUE(advanceUntil([&] { return second->error; }, 60));
+    EXPECT_FALSE(second->content.empty()) << "uploaded before its message failed";
     settle();
     EXPECT_EQ(chat->imageUploaderDict().count(firstName), 1u) << "kept for a resend";
     kit::IMService::shared().setReachable(true);

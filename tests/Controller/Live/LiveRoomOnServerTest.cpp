@@ -125,6 +125,8 @@ TEST_F(LiveRoomOnServerTest, ALineResentAfterASlowServerTookItReachesTheOthersOn
     typeLine(chat, "慢了一步");
     const auto failed = chat->groupDialogArr().back();
     ASSERT_EQ(failed->content, "慢了一步");
+    // The send stays under way at the slowed server while its wait runs out.
+    letTimersRunDuringWork();
     advance(kit::IMService::shared().timeout());
     ASSERT_TRUE(waitFor([&] { return failed->error; }, 60)) << "failed when the send's wait ran out";
     ASSERT_TRUE(waitFor([&] { return heard("慢了一步") == 1; }, 60)) << "the server took it all the same";

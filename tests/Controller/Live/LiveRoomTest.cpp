@@ -31,6 +31,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "View/Live/XQLiveHeaderInfoView.h"
+#include "sandbox/LiveStreams.h"
 
 namespace live_test {
 namespace {
@@ -48,20 +49,15 @@ protected:
         return surface_->image()->cropped(frame);
     }
     std::unique_ptr<kit::RenderSurface> surface_;
-    // The mean difference (0..255) between two pictures of one size, and the share of a
-    // picture's pixels that are not (nearly) black.
-    static double difference(const kit::Image& a, const kit::Image& b)
+    // The second of the stream's own clock in the picture the header's player shows (read from its
+    // row of blocks), -1 without one: a frozen picture keeps its second.
+    static int streamSecond(XQLiveHeaderController& header)
     {
-        double sum = 0;
-        int n = 0;
-        for (int y = 0; y < a.pixelHeight(); y += 2)
-            for (int x = 0; x < a.pixelWidth(); x += 2) {
-                kit::Color p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                sum += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue);
-                n += 3;
-            }
-        return n ? sum / n * 255 : 0;
+        auto media = header.player();
+        auto shown = media && media->player() ? media->player()->currentImage() : nullptr;
+        return shown ? sandbox::liveSecondsShown(*shown) : -1;
     }
+    // The share of a picture's pixels that are not (nearly) black.
     static double litShare(const kit::Image& a)
     {
         int lit = 0, n = 0;
@@ -465,12 +461,10 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     const int64_t reopened = playing();
     ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 10; })) << "frames go on";
     auto again = videoArea(*header);
-    ASSERT_TRUE(stepUntil([&] { return playing() > reopened + 60; })) << "frames go on";
-    auto later = videoArea(*header);
-    // (a frozen picture does not change at all; the room's consulting card may cover half of the
-    // video by then, so what moves can be a small part of the area)
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    EXPECT_GT(difference(*again, *later), 0.01) << "the picture moves";
+    int second = streamSecond(*header);
+    ASSERT_GE(second, 0) << "a picture of the stream";
+    EXPECT_TRUE(stepUntil([&] { return streamSecond(*header) > second; })) << "the picture moves";
 
     // A stall that outlasts the reopening: the player opened again meets the held playlist, and
     // the stream goes on only after that.
@@ -486,10 +480,10 @@ TEST_F(LiveRoomTest, AStalledStreamThatGoesOnAgainShowsMovingVideoAgain)
     const int64_t back = playing();
     ASSERT_TRUE(stepUntil([&] { return playing() > back + 10; })) << "frames go on";
     again = videoArea(*header);
-    ASSERT_TRUE(stepUntil([&] { return playing() > back + 60; })) << "frames go on";
-    later = videoArea(*header);
     EXPECT_GT(litShare(*again), 0.5) << "not a black area";
-    EXPECT_GT(difference(*again, *later), 0.01) << "the picture moves";
+    second = streamSecond(*header);
+    ASSERT_GE(second, 0) << "a picture of the stream";
+    EXPECT_TRUE(stepUntil([&] { return streamSecond(*header) > second; })) << "the picture moves";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "tests/support/AppFixture.h"
 #include "tests/support/ScreenDriver.h"
+#include "tests/support/JsonKeys.h"
 #include "kit/net/HttpSession.h"
 #include "api/client/ATInitModel.h"
 #include "api/AppSettings.h"
@@ -200,15 +200,15 @@ public:
 
     // The request parameters the sandbox received for `path`, common keys left out (compared as
     // sets of keys: the order of a form body is the encoder's business).
-    std::vector<nlohmann::json> sentParams(const std::string& path)
+    std::vector<kit::Json> sentParams(const std::string& path)
     {
-        std::vector<nlohmann::json> out;
+        std::vector<kit::Json> out;
         for (const auto& own : requestParams(path))
             out.push_back(params(own));
         return out;
     }
 
-    static nlohmann::json params(const kit::Json& value) { return nlohmann::json::parse(value.dump()); }
+    static kit::Json params(const kit::Json& value) { return kiv_test::keysSorted(value); }
 
     // Lets the toasts shown so far go away (they cover the screen for 1.5 s).
     void dismissToasts()

@@ -156,13 +156,20 @@ TEST_F(SettingsTest, ClearingEmptiesTheCachesAndKeepsWhatLivesOnTheDeviceOnly)
     // The database grows a little while the test writes its records.
     EXPECT_NEAR(std::stod(settings->cacheSize()), megabytes, 0.02);
     auto myAsked = requestParams("/users/my").size();
+    // The clearing ends with the profile's answer: held, the clearing is still under way once the
+    // card is in.
+    sandbox::Fault held;
+    held.gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/users/my", held);
 
     ASSERT_TRUE(tapRow(settings, "清理缓存"));
     auto dialog = settings->clearCacheView();
     EXPECT_FALSE(dialog->clearCacheWindow()->isHidden());
     EXPECT_EQ(dialog->cacheSizeLabel()->text(), settings->cacheSize());
     advance(0.3); // the card is in and the spinner turns
+    EXPECT_TRUE(dialog->isClearing());
     EXPECT_TRUE(dialog->animating());
+    held.gate->open();
     ASSERT_TRUE(waitFor([&] { return !settings->waitingForClearCache() && dialog->clearCacheDone(); }));
     // The success shows at the end of the turn under way, within a quarter.
     advance(0.26);
@@ -255,11 +262,14 @@ TEST_F(SettingsTest, AClearingThatCannotDeleteSaysItFailed)
 
     ASSERT_TRUE(tapRow(settings, "清理缓存"));
     auto dialog = settings->clearCacheView();
-    ASSERT_TRUE(waitFor([&] { return !settings->waitingForClearCache(); }));
+    // The deletion fails before the card is in (0.25 s): the card's turn is its last.
+    advance(0.3);
+    EXPECT_FALSE(dialog->isClearing());
+    EXPECT_FALSE(dialog->animating()) << "a clearing that failed turns no more";
     EXPECT_NE(dialog->clearStateLabel()->text(), "清理成功");
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     // 1.5 s after the end the dialog goes and the failure shows over the screen.
-    advance(1.6);
+    advance(1.3);
     settle();
     EXPECT_TRUE(dialog->clearCacheWindow()->isHidden());
     auto toasts = KQUtil::recentToasts();
@@ -278,16 +288,22 @@ TEST_F(SettingsTest, ATapMidClearingJoinsTheClearingUnderWay)
     ASSERT_TRUE(settings && waitFor([&] { return settings->calculateSizeFinished(); }));
     settle();
     auto myAsked = requestParams("/users/my").size();
+    // The profile's answer, which ends the clearing, waits until after the tap.
+    sandbox::Fault held;
+    held.gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/users/my", held);
     ASSERT_TRUE(tapRow(settings, "清理缓存"));
     auto dialog = settings->clearCacheView();
     advance(0.3);
     ASSERT_FALSE(dialog->clearCacheWindow()->isHidden());
+    ASSERT_TRUE(dialog->isClearing());
     auto row = rowOf(kit::testing::findViewByText(settings->tableView(), "清理缓存"));
     ASSERT_TRUE(row);
     const kit::Point place = row->convertRect(row->bounds(), nullptr).center();
     kit::testing::tapAt(dialog->clearCacheWindow(), place);
     advance(0.1);
     EXPECT_FALSE(dialog->clearCacheWindow()->isHidden());
+    held.gate->open();
     ASSERT_TRUE(waitFor([&] { return !settings->waitingForClearCache() && dialog->clearCacheDone(); }));
     advance(0.26);
     EXPECT_EQ(dialog->clearStateLabel()->text(), "清理成功");

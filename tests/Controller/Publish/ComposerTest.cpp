@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "tests/support/Patterns.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Tools/Compose/KQPostReplyViewController.h"
@@ -241,7 +242,7 @@ TEST_F(ComposerTest, ASuccessClearsEverythingAndARefusalOrALostAnswerKeepsIt)
     for (const auto& call : storageCalls())
         keys.push_back(call.key);
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_TRUE(std::regex_match(keys[0], std::regex("10001[0-9]+[0-9A-F]{32}w40h30\\.png"))) << keys[0];
+    EXPECT_TRUE(kiv_test::matchesPattern(keys[0], "10001[0-9]+[0-9A-F]{32}w40h30\\.png")) << keys[0];
 
     // A lost answer: nothing changes, and the next tap sends again (the pictures are not sent twice).
     sandbox_->server().setFault("/news/addReply", sandbox::Fault{sandbox::Fault::Kind::drop});

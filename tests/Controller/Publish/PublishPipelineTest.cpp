@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "tests/support/Patterns.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQClockInUploadController.h"
@@ -201,9 +202,9 @@ TEST_F(PipelineTest, AVideoTrendSendsItsAddressAndAKeyWithBytesAndMilliseconds)
     ASSERT_EQ(calls.size(), 1u);
     calls[0].bytes = kit::files::read(path)->size();
     auto ms = static_cast<uint64_t>(static_cast<float>(kit::MediaAsset::assetWithURL(path)->duration()) * 1000.0f);
-    std::regex pattern("10001_byte" + std::to_string(calls[0].bytes) + "byte_dur" + std::to_string(ms) +
-                       "dur_[0-9A-F]{32}_iOS_w640h640\\.mp4");
-    EXPECT_TRUE(std::regex_match(calls[0].key, pattern)) << calls[0].key;
+    const std::string pattern = "10001_byte" + std::to_string(calls[0].bytes) + "byte_dur" + std::to_string(ms) +
+                                "dur_[0-9A-F]{32}_iOS_w640h640\\.mp4";
+    EXPECT_TRUE(kiv_test::matchesPattern(calls[0].key, pattern)) << calls[0].key;
     auto sent = sentParams("/trend/add").at(0);
     EXPECT_EQ(sent["type"], "1");
     EXPECT_EQ(sent["videoUrl"], sandbox_->baseUrl() + "/storage/" + calls[0].key);

@@ -2,13 +2,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Controller/Base/XQNavItemTool.h"
+#include "tests/support/Patterns.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQVidePreviewViewController.h"
 #include "Util/XQVideoDrafts.h"
@@ -344,7 +344,7 @@ TEST_F(ShortVideoTest, DraftIsNamedByTimeAndRandomNumberAndAFailedSaveKeepsTheSc
     EXPECT_FALSE(nav_->presentedViewController());
     auto names = draftFiles();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{10}(\.\d+)?_\d{1,10}\.mp4)"))) << names[0];
+    EXPECT_TRUE(kiv_test::matchesPattern(names[0], R"(\d{10}(\.\d+)?_\d{1,10}\.mp4)")) << names[0];
     auto asset = kit::MediaAsset::assetWithURL(XQVideoDrafts::folder() + "/" + names[0]);
     ASSERT_TRUE(asset);
     EXPECT_NEAR(asset->duration(), 4, 0.2);

@@ -241,6 +241,13 @@ TEST_F(MediaShotsTest, VoteBeforeAndAfter)
     sandbox();
     for (auto preset : kPresets) {
         double w = useWidth(preset);
+        // Each width votes afresh: the server forgets the vote of the width before (it would refuse
+        // a second one, "已经投过票了", and the row would take the vote back).
+        sandbox_->server().store().update("trend", [](kit::Json& d) {
+            for (auto& trend : d["trends"])
+                if (kit::json::integer(trend["vote"], "voteId") == 9301)
+                    trend["vote"]["voters"] = kit::Json::object();
+        });
         auto r = row(50, {samplePicture(7, 640, 640)}, "三选一，你站哪个？");
         r->trends.vote.voteId = 9301;
         for (int i = 0; i < 3; ++i) {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include "tests/support/JsonKeys.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/LazyLibrary.h"
@@ -25,9 +25,9 @@ using namespace kit::net;
 namespace {
 
 // Compares JSON values regardless of key order.
-nlohmann::json unordered(const Json& value)
+Json unordered(const Json& value)
 {
-    return nlohmann::json::parse(value.dump());
+    return kiv_test::keysSorted(value);
 }
 
 struct Outcome {

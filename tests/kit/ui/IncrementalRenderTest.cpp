@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,9 +14,11 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Path.h"
+#include "kit/testing/VirtualClock.h"
 #include "kit/ui/FrameDamage.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/PopAnimation.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/TableView.h"
@@ -304,6 +307,64 @@ TEST(IncrementalRender, AnUnchangedFrameDrawsNothingAndAnotherSurfaceStartsWhole
     auto whole = snapshotView(*screen.root, true, 2);
     ASSERT_TRUE(whole);
     EXPECT_EQ(firstDifference(kept, *whole), "");
+}
+
+class IncrementalRenderOnTheClock : public kit::testing::VirtualClockTest {};
+
+// A shadowed label that springs in scale (a combo count): while it springs its shadow is drawn
+// from the one kept when it began, moved and scaled with it, close to the shadow blurred afresh;
+// once it rests the frame is the whole frame drawn afresh again, also after its text changed
+// midway.
+TEST_F(IncrementalRenderOnTheClock, ASpringingShadowFollowsItsLayerAndIsExactAtRest)
+{
+    ScreenFixture screen;
+    auto count = Label::create({200, 200, 60, 40});
+    count->setText("x2");
+    count->setFont(Font::boldSystemFont(22));
+    count->setTextColor(Color::whiteColor());
+    count->layer().setShadowColor(Color::blackColor());
+    count->layer().setShadowOpacity(0.6);
+    count->layer().setShadowRadius(3);
+    screen.root->addSubview(count);
+    RenderSurface kept({320, 480}, 2);
+    kept.render(*screen.root);
+
+    // The largest step of a channel between the kept frame and the same moment drawn afresh: a
+    // shadow missing or misplaced steps by far more than one scaled from a nearby scale.
+    auto largestStep = [&] {
+        RenderSurface afresh({320, 480}, 2);
+        afresh.renderAfresh(*screen.root);
+        const auto whole = afresh.image();
+        int largest = 0;
+        for (int y = 0; y < kept.pixelHeight(); ++y) {
+            const auto* ra = reinterpret_cast<const uint32_t*>(kept.data() + y * kept.stride());
+            const uint32_t* rb = whole->pixels() + static_cast<size_t>(y) * whole->pixelWidth();
+            for (int x = 0; x < kept.pixelWidth(); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(int((ra[x] >> shift) & 0xFF) - int((rb[x] >> shift) & 0xFF)));
+        }
+        return largest;
+    };
+
+    for (const bool newTextMidway : {false, true}) {
+        count->setTransform(AffineTransform::makeScale(2, 2));
+        auto spring = pop::SpringAnimation::animationWithPropertyNamed(pop::kLayerScaleXY);
+        spring->toValue = Point{1, 1};
+        spring->springBounciness = 15;
+        pop::addAnimation(count->layer(), spring, "continueScaleAni");
+        for (int frame = 0; frame < 12; ++frame) {
+            advance(1.0 / 60);
+            if (newTextMidway && frame == 5)
+                count->setText("x3");
+            kept.render(*screen.root);
+            EXPECT_LE(largestStep(), 40) << "frame " << frame << ": the shadow drawn with its layer";
+        }
+        advanceUntil([&] { return !pop::hasAnimation(count->layer(), "continueScaleAni"); });
+        kept.render(*screen.root);
+        RenderSurface afresh({320, 480}, 2);
+        afresh.renderAfresh(*screen.root);
+        EXPECT_EQ(firstDifference(kept, *afresh.image()), "") << (newTextMidway ? "new text midway" : "at rest");
+    }
 }
 
 } // namespace

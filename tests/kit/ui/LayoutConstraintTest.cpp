@@ -27,6 +27,12 @@ public:
         intrinsic_ = s;
         invalidateIntrinsicContentSize();
     }
+    // As a view that changes what it measures and only marks its own layout.
+    void setIntrinsicQuietly(Size s)
+    {
+        intrinsic_ = s;
+        setNeedsLayout();
+    }
 
 private:
     Size intrinsic_;
@@ -800,6 +806,146 @@ TEST(AutoLayoutTest, UpdateConstraintsRunsBeforeTheNextLayout)
     EXPECT_TRUE(AutoLayout::needsUpdateConstraints(*v));
     root->layoutIfNeeded();
     expectFrame(*v, {0, 0, 320, 64}, "updated");
+}
+
+// A tree whose solving views nest: `outer` sizes itself from what it holds, `inner` solves inside
+// it, `follower` follows a view placed by its frame. Built from `Shape`, so that a tree changed step by step can be compared with
+// one built afresh in the state it reached.
+struct NestedTree {
+    struct Shape {
+        double innerLeft = 6;
+        Size leafSize{30, 12};
+        Rect placedFrame{200, 300, 40, 40};
+        double followerGap = 5;
+        bool sideUnderInner = true; // else 30 below outer's top
+        bool withExtra = false;
+    };
+    std::shared_ptr<View> root, outer, inner, side, placed, follower, extra;
+    std::shared_ptr<SizedView> leaf;
+    std::shared_ptr<LayoutConstraint> innerLeft, sideTop, followerGap;
+
+    explicit NestedTree(const Shape& shape)
+    {
+        root = View::create({0, 0, 320, 480});
+        auto make = [](const std::shared_ptr<View>& super, std::shared_ptr<View> v) {
+            AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*v, false);
+            super->addSubview(v);
+            return v;
+        };
+        outer = make(root, View::create());
+        inner = make(outer, View::create());
+        leaf = kit::create<SizedView>(shape.leafSize);
+        make(inner, leaf);
+        side = make(outer, kit::create<SizedView>(Size{20, 20}));
+        placed = View::create(shape.placedFrame);
+        root->addSubview(placed);
+        follower = make(root, kit::create<SizedView>(Size{16, 16}));
+        innerLeft = leftAnchor(inner).constraintEqualToAnchor(leftAnchor(outer), shape.innerLeft);
+        sideTop = shape.sideUnderInner ? topAnchor(side).constraintEqualToAnchor(topAnchor(inner))
+                                       : topAnchor(side).constraintEqualToAnchor(topAnchor(outer), 30);
+        followerGap = leftAnchor(follower).constraintEqualToAnchor(rightAnchor(placed), shape.followerGap);
+        LayoutConstraint::activateConstraints({
+            leftAnchor(outer).constraintEqualToAnchor(leftAnchor(root), 10),
+            topAnchor(outer).constraintEqualToAnchor(topAnchor(root), 20),
+            rightAnchor(outer).constraintEqualToAnchor(rightAnchor(root), -10),
+            bottomAnchor(outer).constraintEqualToAnchor(bottomAnchor(inner), 10),
+            innerLeft,
+            topAnchor(inner).constraintEqualToAnchor(topAnchor(outer), 5),
+            widthAnchor(inner).constraintEqualToConstant(100),
+            heightAnchor(inner).constraintEqualToAnchor(heightAnchor(leaf), 8),
+            leftAnchor(leaf).constraintEqualToAnchor(leftAnchor(inner), 4),
+            centerYAnchor(leaf).constraintEqualToAnchor(centerYAnchor(inner)),
+            leftAnchor(side).constraintEqualToAnchor(rightAnchor(inner), 8),
+            sideTop,
+            followerGap,
+            topAnchor(follower).constraintEqualToAnchor(topAnchor(placed)),
+        });
+        if (shape.withExtra)
+            addExtra();
+    }
+
+    void addExtra()
+    {
+        extra = kit::create<SizedView>(Size{12, 7});
+        AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*extra, false);
+        inner->addSubview(extra);
+        LayoutConstraint::activateConstraints({
+            rightAnchor(extra).constraintEqualToAnchor(rightAnchor(inner), -2),
+            bottomAnchor(extra).constraintEqualToAnchor(bottomAnchor(inner), -1),
+        });
+    }
+
+    std::vector<Rect> frames() const
+    {
+        std::vector<Rect> all;
+        for (const auto& v : {outer, inner, std::shared_ptr<View>(leaf), side, placed, follower, extra})
+            all.push_back(v ? v->frame() : Rect{});
+        return all;
+    }
+};
+
+// Each solving view of a nested tree, laid out again after each kind of change (a constant, a
+// size measured anew without telling, a view moved by its frame, a constraint replaced, a view
+// added), places every view where a tree built afresh in
+// that state is placed.
+TEST(AutoLayoutTest, NestedSolvesAfterEachChangeMatchATreeBuiltAfresh)
+{
+    NestedTree::Shape shape;
+    NestedTree tree(shape);
+    tree.root->layoutIfNeeded();
+    const std::vector<Rect> before = tree.frames();
+    NestedTree::Shape same;
+    NestedTree fresh(same);
+    fresh.root->layoutIfNeeded();
+    EXPECT_EQ(before, fresh.frames());
+    EXPECT_DOUBLE_EQ(tree.outer->frame().height(), 5 + 20 + 10) << "outer sized by what it holds";
+
+    struct Step {
+        const char* what;
+        std::function<void(NestedTree&, NestedTree::Shape&)> change;
+    };
+    const Step steps[] = {
+        {"a constant", [](NestedTree& t, NestedTree::Shape& s) { t.innerLeft->setConstant(s.innerLeft = 14); }},
+        {"a constant again", [](NestedTree& t, NestedTree::Shape& s) { t.innerLeft->setConstant(s.innerLeft = 3); }},
+        {"a size measured anew without telling, with a constant",
+         [](NestedTree& t, NestedTree::Shape& s) {
+             // As a button whose title changed: it only marks its own layout.
+             s.leafSize = {44, 26};
+             t.leaf->setIntrinsicQuietly(s.leafSize);
+             t.innerLeft->setConstant(s.innerLeft = 9);
+         }},
+        {"a view moved by its frame",
+         [](NestedTree& t, NestedTree::Shape& s) {
+             t.placed->setFrame(s.placedFrame = {150, 260, 40, 40});
+             t.root->setNeedsLayout();
+         }},
+        {"a constraint between views outside the solving ones",
+         [](NestedTree& t, NestedTree::Shape& s) { t.followerGap->setConstant(s.followerGap = 25); }},
+        {"a constraint replaced",
+         [](NestedTree& t, NestedTree::Shape& s) {
+             t.sideTop->setActive(false);
+             s.sideUnderInner = false;
+             t.sideTop = topAnchor(t.side).constraintEqualToAnchor(topAnchor(t.outer), 30);
+             t.sideTop->setActive(true);
+         }},
+        {"a view added", [](NestedTree& t, NestedTree::Shape& s) { s.withExtra = true, t.addExtra(); }},
+        {"a constant after the view came", [](NestedTree& t, NestedTree::Shape& s) { t.innerLeft->setConstant(s.innerLeft = 20); }},
+    };
+    // The steps run one after another with nothing else changing between them (as frames of one
+    // screen), and only then are the trees built afresh.
+    std::vector<std::pair<NestedTree::Shape, std::vector<Rect>>> reached;
+    for (const auto& step : steps) {
+        step.change(tree, shape);
+        tree.root->layoutIfNeeded();
+        reached.emplace_back(shape, tree.frames());
+    }
+    for (size_t n = 0; n < reached.size(); ++n) {
+        NestedTree afresh(reached[n].first);
+        afresh.root->layoutIfNeeded();
+        const auto want = afresh.frames();
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(reached[n].second[i], want[i]) << steps[n].what << ", view " << i;
+    }
 }
 
 // --- Fitting sizes -----------------------------------------------------------------------------------

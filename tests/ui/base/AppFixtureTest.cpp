@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 
 #include "UiBaseFixture.h"
 
+#include "kit/base/Dispatch.h"
+#include "kit/net/HttpSession.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 
@@ -118,3 +121,46 @@ TEST_F(AppFixtureTest, TheNextTestHasTheProgramsScreen)
 }
 
 } // namespace
+
+// The fixture's clock moves only while the program waits on a timer: work under way outside the
+// main loop (a background task, a request) arrives before a timer due meanwhile fires, however slow
+// the machine; a request a fault of the sandbox holds is under way on purpose and holds nothing up.
+TEST_F(AppFixtureTest, TheClockWaitsForWorkUnderWayButNotForAHeldRequest)
+{
+    auto session = kit::net::HttpSession::create();
+    const std::string address = sandbox().baseUrl() + "/client/init";
+    struct Case {
+        const char* what;
+        std::function<void(bool& arrived)> start;
+        bool held;
+    };
+    auto gate = std::make_shared<sandbox::Gate>();
+    const std::vector<Case> cases = {
+        {"a background task", [](bool& arrived) {
+             kit::dispatch::async([&arrived] { kit::dispatch::main([&arrived] { arrived = true; }); });
+         }, false},
+        {"a request to the sandbox", [&](bool& arrived) {
+             session->GET(address, kit::Json::object(), [&arrived](auto&&...) { arrived = true; });
+         }, false},
+        {"a request held at a gate", [&](bool& arrived) {
+             sandbox().server().setFault("/client/init", sandbox::Fault{.gate = gate});
+             session->GET(address, kit::Json::object(), [&arrived](auto&&...) { arrived = true; });
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool arrived = false;
+        std::optional<bool> arrivedAtTimer;
+        c.start(arrived);
+        kit::dispatch::after(0.01, [&] { arrivedAtTimer = arrived; });
+        advance(1);
+        ASSERT_TRUE(arrivedAtTimer.has_value()) << "the timer fired";
+        EXPECT_EQ(*arrivedAtTimer, !c.held);
+        if (c.held) {
+            EXPECT_EQ(gate->held(), 1u);
+            gate->open();
+            sandbox().server().clearFaults();
+        }
+        ASSERT_TRUE(waitFor([&] { return arrived; }));
+    }
+}
