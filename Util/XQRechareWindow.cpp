@@ -1,5 +1,6 @@
 #include "Util/XQRechareWindow.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -129,12 +130,7 @@ void XQRechareWindow::setupUI()
     auto close = kit::Button::buttonWithType(kit::Button::Type::custom);
     close->setImage(kit::Image::named("icon_close"), kit::ControlState::normal);
     close->setAccessibilityIdentifier("rechargeClose");
-    close->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->hideWindow();
-        },
-        kit::ControlEvents::touchUpInside);
+    close->addTarget(kit::weakAction(weak, &XQRechareWindow::hideWindow), kit::ControlEvents::touchUpInside);
     panel->addSubview(close);
     kit::makeConstraints(close, [&](kit::ConstraintMaker& make) {
         make.centerY().equalTo(balanceLabel_);
@@ -191,12 +187,8 @@ void XQRechareWindow::setupProducts(const std::shared_ptr<kit::View>& panel, con
     service->setTitle("充值问题 请联系客服", kit::ControlState::normal);
     service->titleLabel()->setFont(XQTheme::fontRegular(12));
     service->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
-    service->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->connectCustomerService();
-        },
-        kit::ControlEvents::touchUpInside);
+    service->addTarget(kit::weakAction(weak, &XQRechareWindow::connectCustomerService),
+                       kit::ControlEvents::touchUpInside);
     panel->addSubview(service);
     // Without products the link sits where the first row would be.
     kit::makeConstraints(service, [&](kit::ConstraintMaker& make) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kit/base/WeakAction.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
@@ -65,12 +66,8 @@ std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton()
         skipButton_->setClipsToBounds(true);
         skipButton_->setEnlargeEdge(kTouchEnlargement);
         std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-        skipButton_->addTarget(
-            [weakSelf] {
-                if (auto self = std::static_pointer_cast<XQLaunchViewController>(weakSelf.lock()))
-                    self->launchDisappear();
-            },
-            kit::ControlEvents::touchUpInside);
+        skipButton_->addTarget(kit::weakAction(weakSelf, &XQLaunchViewController::launchDisappear),
+                               kit::ControlEvents::touchUpInside);
     }
     return skipButton_;
 }

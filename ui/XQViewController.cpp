@@ -1,6 +1,7 @@
 #include "ui/XQViewController.h"
 
 #include "core/RZAutoCodingWarp.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/ui/Application.h"
@@ -61,12 +62,8 @@ std::shared_ptr<XQNavgationBar> XQViewController::customBar()
     if (!customBar_) {
         customBar_ = XQNavgationBar::create();
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        customBar_->backButton()->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<XQViewController>(weak.lock()))
-                    self->tapBackButton();
-            },
-            kit::ControlEvents::touchUpInside);
+        customBar_->backButton()->addTarget(kit::weakAction(weak, &XQViewController::tapBackButton),
+                                            kit::ControlEvents::touchUpInside);
     }
     return customBar_;
 }

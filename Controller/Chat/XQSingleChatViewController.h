@@ -9,7 +9,7 @@
 #include "Tools/Compose/XQChatImageUploadController.h"
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatMessageModel.h"
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 #include "api/users/ATUsersModel.h"
 #include "kit/base/NotificationCenter.h"
 #include "ui/XQActionSheetView.h"

@@ -11,7 +11,8 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -144,12 +145,8 @@ void XQForumHeaderViewController::viewDidLoad()
     readLabel()->setText(std::to_string(forumModel_.readCount) + " 浏览");
     postsLabel()->setText(std::to_string(forumModel_.postsCount) + " 发帖");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    closeButton()->addTarget(
-        [weak] {
-            if (auto header = std::static_pointer_cast<XQForumHeaderViewController>(weak.lock()))
-                header->closeHeader();
-        },
-        kit::ControlEvents::touchUpInside);
+    closeButton()->addTarget(kit::weakAction(weak, &XQForumHeaderViewController::closeHeader),
+                             kit::ControlEvents::touchUpInside);
     closeButton()->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton()->setTitle(" 收起", kit::ControlState::normal);
     closeButton()->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);

@@ -1,5 +1,6 @@
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
@@ -77,12 +78,8 @@ void XQForumPreCreateViewController::viewDidLoad()
     button->titleLabel()->setFont(kit::Font::systemFont(16));
     button->setEnabled(false);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQForumPreCreateViewController>(weak.lock()))
-                self->enterCreatePosts();
-        },
-        kit::ControlEvents::touchUpInside);
+    button->addTarget(kit::weakAction(weak, &XQForumPreCreateViewController::enterCreatePosts),
+                      kit::ControlEvents::touchUpInside);
     button->setClipsToBounds(true);
     button->layer().setBorderWidth(0.5);
     button->layer().setBorderColor(XQTheme::lightGrayText);

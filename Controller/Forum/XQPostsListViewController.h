@@ -11,7 +11,7 @@
 #include "Tools/Compose/XQPostsUploadController.h"
 #include "Tools/Share/XQPublishShareView.h"
 #include "View/Forum/XQPostsListCell.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/forum/ATForumModel.h"
 #include "api/goods/ATGoodsModel.h"

@@ -5,6 +5,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/ui/Application.h"
@@ -73,15 +74,11 @@ void XQAppraiseViewController::viewDidLoad()
 void XQAppraiseViewController::setupBarItems()
 {
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    auto cancelItem = kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain, [weak] {
-        if (auto self = std::dynamic_pointer_cast<XQAppraiseViewController>(weak.lock()))
-            self->cancel();
-    });
+    auto cancelItem = kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain,
+                                                        kit::weakAction(weak, &XQAppraiseViewController::cancel));
     cancelItem->setTintColor(XQTheme::grayText);
-    auto publishItem = kit::BarButtonItem::makeWithTitle("发表", kit::BarButtonItem::Style::plain, [weak] {
-        if (auto self = std::dynamic_pointer_cast<XQAppraiseViewController>(weak.lock()))
-            self->publish();
-    });
+    auto publishItem = kit::BarButtonItem::makeWithTitle("发表", kit::BarButtonItem::Style::plain,
+                                                         kit::weakAction(weak, &XQAppraiseViewController::publish));
     publishItem->setTintColor(XQTheme::theme);
     navigationItem().setLeftBarButtonItems({kit::BarButtonItem::fixedSpace(5), cancelItem});
     navigationItem().setRightBarButtonItems({kit::BarButtonItem::fixedSpace(5), publishItem});

@@ -20,6 +20,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Json.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -127,12 +128,8 @@ std::shared_ptr<kit::Button> XQGoodsDetailFrameViewController::editButton()
     editButton_->layer().setCornerRadius(3);
     editButton_->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    editButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQGoodsDetailFrameViewController>(weak.lock()))
-                self->editPhotoTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    editButton_->addTarget(kit::weakAction(weak, &XQGoodsDetailFrameViewController::editPhotoTaped),
+                           kit::ControlEvents::touchUpInside);
     return editButton_;
 }
 

@@ -12,6 +12,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Reflection.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/BlurView.h"
@@ -95,12 +96,8 @@ const std::shared_ptr<kit::Button>& XQGoodsDetailViewController::editButton()
         editButton_->layer().setCornerRadius(3);
         editButton_->setClipsToBounds(true);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        editButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQGoodsDetailViewController>(weak.lock()))
-                    self->editPhotoTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        editButton_->addTarget(kit::weakAction(weak, &XQGoodsDetailViewController::editPhotoTaped),
+                               kit::ControlEvents::touchUpInside);
     }
     return editButton_;
 }

@@ -10,7 +10,7 @@
 #include "Tools/Compose/XQChatReplyViewController.h"
 #include "Util/IM/XQChatMessageModel.h"
 #include "Util/IM/XQIMManager.h"
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 #include "api/users/ATUsersModel.h"
 #include "ui/XQTableViewController.h"
 

@@ -13,7 +13,7 @@
 #include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Model/Routes/TrendsRoutes.h"
 #include "Util/VexorConstants.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "api/users/ATUsersMyFacade.h"
 #include "core/AppDelegate.h"
 #include "core/KQUserManager.h"

@@ -1,6 +1,7 @@
 #include "Controller/Me/XQMyTopicViewController.h"
 
 #include "Model/Routes/ForumRoutes.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 
 #include "Util/VexorConstants.h"
@@ -71,12 +72,8 @@ std::shared_ptr<kit::View> XQMyTopicViewController::emptyView()
     button->layer().setCornerRadius(4);
     button->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQMyTopicViewController>(weak.lock()))
-                self->enterForumList();
-        },
-        kit::ControlEvents::touchUpInside);
+    button->addTarget(kit::weakAction(weak, &XQMyTopicViewController::enterForumList),
+                      kit::ControlEvents::touchUpInside);
     empty->addSubview(button);
     kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(empty);

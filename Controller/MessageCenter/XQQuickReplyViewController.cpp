@@ -13,6 +13,7 @@
 #include "core/KQUtilPictures.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -117,12 +118,8 @@ std::shared_ptr<kit::Button> XQQuickReplyViewController::addImageButton()
         addImageButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
         addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        addImageButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))
-                    self->addImageTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        addImageButton_->addTarget(kit::weakAction(weak, &XQQuickReplyViewController::addImageTaped),
+                                   kit::ControlEvents::touchUpInside);
     }
     return addImageButton_;
 }
@@ -138,10 +135,7 @@ void XQQuickReplyViewController::viewDidLoad()
     setTitle("回复");
     view()->setBackgroundColor(XQTheme::background);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    navTool_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))
-            self->sendReply();
-    });
+    navTool_ = XQNavItemTool::makeWithTarget(weak, kit::weakAction(weak, &XQQuickReplyViewController::sendReply));
     navigationItem().setRightBarButtonItems(navTool_->registorRightItem("发送", XQTheme::theme));
     auto tap = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
         if (auto self = std::static_pointer_cast<XQQuickReplyViewController>(weak.lock()))

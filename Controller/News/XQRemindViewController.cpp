@@ -10,6 +10,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -175,10 +176,8 @@ std::shared_ptr<kit::View> XQRemindViewController::emptyState()
     button->layer().setCornerRadius(4);
     button->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget([weak] {
-        if (auto self = std::dynamic_pointer_cast<XQRemindViewController>(weak.lock()))
-            self->seeButtonTaped();
-    }, kit::ControlEvents::touchUpInside);
+    button->addTarget(kit::weakAction(weak, &XQRemindViewController::seeButtonTaped),
+                      kit::ControlEvents::touchUpInside);
     state->addSubview(button);
     return state;
 }

@@ -6,8 +6,9 @@
 #include "Tools/Compose/XQAtContainerView.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Fatal.h"
 #include "kit/base/Text.h"
@@ -52,10 +53,8 @@ std::shared_ptr<XQNavItemTool> XQPublishBaseViewController::leftNavItems()
 {
     if (!leftNavItems_) {
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        leftNavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-                screen->cancelTaped();
-        });
+        leftNavItems_ = XQNavItemTool::makeWithTarget(weak,
+                                                      kit::weakAction(weak, &XQPublishBaseViewController::cancelTaped));
     }
     return leftNavItems_;
 }
@@ -115,12 +114,8 @@ std::shared_ptr<kit::Button> XQPublishBaseViewController::addImageButton()
         addImageButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
         addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        addImageButton_->addTarget(
-            [weak] {
-                if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-                    screen->addImageTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        addImageButton_->addTarget(kit::weakAction(weak, &XQPublishBaseViewController::addImageTaped),
+                                   kit::ControlEvents::touchUpInside);
     }
     return addImageButton_;
 }
@@ -170,10 +165,8 @@ void XQPublishBaseViewController::viewDidLoad()
         navigation->navigationBar()->setTranslucent(false);
     navigationItem().setLeftBarButtonItems(leftNavItems()->registorLeftItem("取消", XQTheme::grayText));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    auto publish = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-            screen->publishTaped();
-    });
+    auto publish = XQNavItemTool::makeWithTarget(weak,
+                                                 kit::weakAction(weak, &XQPublishBaseViewController::publishTaped));
     navigationItem().setRightBarButtonItems(publish->registorRightItem("发布", XQTheme::theme));
     setupSubviews();
 }
@@ -218,12 +211,8 @@ void XQPublishBaseViewController::setupSubviews()
          std::initializer_list<std::shared_ptr<kit::View>>{text, at, images, imagesLine, link, goods, goodsLine})
         scroll->addSubview(sub);
     text->addSubview(placeHolderLabel());
-    link->addTarget(
-        [weak] {
-            if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-                screen->linkGoodsTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    link->addTarget(kit::weakAction(weak, &XQPublishBaseViewController::linkGoodsTaped),
+                    kit::ControlEvents::touchUpInside);
 
     const double W = kit::Screen::mainScreen().bounds().size.width;
     const double margin = edgeMargin();

@@ -4,6 +4,7 @@
 #include "Util/VexorConstants.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -67,12 +68,8 @@ void XQPublishCallVoteCell::setup()
     delButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     delButton_->setImage(kit::Image::named("trends_rubbish"), kit::ControlState::normal);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    delButton_->addTarget(
-        [weak] {
-            if (auto cell = std::dynamic_pointer_cast<XQPublishCallVoteCell>(weak.lock()))
-                cell->removeTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    delButton_->addTarget(kit::weakAction(weak, &XQPublishCallVoteCell::removeTaped),
+                          kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(kit::Color::whiteColor());
     content->addSubview(optionField_);
@@ -143,12 +140,8 @@ void XQPublishCallVoteAddCell::setup()
     addButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     addButton_->setImage(kit::Image::named("232_vote_add"), kit::ControlState::normal);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    addButton_->addTarget(
-        [weak] {
-            if (auto cell = std::dynamic_pointer_cast<XQPublishCallVoteAddCell>(weak.lock()))
-                cell->addTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    addButton_->addTarget(kit::weakAction(weak, &XQPublishCallVoteAddCell::addTaped),
+                          kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(kit::Color::whiteColor());
     content->addSubview(addButton_);
@@ -194,10 +187,8 @@ std::shared_ptr<XQNavItemTool> XQPublishCallVoteController::leftNavItems()
 {
     if (!leftNavItems_) {
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        leftNavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-            if (auto editor = std::dynamic_pointer_cast<XQPublishCallVoteController>(weak.lock()))
-                editor->cancelTaped();
-        });
+        leftNavItems_ = XQNavItemTool::makeWithTarget(weak,
+                                                      kit::weakAction(weak, &XQPublishCallVoteController::cancelTaped));
     }
     return leftNavItems_;
 }
@@ -224,10 +215,8 @@ void XQPublishCallVoteController::viewDidLoad()
     setTitle("发起投票");
     navigationItem().setLeftBarButtonItems(leftNavItems()->registorLeftItem("取消", XQTheme::grayText));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    rightNavItems_ = XQNavItemTool::makeWithTarget(weak, [weak] {
-        if (auto editor = std::dynamic_pointer_cast<XQPublishCallVoteController>(weak.lock()))
-            editor->saveTaped();
-    });
+    rightNavItems_ = XQNavItemTool::makeWithTarget(weak,
+                                                   kit::weakAction(weak, &XQPublishCallVoteController::saveTaped));
     navigationItem().setRightBarButtonItems(rightNavItems_->registorRightItem("保存", XQTheme::theme));
 
     tableView_ = kit::TableView::create(view()->bounds(), kit::TableViewStyle::plain);

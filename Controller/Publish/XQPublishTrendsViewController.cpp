@@ -1,7 +1,7 @@
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 
 #include "Controller/Publish/XQPublishViewController.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "core/KQUtilJson.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"

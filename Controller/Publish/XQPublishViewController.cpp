@@ -10,6 +10,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -197,12 +198,8 @@ void XQPublishViewController::setupContent()
     }
     addImageButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
-    addImageButton_->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQPublishViewController>(weak.lock()))
-                self->addImageButtonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    addImageButton_->addTarget(kit::weakAction(weak, &XQPublishViewController::addImageButtonTaped),
+                               kit::ControlEvents::touchUpInside);
 }
 
 double XQPublishViewController::scrollHeight() const

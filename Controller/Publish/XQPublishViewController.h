@@ -10,7 +10,7 @@
 #include "Tools/LinkGoods/XQLinkGoodsDelegate.h"
 #include "Tools/Pictures/XQImagesViewerController.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "api/forum/ATForumModel.h"
 #include "api/goods/ATGoodsModel.h"
 #include "core/XQTagImageModel.h"

@@ -2,6 +2,7 @@
 
 #include "Util/XQAlertWindow.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -84,22 +85,14 @@ void XQPublishVoteModuleView::setup()
     callButton_->setTitleColor(XQTheme::buttonGray, kit::ControlState::normal);
     callButton_->setImageEdgeInsets({0, -6, 0, 0});
     callButton_->setTitleEdgeInsets({0, 4, 0, 0});
-    callButton_->addTarget(
-        [weak] {
-            if (auto module = std::dynamic_pointer_cast<XQPublishVoteModuleView>(weak.lock()))
-                module->callTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    callButton_->addTarget(kit::weakAction(weak, &XQPublishVoteModuleView::callTaped),
+                           kit::ControlEvents::touchUpInside);
     clearButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     clearButton_->setTitle(std::string("清除"), kit::ControlState::normal);
     clearButton_->titleLabel()->setFont(XQTheme::fontRegular(14));
     clearButton_->setTitleColor(XQTheme::buttonGray, kit::ControlState::normal);
-    clearButton_->addTarget(
-        [weak] {
-            if (auto module = std::dynamic_pointer_cast<XQPublishVoteModuleView>(weak.lock()))
-                module->clearTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    clearButton_->addTarget(kit::weakAction(weak, &XQPublishVoteModuleView::clearTaped),
+                            kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
     optionAreaView_ = kit::View::create();

@@ -1,7 +1,7 @@
 #include "Controller/Trends/XQTrendShareAdapter.h"
 
 #include "Tools/Share/XQShareViewController.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -116,12 +117,8 @@ std::shared_ptr<XQFavUsersCell> XQTrendsDetailViewController::favUsersCell()
                                                       XQFavUsersCell::kReuseIdentifier);
         favUsersCell_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        favUsersCell_->favListButton()->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock()))
-                    self->enterFavList();
-            },
-            kit::ControlEvents::touchUpInside);
+        favUsersCell_->favListButton()->addTarget(kit::weakAction(weak, &XQTrendsDetailViewController::enterFavList),
+                                                  kit::ControlEvents::touchUpInside);
     }
     return favUsersCell_;
 }

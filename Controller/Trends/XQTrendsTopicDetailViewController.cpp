@@ -16,6 +16,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/DisplayImageLoading.h"
@@ -546,12 +547,8 @@ std::shared_ptr<kit::Button> XQTrendsTopicDetailViewController::detailButton()
         detailButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
         detailButton_->setContentMode(kit::ContentMode::left);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        detailButton_->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<XQTrendsTopicDetailViewController>(weak.lock()))
-                    self->enterActivityDetail();
-            },
-            kit::ControlEvents::touchUpInside);
+        detailButton_->addTarget(kit::weakAction(weak, &XQTrendsTopicDetailViewController::enterActivityDetail),
+                                 kit::ControlEvents::touchUpInside);
     }
     return detailButton_;
 }
@@ -579,12 +576,8 @@ std::shared_ptr<kit::Button> XQTrendsTopicDetailViewController::cameraButton()
         cameraButton_->layer().setCornerRadius(3);
         cameraButton_->setClipsToBounds(true);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        cameraButton_->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<XQTrendsTopicDetailViewController>(weak.lock()))
-                    self->cameraTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        cameraButton_->addTarget(kit::weakAction(weak, &XQTrendsTopicDetailViewController::cameraTaped),
+                                 kit::ControlEvents::touchUpInside);
     }
     return cameraButton_;
 }

@@ -8,10 +8,11 @@
 #include "Controller/Trends/TrendsFeature.h"
 #include "Controller/Base/XQPublishTargets.h"
 #include "Controller/Base/XQPublishTargets.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQVideoPlayerView.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
@@ -88,12 +89,8 @@ std::shared_ptr<kit::Button> XQVidePublishViewController::linkGoodsButton()
         linkGoodsButton_->setImageEdgeInsets({0, -6, 0, 0});
         linkGoodsButton_->setTitleEdgeInsets({0, 5, 0, 0});
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        linkGoodsButton_->addTarget(
-            [weak] {
-                if (auto screen = std::dynamic_pointer_cast<XQVidePublishViewController>(weak.lock()))
-                    screen->linkGoodsTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        linkGoodsButton_->addTarget(kit::weakAction(weak, &XQVidePublishViewController::linkGoodsTaped),
+                                    kit::ControlEvents::touchUpInside);
     }
     return linkGoodsButton_;
 }

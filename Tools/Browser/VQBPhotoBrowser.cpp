@@ -211,6 +211,11 @@ std::shared_ptr<VQBPhoto> VQBPhotoBrowser::photoAtIndex(size_t index) const
     return index < photos_.size() ? photos_[index] : nullptr;
 }
 
+std::shared_ptr<kit::ViewController> VQBPhotoBrowser::pageScreen()
+{
+    return kit::sharedFrom(this);
+}
+
 VQBPhotoContent VQBPhotoBrowser::imageForPhoto(const std::shared_ptr<VQBPhoto>& photo)
 {
     if (!photo)

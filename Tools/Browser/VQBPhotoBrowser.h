@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Model/Browser/VQBPhoto.h"
+#include "Tools/Browser/VQBZoomingScrollView.h"
 #include "api/trend/ATImageModel.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
@@ -48,7 +49,9 @@ public:
 // or shows them (mode 1), a counter "n / count" in a transparent bar at the bottom, and a single tap
 // on a picture that closes it. Only the pages within the visible bounds exist; at most 2 pages that
 // left them are kept. The browser obeys only the notices of its own pages and photos.
-class VQBPhotoBrowser final : public kit::ViewController, public kit::ScrollViewDelegate {
+class VQBPhotoBrowser final : public kit::ViewController,
+                              public kit::ScrollViewDelegate,
+                              public VQBZoomingPageDelegate {
 public:
     static constexpr double kPadding = 10;
     static constexpr size_t kMaxRecycled = 2;
@@ -99,7 +102,7 @@ public:
     size_t numberOfPhotos() const { return photos_.size(); }
     std::shared_ptr<VQBPhoto> photoAtIndex(size_t index) const;
     // The photo's picture, or empty after starting its loading.
-    VQBPhotoContent imageForPhoto(const std::shared_ptr<VQBPhoto>& photo);
+    VQBPhotoContent imageForPhoto(const std::shared_ptr<VQBPhoto>& photo) override;
     std::shared_ptr<VQBZoomingScrollView> pageDisplayedAtIndex(size_t index) const;
     std::shared_ptr<VQBZoomingScrollView> pageDisplayingPhoto(const VQBPhoto* photo) const;
     bool isDisplayingPageForIndex(size_t index) const;
@@ -130,9 +133,12 @@ public:
     void doneButtonPressed();
     void dismissPhotoBrowserAnimated(bool animated);
 
-    // Called by the pages; the controls always stay visible.
-    void cancelControlHiding() {}
-    void hideControlsAfterDelay() {}
+    // VQBZoomingPageDelegate; the controls always stay visible.
+    void cancelControlHiding() override {}
+    void hideControlsAfterDelay() override {}
+    std::optional<kit::Color> pageTrackTintColor() const override { return trackTintColor; }
+    std::optional<kit::Color> pageProgressTintColor() const override { return progressTintColor; }
+    std::shared_ptr<kit::ViewController> pageScreen() override;
 
     // kit::ScrollViewDelegate
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;

@@ -6,7 +6,7 @@
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "View/Browser/VQBCaptionView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
@@ -123,12 +123,12 @@ void VQBDecodedGifs::clear()
 // --- The page ----------------------------------------------------------------------------------------
 
 std::shared_ptr<VQBZoomingScrollView> VQBZoomingScrollView::initWithPhotoBrowser(
-    const std::shared_ptr<VQBPhotoBrowser>& browser, int sizeFixed)
+    const std::shared_ptr<VQBZoomingPageDelegate>& browser, int sizeFixed)
 {
-    return kit::create<VQBZoomingScrollView>(std::weak_ptr<VQBPhotoBrowser>(browser), sizeFixed);
+    return kit::create<VQBZoomingScrollView>(std::weak_ptr<VQBZoomingPageDelegate>(browser), sizeFixed);
 }
 
-VQBZoomingScrollView::VQBZoomingScrollView(std::weak_ptr<VQBPhotoBrowser> browser, int sizeFixed)
+VQBZoomingScrollView::VQBZoomingScrollView(std::weak_ptr<VQBZoomingPageDelegate> browser, int sizeFixed)
     : kit::ScrollView(kit::Rect{}), browser_(std::move(browser)), sizeFixed_(sizeFixed)
 {}
 
@@ -167,10 +167,10 @@ void VQBZoomingScrollView::setup()
     progressView_->trackTintColor = kit::Color::fromWhite(1, 0.3);
     progressView_->progressTintColor = kit::Color::whiteColor();
     if (auto browser = browser_.lock()) {
-        if (browser->trackTintColor)
-            progressView_->trackTintColor = *browser->trackTintColor;
-        if (browser->progressTintColor)
-            progressView_->progressTintColor = *browser->progressTintColor;
+        if (auto track = browser->pageTrackTintColor())
+            progressView_->trackTintColor = *track;
+        if (auto progress = browser->pageProgressTintColor())
+            progressView_->progressTintColor = *progress;
     }
     addSubview(progressView_);
     setBackgroundColor(kit::Color::clearColor());
@@ -502,7 +502,7 @@ void VQBZoomingScrollView::longPressBegan()
         return;
     actionSheetView_ = kit::create<XQActionSheetView>();
     actionSheetView_->delegate = std::static_pointer_cast<XQActionSheetViewDelegate>(kit::sharedFrom(this));
-    actionSheetView_->configShareWithStyle(XQActionSheetStyle::savePicture, browser);
+    actionSheetView_->configShareWithStyle(XQActionSheetStyle::savePicture, browser->pageScreen());
 }
 
 void VQBZoomingScrollView::savePhoto()

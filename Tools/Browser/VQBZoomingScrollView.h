@@ -9,6 +9,7 @@
 #include "View/Browser/VQBTapDetectingImageView.h"
 #include "View/Browser/VQBTapDetectingView.h"
 #include "api/trend/ATImageModel.h"
+#include "kit/graphics/Color.h"
 #include "kit/ui/ScrollView.h"
 #include "ui/XQActionSheetView.h"
 
@@ -19,8 +20,24 @@ class ImageView;
 } // namespace kit
 class VQBCaptionView;
 class VQBPhoto;
-class VQBPhotoBrowser;
+struct VQBPhotoContent;
 class XQTagLabel;
+
+// What a page asks of the browser that shows it.
+class VQBZoomingPageDelegate {
+public:
+    virtual ~VQBZoomingPageDelegate() = default;
+    // The progress ring's colours, where the browser sets them.
+    virtual std::optional<kit::Color> pageTrackTintColor() const = 0;
+    virtual std::optional<kit::Color> pageProgressTintColor() const = 0;
+    // The photo's picture as far as the browser already has it.
+    virtual VQBPhotoContent imageForPhoto(const std::shared_ptr<VQBPhoto>& photo) = 0;
+    // A touch on the page keeps the browser's controls shown; its end lets them hide again.
+    virtual void cancelControlHiding() = 0;
+    virtual void hideControlsAfterDelay() = 0;
+    // The screen the page's sheet (save the picture) is shown over.
+    virtual std::shared_ptr<kit::ViewController> pageScreen() = 0;
+};
 
 // The GIF animations the browser's pages decoded, kept so that a page shown again shows its GIF
 // without decoding it again: keyed by the identity of the GIF data they were decoded from (an entry
@@ -82,10 +99,10 @@ public:
     static constexpr double kProgressSide = 35;
     static constexpr double kOriginFrameSeconds = 0.25;
 
-    static std::shared_ptr<VQBZoomingScrollView> initWithPhotoBrowser(const std::shared_ptr<VQBPhotoBrowser>& browser,
-                                                                      int sizeFixed);
+    static std::shared_ptr<VQBZoomingScrollView> initWithPhotoBrowser(
+        const std::shared_ptr<VQBZoomingPageDelegate>& browser, int sizeFixed);
 
-    std::weak_ptr<VQBPhotoBrowser> photoBrowser() const { return browser_; }
+    std::weak_ptr<VQBZoomingPageDelegate> pageDelegate() const { return browser_; }
     int sizeFixed() const { return sizeFixed_; }
     const std::shared_ptr<VQBPhoto>& photo() const { return photo_; }
     // Clears the picture and shows the photo's picture as far as the browser already has it.
@@ -144,7 +161,7 @@ public:
 
 protected:
     friend class kit::Creation;
-    VQBZoomingScrollView(std::weak_ptr<VQBPhotoBrowser> browser, int sizeFixed);
+    VQBZoomingScrollView(std::weak_ptr<VQBZoomingPageDelegate> browser, int sizeFixed);
     void setup() override;
     void layoutSubviews() override;
 
@@ -157,7 +174,7 @@ private:
     // A picture made (laid out at zoom 1, flown in from the origin frame), or none: the ring.
     void showPicture(const std::shared_ptr<kit::Image>& picture, bool animated);
 
-    std::weak_ptr<VQBPhotoBrowser> browser_;
+    std::weak_ptr<VQBZoomingPageDelegate> browser_;
     int sizeFixed_ = 0;
     std::shared_ptr<VQBPhoto> photo_;
     // The GIF data being decoded for the page, while it waits for its picture.

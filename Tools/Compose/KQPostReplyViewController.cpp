@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "Tools/Compose/XQSequentialUploader.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
@@ -21,6 +23,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
@@ -62,28 +65,6 @@ void placeReplyNumLabel(kit::Button& button, kit::Label& label, double barWidth)
     label.setFrame({x, 2, std::max(textWidth, std::min(kReplyNumMinWidth, iconWidth + room - x)), kReplyNumHeight});
 }
 
-// What differs between the kinds of content a composer comments on.
-struct KQReplyKindRow {
-    const char* placeholder;
-    bool coverBar;
-    const char* pageName; // analytics page; none records nothing
-};
-
-constexpr KQReplyKindRow kReplyKinds[] = {
-    {"优质评论将会置顶展示", true, "infoDetail"},    // 0 news
-    {"优质评论将会置顶展示", false, "trendsDetail"}, // 1 trend
-    {"写评论...", true, "caledarDetail"},            // 2 release item
-    {"写评论...", true, "identifyDetail"},           // 3 identify request
-    {"优质评论将会置顶展示", false, nullptr},        // 4 post
-    {"写评论...", true, nullptr},                    // 5 goods review
-    {"", false, nullptr},                            // 6 private chat
-};
-
-const KQReplyKindRow& replyKindRow(uint32_t kind)
-{
-    return kReplyKinds[std::min<uint32_t>(kind, 6)];
-}
-
 std::string trimmedReplyText(const std::string& text)
 {
     auto isSpace = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -115,21 +96,179 @@ std::shared_ptr<kit::Label> pictureBadge()
 
 } // namespace
 
+// --- The kinds of content -----------------------------------------------------------------------------------
+
+namespace {
+
+// What a send carries, whatever the kind.
+struct ReplySend {
+    std::optional<std::string> imagesJson;
+    std::string content;
+    std::vector<std::string> atUserIds;
+};
+// What the owner page is told of an added reply.
+using ReplyDelivery = std::function<void(KQPostReplyViewControllerDelegate&)>;
+// The answer of a send: its status and message, and (for a result) what the owner is told.
+using ReplyAnswered = std::function<void(int32_t status, const std::string& message, const ReplyDelivery& deliver)>;
+
+// Hands the result of an add-reply request on: a missing result is a failure with no message.
+template <class Result>
+void answer(const ReplyAnswered& answered, const std::shared_ptr<Result>& result, ReplyDelivery deliver)
+{
+    if (!result)
+        return answered(0, std::string(), nullptr);
+    answered(result->status, result->msg, std::move(deliver));
+}
+
+// The answer's "data", for the owners told of a comment as JSON.
+std::optional<kit::Json> answerData(const std::shared_ptr<const kit::Json>& raw)
+{
+    return raw ? KQUtil::getElementForKey("data", *raw) : std::nullopt;
+}
+
+ReplyDelivery deliverData(const std::shared_ptr<const kit::Json>& raw)
+{
+    return [data = answerData(raw)](KQPostReplyViewControllerDelegate& owner) { owner.replyFinished(data); };
+}
+
+} // namespace
+
+struct KQPostReplyViewController::ReplyKind {
+    const char* placeholder;
+    bool coverBar;
+    const char* pageName; // analytics page; none records nothing
+    bool pictures;        // whether a reply may carry pictures
+    // Where the first id the composer is made with goes, and the second (none: dropped).
+    int32_t KQPostReplyViewController::*contentId;
+    int32_t KQPostReplyViewController::*secondId;
+    // Adds the reply; `answered` runs with the server's answer.
+    void (*send)(const KQPostReplyViewController& composer, const ReplySend& send, ReplyAnswered answered);
+};
+
+const KQPostReplyViewController::ReplyKind& KQPostReplyViewController::kindOf(uint32_t kind)
+{
+    using S = KQPostReplyViewController;
+    static const auto sendNews = [](const S& c, const ReplySend& s, ReplyAnswered answered) {
+        ATNewsAddReplyFacade().addReplynewsReplyId(
+            c.replyToId_, c.postId_, s.imagesJson, s.content, s.atUserIds,
+            [answered](std::shared_ptr<ATNewsAddReplyResult> r, std::optional<kit::Error>,
+                       std::shared_ptr<const kit::Json> raw) { answer(answered, r, deliverData(raw)); });
+    };
+    static const ReplyKind kinds[] = {
+        // 0 news
+        {.placeholder = "优质评论将会置顶展示",
+         .coverBar = true,
+         .pageName = "infoDetail",
+         .pictures = true,
+         .contentId = &S::postId_,
+         .secondId = nullptr,
+         .send = sendNews},
+        // 1 trend
+        {.placeholder = "优质评论将会置顶展示",
+         .coverBar = false,
+         .pageName = "trendsDetail",
+         .pictures = true,
+         .contentId = &S::trendsId_,
+         .secondId = nullptr,
+         .send =
+             [](const S& c, const ReplySend& s, ReplyAnswered answered) {
+                 ATTrendAddReplyFacade().addReplytrendReplyId(
+                     c.replyToId_, c.trendsId_, s.imagesJson, s.content, s.atUserIds,
+                     [answered](std::shared_ptr<ATTrendAddReplyResult> r, std::optional<kit::Error>,
+                                std::shared_ptr<const kit::Json>) {
+                         answer(answered, r, [r](KQPostReplyViewControllerDelegate& owner) {
+                             owner.replyTrendsFinished(std::make_shared<ATTrendReplyModel>(r->data));
+                         });
+                     });
+             }},
+        // 2 release item
+        {.placeholder = "写评论...",
+         .coverBar = true,
+         .pageName = "caledarDetail",
+         .pictures = true,
+         .contentId = &S::postId_,
+         .secondId = nullptr,
+         .send =
+             [](const S& c, const ReplySend& s, ReplyAnswered answered) {
+                 ATSellAddReplyFacade().addReplysellReplyId(
+                     c.replyToId_, c.postId_, s.imagesJson, s.content, s.atUserIds,
+                     [answered](std::shared_ptr<ATSellAddReplyResult> r, std::optional<kit::Error>,
+                                std::shared_ptr<const kit::Json> raw) { answer(answered, r, deliverData(raw)); });
+             }},
+        // 3 identify request
+        {.placeholder = "写评论...",
+         .coverBar = true,
+         .pageName = "identifyDetail",
+         .pictures = true,
+         .contentId = &S::postId_,
+         .secondId = nullptr,
+         .send =
+             [](const S& c, const ReplySend& s, ReplyAnswered answered) {
+                 ATIdentifyReplyFacade().replyquestion(
+                     0, c.replyToId_, c.postId_, s.imagesJson, s.content, std::nullopt, s.atUserIds,
+                     [answered](std::shared_ptr<ATIdentifyReplyResult> r, std::optional<kit::Error>,
+                                std::shared_ptr<const kit::Json> raw) { answer(answered, r, deliverData(raw)); });
+             }},
+        // 4 post
+        {.placeholder = "优质评论将会置顶展示",
+         .coverBar = false,
+         .pageName = nullptr,
+         .pictures = true,
+         .contentId = &S::postId_,
+         .secondId = nullptr,
+         .send =
+             [](const S& c, const ReplySend& s, ReplyAnswered answered) {
+                 ATPostsAddReplyFacade().addReplyreplyId(
+                     c.replyToId_, c.postId_, s.imagesJson, s.content, s.atUserIds,
+                     [answered](std::shared_ptr<ATPostsAddReplyResult> r, std::optional<kit::Error>,
+                                std::shared_ptr<const kit::Json>) {
+                         answer(answered, r, [r](KQPostReplyViewControllerDelegate& owner) {
+                             owner.replyPostsFinished(std::make_shared<ATPostsReplyModel>(r->data));
+                         });
+                     });
+             }},
+        // 5 goods review: no pictures; a reply to a reply starts with a space
+        {.placeholder = "写评论...",
+         .coverBar = true,
+         .pageName = nullptr,
+         .pictures = false,
+         .contentId = &S::scoreId_,
+         .secondId = &S::goodsId_,
+         .send =
+             [](const S& c, const ReplySend& s, ReplyAnswered answered) {
+                 ATGoodsAddReplyFacade().addReplyscoreReplyId(
+                     c.replyToId_, c.scoreId_, c.goodsId_, c.replyToId_ != 0 ? " " + s.content : s.content,
+                     s.atUserIds,
+                     [answered](std::shared_ptr<ATGoodsAddReplyResult> r, std::optional<kit::Error>,
+                                std::shared_ptr<const kit::Json>) {
+                         answer(answered, r, [r](KQPostReplyViewControllerDelegate& owner) {
+                             owner.replyScoreFinished(std::make_shared<ATGoodsScoreReplyModel>(r->data));
+                         });
+                     });
+             }},
+        // 6 private chat (the chat bar sends its own way; what reaches here goes as a news comment)
+        {.placeholder = "",
+         .coverBar = false,
+         .pageName = nullptr,
+         .pictures = true,
+         .contentId = &S::postId_,
+         .secondId = nullptr,
+         .send = sendNews},
+    };
+    return kinds[std::min<uint32_t>(kind, std::size(kinds) - 1)];
+}
+
 // --- Creation -----------------------------------------------------------------------------------------------
 
 KQPostReplyViewController::KQPostReplyViewController(uint32_t kind, int32_t firstId, int32_t secondId)
     : replyType_(kind)
 {
-    placeholderString_ = replyKindRow(kind).placeholder;
-    canSendImage_ = kind != score;
-    switch (kind) {
-    case trend: trendsId_ = firstId; break;
-    case score:
-        scoreId_ = firstId;
-        goodsId_ = secondId;
-        break;
-    default: postId_ = firstId; break;
-    }
+    const ReplyKind& row = kindOf(kind);
+    placeholderString_ = row.placeholder;
+    canSendImage_ = row.pictures;
+    this->*row.contentId = firstId;
+    if (row.secondId)
+        this->*row.secondId = secondId;
 }
 
 KQPostReplyViewController::~KQPostReplyViewController() = default;
@@ -166,14 +305,14 @@ std::shared_ptr<KQPostReplyViewController> KQPostReplyViewController::initWithSc
 
 bool KQPostReplyViewController::hasCoverBar() const
 {
-    return replyKindRow(replyType_).coverBar;
+    return kindOf(replyType_).coverBar;
 }
 
 const char* KQPostReplyViewController::pageName() const
 {
     if (replyType_ == sell && isReplyView_)
         return "caledarComment";
-    return replyKindRow(replyType_).pageName;
+    return kindOf(replyType_).pageName;
 }
 
 void KQPostReplyViewController::recordAction(const char* value) const
@@ -313,12 +452,8 @@ void KQPostReplyViewController::setupInputBar()
     sendButton_ = kit::Button::buttonWithType(kit::Button::Type::system);
     sendButton_->setTitle("发送", kit::ControlState::normal);
     sendButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-    sendButton_->addTarget(
-        [weak] {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->replyMessageTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    sendButton_->addTarget(kit::weakAction(weak, &KQPostReplyViewController::replyMessageTaped),
+                           kit::ControlEvents::touchUpInside);
     inputContainerView_->addSubview(sendButton_);
 
     if (canSendImage_) {
@@ -330,12 +465,8 @@ void KQPostReplyViewController::setupInputBar()
     atButton_->titleLabel()->setFont(kit::Font::systemFont(17));
     atButton_->setTitleColor(kit::Color::fromRGB255(90, 95, 92), kit::ControlState::normal);
     atButton_->setHidden(replyType_ == chat);
-    atButton_->addTarget(
-        [weak] {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->atButtonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    atButton_->addTarget(kit::weakAction(weak, &KQPostReplyViewController::atButtonTaped),
+                         kit::ControlEvents::touchUpInside);
     inputContainerView_->addSubview(atButton_);
     view()->addSubview(inputContainerView_);
 }
@@ -390,12 +521,8 @@ void KQPostReplyViewController::setupCoverBar()
     reply->setFrame({labelX + (w - labelX - 52) + 9, (kBarHeight - icon.height) / 2, icon.width, icon.height});
     replyButton_ = reply;
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    replyButton_->addTarget(
-        [weak] {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->replyButtonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    replyButton_->addTarget(kit::weakAction(weak, &KQPostReplyViewController::replyButtonTaped),
+                            kit::ControlEvents::touchUpInside);
     replyNumLabel_ = kit::Label::create({0, 0, kReplyNumMinWidth, kReplyNumHeight});
     replyNumLabel_->setFont(kit::Font::boldSystemFont(9));
     replyNumLabel_->setTextColor(XQTheme::theme);
@@ -598,7 +725,7 @@ void KQPostReplyViewController::cancelEdit()
     view();
     if (inputTextView_->text().empty()) {
         placeHolderLabel_->setText(placeholderString_);
-        newsReplyId_ = trendsReplyId_ = sellReplyId_ = identifyReplyId_ = postsReplyId_ = scoreReplyId_ = 0;
+        replyToId_ = 0;
     }
     if (inputTextView_->isFirstResponder())
         inputTextView_->resignFirstResponder();
@@ -740,46 +867,32 @@ std::optional<bool> KQPostReplyViewController::touchWithEvent(kit::Point, const 
 
 int32_t KQPostReplyViewController::replyToId() const
 {
-    switch (replyType_) {
-    case news: return newsReplyId_;
-    case trend: return trendsReplyId_;
-    case sell: return sellReplyId_;
-    case identify: return identifyReplyId_;
-    case posts: return postsReplyId_;
-    case score: return scoreReplyId_;
-    default: return 0;
-    }
+    return replyToId_;
 }
 
 void KQPostReplyViewController::setReplyToId(int32_t replyId)
 {
-    switch (replyType_) {
-    case news: newsReplyId_ = replyId; break;
-    case trend: trendsReplyId_ = replyId; break;
-    case sell: sellReplyId_ = replyId; break;
-    case identify: identifyReplyId_ = replyId; break;
-    case posts: postsReplyId_ = replyId; break;
-    case score: scoreReplyId_ = replyId; break;
-    default: break;
-    }
+    replyToId_ = replyId;
 }
 
 void KQPostReplyViewController::setReplyType(uint32_t kind)
 {
     replyType_ = kind;
-    newsReplyId_ = trendsReplyId_ = sellReplyId_ = identifyReplyId_ = postsReplyId_ = scoreReplyId_ = 0;
+    replyToId_ = 0;
 }
 
 void KQPostReplyViewController::setTrendsId(int32_t trendsId)
 {
     trendsId_ = trendsId;
-    trendsReplyId_ = 0;
+    if (replyType_ == trend)
+        replyToId_ = 0;
 }
 
 void KQPostReplyViewController::setPostId(int32_t postId)
 {
     postId_ = postId;
-    postsReplyId_ = 0;
+    if (replyType_ == posts)
+        replyToId_ = 0;
 }
 
 void KQPostReplyViewController::clearPickedImages()
@@ -1133,82 +1246,17 @@ void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>&
 {
     recordAction("send");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    auto ids = atUserIds();
-    auto finish = [weak](auto result, const std::shared_ptr<const kit::Json>& raw, auto deliver) {
+    ReplySend send{imagesJson, content, atUserIds()};
+    kindOf(replyType_).send(*this, send, [weak](int32_t status, const std::string& message, const ReplyDelivery& deliver) {
         auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock());
         if (!me)
             return;
-        me->sendFinished(result ? result->status : 0, result ? result->msg : std::string());
-        if (!result || result->status != 200)
+        me->sendFinished(status, message);
+        if (status != 200 || !deliver)
             return;
         if (auto owner = me->delegate_.lock())
-            deliver(*owner, result, raw);
-    };
-    auto rawData = [](const std::shared_ptr<const kit::Json>& raw) {
-        return raw ? KQUtil::getElementForKey("data", *raw) : std::nullopt;
-    };
-    switch (replyType_) {
-    case trend:
-        ATTrendAddReplyFacade().addReplytrendReplyId(
-            trendsReplyId_, trendsId_, imagesJson, content, ids,
-            [finish](std::shared_ptr<ATTrendAddReplyResult> r, std::optional<kit::Error>,
-                     std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [](KQPostReplyViewControllerDelegate& d, auto res, auto) {
-                    d.replyTrendsFinished(std::make_shared<ATTrendReplyModel>(res->data));
-                });
-            });
-        return;
-    case sell:
-        ATSellAddReplyFacade().addReplysellReplyId(
-            sellReplyId_, postId_, imagesJson, content, ids,
-            [finish, rawData](std::shared_ptr<ATSellAddReplyResult> r, std::optional<kit::Error>,
-                              std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) {
-                    d.replyFinished(rawData(json));
-                });
-            });
-        return;
-    case identify:
-        ATIdentifyReplyFacade().replyquestion(
-            0, identifyReplyId_, postId_, imagesJson, content, std::nullopt, ids,
-            [finish, rawData](std::shared_ptr<ATIdentifyReplyResult> r, std::optional<kit::Error>,
-                              std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) {
-                    d.replyFinished(rawData(json));
-                });
-            });
-        return;
-    case posts:
-        ATPostsAddReplyFacade().addReplyreplyId(
-            postsReplyId_, postId_, imagesJson, content, ids,
-            [finish](std::shared_ptr<ATPostsAddReplyResult> r, std::optional<kit::Error>,
-                     std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [](KQPostReplyViewControllerDelegate& d, auto res, auto) {
-                    d.replyPostsFinished(std::make_shared<ATPostsReplyModel>(res->data));
-                });
-            });
-        return;
-    case score:
-        ATGoodsAddReplyFacade().addReplyscoreReplyId(
-            scoreReplyId_, scoreId_, goodsId_, scoreReplyId_ != 0 ? " " + content : content, ids,
-            [finish](std::shared_ptr<ATGoodsAddReplyResult> r, std::optional<kit::Error>,
-                     std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [](KQPostReplyViewControllerDelegate& d, auto res, auto) {
-                    d.replyScoreFinished(std::make_shared<ATGoodsScoreReplyModel>(res->data));
-                });
-            });
-        return;
-    default:
-        ATNewsAddReplyFacade().addReplynewsReplyId(
-            newsReplyId_, postId_, imagesJson, content, ids,
-            [finish, rawData](std::shared_ptr<ATNewsAddReplyResult> r, std::optional<kit::Error>,
-                              std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) {
-                    d.replyFinished(rawData(json));
-                });
-            });
-        return;
-    }
+            deliver(*owner);
+    });
 }
 
 void KQPostReplyViewController::sendFinished(int32_t status, const std::string& message)

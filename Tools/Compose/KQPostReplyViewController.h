@@ -206,6 +206,10 @@ private:
     void keyboardWillHide(const kit::Notification& notification);
     void updatePlaceHolder();
     void setReplyToId(int32_t replyId);
+    // What differs between the kinds of content a composer comments on, one row per kind: where
+    // its ids go, the request that adds a reply, and what the owner is told of the added one.
+    struct ReplyKind;
+    static const ReplyKind& kindOf(uint32_t kind);
     void enterReplyMode(int32_t replyId, const std::string& replyName);
     const char* pageName() const;
     void recordAction(const char* value) const;
@@ -222,8 +226,7 @@ private:
     int32_t postId_ = 0;
     int32_t scoreId_ = 0;
     int32_t goodsId_ = 0;
-    int32_t newsReplyId_ = 0, trendsReplyId_ = 0, sellReplyId_ = 0, identifyReplyId_ = 0, postsReplyId_ = 0,
-            scoreReplyId_ = 0;
+    int32_t replyToId_ = 0; // the reply of the content a reply answers; 0 for a comment on the content
     bool isReplyView_ = false;
     bool doingReply_ = false;
     bool textViewFirstResponsed_ = false;

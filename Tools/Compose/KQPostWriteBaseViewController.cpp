@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -46,12 +47,8 @@ std::shared_ptr<kit::Button> KQPostWriteBaseViewController::addImageButton()
         addImageButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
         addImageButton_->setBackgroundImage(kit::Image::named("reply_add_image"), kit::ControlState::normal);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        addImageButton_->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<KQPostWriteBaseViewController>(weak.lock()))
-                    self->pickImags();
-            },
-            kit::ControlEvents::touchUpInside);
+        addImageButton_->addTarget(kit::weakAction(weak, &KQPostWriteBaseViewController::pickImags),
+                                   kit::ControlEvents::touchUpInside);
     }
     return addImageButton_;
 }

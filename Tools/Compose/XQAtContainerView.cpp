@@ -6,6 +6,7 @@
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -28,12 +29,7 @@ const std::shared_ptr<kit::Button>& XQAtContainerView::atButton()
         button->setImage(kit::Image::named("icon_at"), kit::ControlState::normal);
         button->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        button->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQAtContainerView>(weak.lock()))
-                    self->atButtonTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        button->addTarget(kit::weakAction(weak, &XQAtContainerView::atButtonTaped), kit::ControlEvents::touchUpInside);
         atButton_ = button;
     }
     return atButton_;

@@ -13,6 +13,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -164,12 +165,8 @@ const std::shared_ptr<XQDoneButton>& XQAtViewController::doneButton()
         doneButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
         doneButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        doneButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQAtViewController>(weak.lock()))
-                    self->finishButtonTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        doneButton_->addTarget(kit::weakAction(weak, &XQAtViewController::finishButtonTaped),
+                               kit::ControlEvents::touchUpInside);
     }
     return doneButton_;
 }

@@ -6,6 +6,7 @@
 #include "Util/XQUtil.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -32,10 +33,8 @@ void XQLinkGoodsViewController::viewDidLoad()
         navigation->navigationBar()->setTranslucent(false);
     setTitle("标识物品");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    auto finish = kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::plain, [weak] {
-        if (auto screen = std::dynamic_pointer_cast<XQLinkGoodsViewController>(weak.lock()))
-            screen->finishTaped();
-    });
+    auto finish = kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::plain,
+                                                    kit::weakAction(weak, &XQLinkGoodsViewController::finishTaped));
     finish->setTintColor(XQTheme::theme);
     navigationItem().setRightBarButtonItem(finish, true);
 

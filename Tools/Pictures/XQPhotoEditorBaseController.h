@@ -1,17 +1,20 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "kit/base/Create.h"
 
-class XQPhotoEditorViewController;
-
 // The common base of the photo editor's three parts (top bar, content area, tool panel): the layout
-// metrics, computed once from the main screen, and a weak link to the editor screen. Points unless
-// noted.
+// metrics, computed once from the main screen, and the editor's limits. Each part calls the editor
+// only through the delegate it declares. Points unless noted.
 class XQPhotoEditorBaseController : public std::enable_shared_from_this<XQPhotoEditorBaseController> {
 public:
     virtual ~XQPhotoEditorBaseController() = default;
+
+    static constexpr size_t kMaximumPictures = 6; // pictures an editor holds
+    static constexpr size_t kMaximumTags = 6;     // tags a picture carries
 
     float miniWidth = 0;  // thumbnail side: (width - 105) / 6
     float minHeight = 0;  // same as miniWidth
@@ -26,12 +29,6 @@ public:
     float topImageOriginY = 0; // y of the thumbnails inside the row
     float topLeftMargin = 44;  // x of the first thumbnail
 
-    std::shared_ptr<XQPhotoEditorViewController> topViewController() const { return topViewController_.lock(); }
-    void setTopViewController(std::weak_ptr<XQPhotoEditorViewController> editor)
-    {
-        topViewController_ = std::move(editor);
-    }
-
     // x of thumbnail slot `index` (0-based) in the row.
     double slotX(int64_t index) const { return topLeftMargin + double(index) * (miniWidth + miniMargin); }
 
@@ -39,7 +36,4 @@ protected:
     friend class kit::Creation;
     XQPhotoEditorBaseController() { commonInit(); }
     void commonInit();
-
-private:
-    std::weak_ptr<XQPhotoEditorViewController> topViewController_;
 };

@@ -4,7 +4,13 @@
 
 #include "Tools/Pictures/XQCamera360.h"
 #include "Tools/Pictures/XQPhotoEditorStickerController.h"
-#include "Tools/Pictures/XQPhotoEditorViewController.h"
+#include "Tools/Pictures/XQPhotoEditorStickerController.h"
+#include "Tools/Pictures/ZPKAsset.h"
+#include "View/Base/XQTagLabel.h"
+#include "View/Editor/XQPhotoEditorStickerAddView.h"
+#include "View/Editor/XQZoomImageView.h"
+#include "core/XQTagImageModel.h"
+#include "kit/ui/ViewController.h"
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilToast.h"
@@ -45,7 +51,7 @@ XQPhotoEditorBottomController::XQPhotoEditorBottomController()
     filterMargin = toolScreenIs640x960() ? 9 : 14;
     scrollViewHeight = 104;
     filterImageWidth = 57;
-    effectSelectedArray.assign(XQPhotoEditorViewController::kMaximumPictures, -1);
+    effectSelectedArray.assign(kMaximumPictures, -1);
 }
 
 std::string XQPhotoEditorBottomController::effectAnalyticsValue(int position)
@@ -221,8 +227,8 @@ std::shared_ptr<XQPhotoEditorStickerController> XQPhotoEditorBottomController::s
     if (!stickerController_) {
         double screenWidth = kit::Screen::mainScreen().bounds().size.width;
         stickerController_ = XQPhotoEditorStickerController::initWithFrame({0, 44, screenWidth, 104});
-        if (auto editor = topViewController())
-            stickerController_->delegate = std::static_pointer_cast<XQPhotoEditorStickerControllerDelegate>(editor);
+        if (auto editor = delegate.lock())
+            stickerController_->delegate = editor->stickerControllerDelegate();
         stickerController_->requestJustOnce();
     }
     return stickerController_;
@@ -254,7 +260,7 @@ void XQPhotoEditorBottomController::selectTab(const std::shared_ptr<kit::Button>
 
 void XQPhotoEditorBottomController::releaseStickers(bool enabled)
 {
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     editor->allStickersEnabled(enabled);
@@ -338,7 +344,7 @@ void XQPhotoEditorBottomController::updateEffectScrollView()
     for (const auto& sub : std::vector<std::shared_ptr<kit::View>>(row->subviews()))
         sub->removeFromSuperview();
     effectButtons_.clear();
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     const XQAsset* asset = editor ? editor->currentAsset() : nullptr;
     kit::ImagePtr source = asset ? (asset->thumbnail ? asset->thumbnail : asset->fullScreenImage) : nullptr;
     double w = filterImageWidth;
@@ -405,7 +411,7 @@ void XQPhotoEditorBottomController::processEffectChange(int effect)
     if (effect < -1 || effect >= kEffectPositions - 1)
         return;
     XQAnalytics::recordEvent("filter", {{"version_1", effectAnalyticsValue(effect + 1)}});
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     const XQAsset* asset = editor->currentAsset();
@@ -483,12 +489,12 @@ void XQPhotoEditorBottomController::showTagSearchController(kit::Point point)
 void XQPhotoEditorBottomController::addTagButtonTaped()
 {
     XQAnalytics::recordEvent("editPhoto", {{"version_1", "addTag"}});
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     auto record = editor->currentTagImageModel();
-    if (record && record->tagModelArray.size() >= XQPhotoEditorViewController::kMaximumTags) {
-        KQUtil::showText("标签数量不能超过6个", editor->view());
+    if (record && record->tagModelArray.size() >= kMaximumTags) {
+        KQUtil::showText("标签数量不能超过6个", editor->editorScreen()->view());
         return;
     }
     auto search = searchTagController();
@@ -498,13 +504,13 @@ void XQPhotoEditorBottomController::addTagButtonTaped()
     frame.origin.y = screen.height;
     searchView->setFrame(frame);
     if (auto background = search->backgroundImageView()) {
-        auto blurred = KQUtil::blurImage(editor->view(), kit::Color::whiteColor().withAlpha(0.95));
+        auto blurred = KQUtil::blurImage(editor->editorScreen()->view(), kit::Color::whiteColor().withAlpha(0.95));
         background->setImage(blurred);
         background->setAlpha(0.9);
     }
     editor->setIsInnerPresent(true);
-    std::weak_ptr<XQPhotoEditorViewController> weakEditor = editor;
-    editor->presentViewController(search, true, [weakEditor] {
+    std::weak_ptr<XQPhotoEditorBottomControllerDelegate> weakEditor = editor;
+    editor->editorScreen()->presentViewController(search, true, [weakEditor] {
         if (auto e = weakEditor.lock())
             e->setIsInnerPresent(false);
     });
@@ -512,18 +518,18 @@ void XQPhotoEditorBottomController::addTagButtonTaped()
 
 void XQPhotoEditorBottomController::addTag(const std::string& name)
 {
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     auto zoom = editor->currentZoomImageView();
     auto record = editor->currentTagImageModel();
     // The search can answer after a refusal path or for a picture that has since filled up.
-    if (!zoom || (record && record->tagModelArray.size() >= XQPhotoEditorViewController::kMaximumTags)) {
+    if (!zoom || (record && record->tagModelArray.size() >= kMaximumTags)) {
         tmpTagPos = {};
         return;
     }
     int32_t tagId = editor->nextTagId();
-    std::weak_ptr<XQTagLabelDelegate> labels = std::static_pointer_cast<XQTagLabelDelegate>(editor);
+    std::weak_ptr<XQTagLabelDelegate> labels = editor->tagLabelDelegate();
     if (tmpTagPos.x == 0 && tmpTagPos.y == 0)
         zoom->addTag(name, tagId, labels);
     else

@@ -17,7 +17,39 @@ class View;
 } // namespace kit
 class XQCamera360;
 class XQPhotoEditorStickerController;
-class XQPhotoEditorBottomControllerDelegate;
+class XQPhotoEditorStickerAddView;
+class XQPhotoEditorStickerControllerDelegate;
+class XQTagLabelDelegate;
+class XQZoomImageView;
+struct XQAsset;
+struct XQTagImageModel;
+namespace kit {
+class ViewController;
+} // namespace kit
+
+// What the tool panel tells and asks of the editor it sits in.
+class XQPhotoEditorBottomControllerDelegate {
+public:
+    virtual ~XQPhotoEditorBottomControllerDelegate() = default;
+    // True when the tag tool opens, false when another tool does.
+    virtual void tagButtonTaped(bool active) { (void)active; }
+    // The picture shown, its tag record and zoom view; the next free tag id.
+    virtual int64_t currentIndex() const = 0;
+    virtual const XQAsset* currentAsset() const = 0;
+    virtual std::shared_ptr<XQTagImageModel> currentTagImageModel() const = 0;
+    virtual std::shared_ptr<XQZoomImageView> currentZoomImageView() = 0;
+    virtual int32_t nextTagId() = 0;
+    // The sticker being edited, and whether the placed stickers take touches.
+    virtual std::shared_ptr<XQPhotoEditorStickerAddView> currentStickerView() const = 0;
+    virtual void allStickersEnabled(bool enabled) = 0;
+    // Who hears the sticker catalogue's picks and the new tag labels' taps and moves.
+    virtual std::shared_ptr<XQPhotoEditorStickerControllerDelegate> stickerControllerDelegate() = 0;
+    virtual std::shared_ptr<XQTagLabelDelegate> tagLabelDelegate() = 0;
+    // While the tag search is presented over the editor.
+    virtual void setIsInnerPresent(bool present) = 0;
+    // The editor's screen: the tag search is presented over it, and its notes show on its view.
+    virtual std::shared_ptr<kit::ViewController> editorScreen() = 0;
+};
 
 // The editor's tool panel: tabs "滤镜" (effects), "贴纸" (stickers) and "标签" (tags) over the panel
 // of the chosen tool. The effect row shows the current picture as picked and with each of the eight

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Tools/Pictures/XQPhotoEditorViewController.h"
 #include "View/Editor/XQHollowView.h"
 #include "core/KQUtilImageProcessing.h"
 #include "kit/base/Log.h"
@@ -35,7 +34,7 @@ std::shared_ptr<kit::View> XQPhotoEditorContentController::contentView()
     kit::Size screen = kit::Screen::mainScreen().bounds().size;
     contentView_ = kit::View::create({0, topViewHeight, screen.width, contentViewHeight});
     zoomImageArray_.clear();
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (editor) {
         const auto& assets = editor->imageArray();
         for (size_t i = 0; i < assets.size(); ++i) {
@@ -72,15 +71,15 @@ std::shared_ptr<XQZoomImageView> XQPhotoEditorContentController::genContentZoomV
     zoom->normalScale = normalScale;
     zoom->setBackgroundColor(kit::Color::blackColor());
     zoom->setTag(index + 1);
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (editor)
-        zoom->delegate = std::static_pointer_cast<XQZoomImageViewDelegate>(editor);
+        zoom->delegate = editor->zoomImageViewDelegate();
     zoom->setImage(asset.fullScreenImage, true);
     zoom->scrollView()->setClipsToBounds(false);
     if (editor && size_t(index) < editor->tagImageArray().size()) {
         // Reopened tags answer to the editor, so that moving, flipping and deleting them changes
         // the stored tags and the bake matches what shows.
-        zoom->addTag(*editor->tagImageArray()[size_t(index)], std::static_pointer_cast<XQTagLabelDelegate>(editor));
+        zoom->addTag(*editor->tagImageArray()[size_t(index)], editor->tagLabelDelegate());
     }
     return zoom;
 }
@@ -99,7 +98,7 @@ void XQPhotoEditorContentController::addZoomImageAtIndex(int64_t index)
         if (hollowView_)
             contentView_->bringSubviewToFront(hollowView_);
     }
-    if (auto editor = topViewController())
+    if (auto editor = delegate.lock())
         if (editor->currentIndex() >= count && count > 0)
             editor->setCurrentIndex(count - 1);
 }
@@ -192,7 +191,7 @@ std::vector<int32_t> XQPhotoEditorContentController::tagsOutsideImageBoard()
 std::vector<XQPhotoEditorContentController::BakeInput> XQPhotoEditorContentController::bakeInputs()
 {
     std::vector<BakeInput> inputs;
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return inputs;
     double scale = kit::Screen::mainScreen().scale();
@@ -274,7 +273,7 @@ XQPhotoEditorContentController::BakeOutput XQPhotoEditorContentController::bake(
 
 void XQPhotoEditorContentController::resizeUploadingImagesWithStickers()
 {
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     std::vector<BakeInput> inputs = bakeInputs();

@@ -6,7 +6,7 @@
 
 #include "Tools/Pictures/XQPhotoEditorBaseController.h"
 #include "Tools/Pictures/ZPKAsset.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "View/Editor/XQZoomImageView.h"
 #include "core/XQTagImageModel.h"
 
@@ -14,7 +14,20 @@ namespace kit {
 class ImageView;
 class View;
 } // namespace kit
-class XQPhotoEditorContentControllerDelegate;
+
+// What the content area reads of the editor it sits in.
+class XQPhotoEditorContentControllerDelegate {
+public:
+    virtual ~XQPhotoEditorContentControllerDelegate() = default;
+    // The pictures and their tag records in order, and the one shown.
+    virtual std::vector<XQAsset>& imageArray() = 0;
+    virtual std::vector<std::shared_ptr<XQTagImageModel>>& tagImageArray() = 0;
+    virtual int64_t currentIndex() const = 0;
+    virtual void setCurrentIndex(int64_t index) = 0;
+    // Who hears the zoom views' gestures and the tag labels' taps and moves.
+    virtual std::shared_ptr<XQZoomImageViewDelegate> zoomImageViewDelegate() = 0;
+    virtual std::shared_ptr<XQTagLabelDelegate> tagLabelDelegate() = 0;
+};
 
 // The editor's content area: the current picture in the square window with its tags and stickers,
 // the cut-out overlay around the window, the one-time tag guide and the opening magnify; and the

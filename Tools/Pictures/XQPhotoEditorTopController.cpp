@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "Tools/Pictures/XQPhotoEditorViewController.h"
+#include "Tools/Pictures/ZPKImagePickerController.h"
+#include "kit/ui/NavigationController.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
@@ -39,7 +40,7 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topContainerView()
 {
     if (topContainerView_)
         return topContainerView_;
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     double screenWidth = kit::Screen::mainScreen().bounds().size.width;
     std::weak_ptr<XQPhotoEditorTopController> weak = std::static_pointer_cast<XQPhotoEditorTopController>(
         shared_from_this());
@@ -150,7 +151,7 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::thumbnailZoomImageViewWit
 
 void XQPhotoEditorTopController::updateSelectedImageView(int64_t index)
 {
-    if (auto editor = topViewController())
+    if (auto editor = delegate.lock())
         editor->removePhotosFromContentView();
     if (auto listener = delegate.lock()) {
         listener->updateSelectedImageView(index);
@@ -196,7 +197,7 @@ void XQPhotoEditorTopController::hiddenThumbnail()
 void XQPhotoEditorTopController::imageViewTaped(XQWobbleImageView& thumbnail)
 {
     int64_t index = thumbnail.tag() - 1;
-    if (auto editor = topViewController())
+    if (auto editor = delegate.lock())
         editor->setCurrentIndex(index);
     updateFrameView(index);
     updateSelectedImageView(index);
@@ -229,29 +230,29 @@ void XQPhotoEditorTopController::addImageButtonTaped()
         kit::ViewAnimation::animateWithDuration(kTopFade, [frame] { frame->setAlpha(1); });
         return;
     }
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     auto picker = editor->picker();
     // A picker without a maximum of its own (the camera's) counts as the editor's six.
     int64_t maximum = picker && picker->maximumImagesCount > 0 ? picker->maximumImagesCount
-                                                               : int64_t(XQPhotoEditorViewController::kMaximumPictures);
+                                                               : int64_t(kMaximumPictures);
     int64_t count = int64_t(editor->imageArray().size());
     if (count >= maximum) {
         showAlert("选择的图片已达上限", {"确定"}, nullptr);
         return;
     }
-    auto more = ZPKImagePickerController::initPickerWithEditor(editor);
+    auto more = ZPKImagePickerController::initPickerWithEditor(editor->editorScreen());
     more->maximumImagesCount = maximum - count;
     more->returnsOriginalImage = true;
     more->returnsImage = true;
     more->setOnOrder(true);
     more->setMediaTypes({kUTTypeImage});
     editor->setIsInnerPresent(true);
-    std::weak_ptr<XQPhotoEditorViewController> weakEditor = editor;
-    auto presenter = editor->navigationController()
-                         ? std::static_pointer_cast<kit::ViewController>(editor->navigationController())
-                         : std::static_pointer_cast<kit::ViewController>(editor);
+    std::weak_ptr<XQPhotoEditorTopControllerDelegate> weakEditor = editor;
+    auto presenter = editor->editorScreen()->navigationController()
+                         ? std::static_pointer_cast<kit::ViewController>(editor->editorScreen()->navigationController())
+                         : editor->editorScreen();
     presenter->presentViewController(more, true, [weakEditor] {
         if (auto e = weakEditor.lock())
             e->setIsInnerPresent(false);
@@ -267,11 +268,11 @@ void XQPhotoEditorTopController::closeButtonTaped()
         auto self = weak.lock();
         if (!self || index != 1)
             return;
-        if (auto editor = self->topViewController()) {
-            if (auto navigation = editor->navigationController())
+        if (auto editor = self->delegate.lock()) {
+            if (auto navigation = editor->editorScreen()->navigationController())
                 navigation->dismissViewController(true);
             else
-                editor->dismissViewController(true);
+                editor->editorScreen()->dismissViewController(true);
         }
     });
 }
@@ -384,7 +385,7 @@ void XQPhotoEditorTopController::stopAllWobble()
             add->setAlpha(1);
     });
     updateAddImageButtonHidden();
-    if (auto editor = topViewController())
+    if (auto editor = delegate.lock())
         updateFrameView(editor->currentIndex());
 }
 
@@ -392,7 +393,7 @@ void XQPhotoEditorTopController::moveAround(bool towardsLeft, XQWobbleImageView&
 {
     int64_t t = sender.tag();
     int64_t n = towardsLeft ? t - 2 : t;
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor || n < 0 || n >= int64_t(topImageArray_.size())) {
         sender.resetState();
         return;
@@ -433,7 +434,7 @@ void XQPhotoEditorTopController::moveAround(bool towardsLeft, XQWobbleImageView&
 
 void XQPhotoEditorTopController::deleteWobbleTaped(XQWobbleImageView& sender)
 {
-    auto editor = topViewController();
+    auto editor = delegate.lock();
     if (!editor)
         return;
     if (topImageArray_.size() <= 1) {

@@ -16,7 +16,33 @@ class Button;
 class ScrollView;
 class View;
 } // namespace kit
-class XQPhotoEditorTopControllerDelegate;
+class ZPKImagePickerController;
+namespace kit {
+class ViewController;
+} // namespace kit
+
+// What the top bar asks of the editor it sits in.
+class XQPhotoEditorTopControllerDelegate {
+public:
+    virtual ~XQPhotoEditorTopControllerDelegate() = default;
+    virtual void updateSelectedImageView(int64_t index) { (void)index; }
+    virtual void updateEffectScrollView() {}
+    virtual void nextButtonTaped() {}
+    // The pictures in order, and the one shown.
+    virtual std::vector<XQAsset>& imageArray() = 0;
+    virtual int64_t currentIndex() const = 0;
+    virtual void setCurrentIndex(int64_t index) = 0;
+    // Reordering and deleting in reorder mode, every list of the editor in step.
+    virtual void exchangeAllImageAtIndex(int64_t first, int64_t second) = 0;
+    virtual void removeAllImageAtIndex(int64_t index) = 0;
+    virtual void removePhotosFromContentView() = 0;
+    // The picker whose stack holds the editor, if any (its maximum bounds the add button).
+    virtual std::shared_ptr<ZPKImagePickerController> picker() const = 0;
+    // While a sheet of the bar is presented over the editor.
+    virtual void setIsInnerPresent(bool present) = 0;
+    // The editor's screen: the bar's sheets are presented over it, and close dismisses it.
+    virtual std::shared_ptr<kit::ViewController> editorScreen() = 0;
+};
 
 // The editor's top bar: close, the row of thumbnails with a red frame on the current picture, the
 // add-picture button and "完成". A long press turns the row into reorder mode: thumbnails wobble,

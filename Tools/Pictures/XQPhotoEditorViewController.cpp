@@ -123,7 +123,6 @@ std::shared_ptr<XQPhotoEditorTopController> XQPhotoEditorViewController::topCont
 {
     if (!topContainerController_) {
         topContainerController_ = XQPhotoEditorTopController::create();
-        topContainerController_->setTopViewController(self());
         topContainerController_->delegate = std::static_pointer_cast<XQPhotoEditorTopControllerDelegate>(self());
     }
     return topContainerController_;
@@ -133,7 +132,6 @@ std::shared_ptr<XQPhotoEditorContentController> XQPhotoEditorViewController::con
 {
     if (!contentController_) {
         contentController_ = XQPhotoEditorContentController::create();
-        contentController_->setTopViewController(self());
         contentController_->delegate = std::static_pointer_cast<XQPhotoEditorContentControllerDelegate>(self());
     }
     return contentController_;
@@ -143,7 +141,6 @@ std::shared_ptr<XQPhotoEditorBottomController> XQPhotoEditorViewController::bott
 {
     if (!bottomController_) {
         bottomController_ = XQPhotoEditorBottomController::create();
-        bottomController_->setTopViewController(self());
         bottomController_->delegate = std::static_pointer_cast<XQPhotoEditorBottomControllerDelegate>(self());
         bottomController_->effectSelectedArray.assign(imageArray_.size(), -1);
     }

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Tools/Pictures/XQPhotoEditorBottomController.h"
+#include "Tools/Pictures/XQPhotoEditorContentController.h"
 #include "Tools/Pictures/XQPhotoEditorStickerController.h"
+#include "Tools/Pictures/XQPhotoEditorTopController.h"
 #include "Tools/Pictures/ZPKAsset.h"
 #include "View/Editor/XQPhotoEditorStickerAddView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "View/Editor/XQZoomImageView.h"
 #include "core/XQTagImageModel.h"
 #include "kit/media/AssetsLibrary.h"
@@ -19,32 +22,7 @@ namespace kit {
 class AlertView;
 class Window;
 } // namespace kit
-class XQPhotoEditorTopController;
-class XQPhotoEditorBottomController;
-class XQPhotoEditorContentController;
 class ZPKImagePickerController;
-
-// What the top bar asks of the editor; each is optional.
-class XQPhotoEditorTopControllerDelegate {
-public:
-    virtual ~XQPhotoEditorTopControllerDelegate() = default;
-    virtual void updateSelectedImageView(int64_t index) { (void)index; }
-    virtual void updateEffectScrollView() {}
-    virtual void nextButtonTaped() {}
-};
-
-// What the tool panel tells the editor: YES when the tag tool opens, NO when another tool does.
-class XQPhotoEditorBottomControllerDelegate {
-public:
-    virtual ~XQPhotoEditorBottomControllerDelegate() = default;
-    virtual void tagButtonTaped(bool active) { (void)active; }
-};
-
-// The content area reports nothing of its own; the type marks the editor as its delegate.
-class XQPhotoEditorContentControllerDelegate {
-public:
-    virtual ~XQPhotoEditorContentControllerDelegate() = default;
-};
 
 // The photo editor screen: one to six picked pictures, each shown in a square and cropped to what
 // shows, with a photo effect, up to six positioned tags and any number of stickers. It is made of
@@ -61,8 +39,8 @@ class XQPhotoEditorViewController : public XQViewController,
                                     public XQPhotoEditorStickerAddViewDelegate,
                                     public XQPhotoEditorStickerControllerDelegate {
 public:
-    static constexpr size_t kMaximumPictures = 6;
-    static constexpr size_t kMaximumTags = 6;
+    static constexpr size_t kMaximumPictures = XQPhotoEditorBaseController::kMaximumPictures;
+    static constexpr size_t kMaximumTags = XQPhotoEditorBaseController::kMaximumTags;
 
     // Library assets (the usual entry); assets without a representation are skipped. May run off
     // the main thread: it reads the pictures and touches no view.
@@ -79,18 +57,22 @@ public:
     static void setPreviewMaker(PreviewMaker maker);
 
     // --- Lists ------------------------------------------------------------------------------------
-    std::vector<XQAsset>& imageArray() { return imageArray_; }
-    std::vector<std::shared_ptr<XQTagImageModel>>& tagImageArray() { return tagImageArray_; }
-    int64_t currentIndex() const { return currentIndex_; }
-    void setCurrentIndex(int64_t index) { currentIndex_ = index; }
-    const XQAsset* currentAsset() const;
-    std::shared_ptr<XQTagImageModel> currentTagImageModel() const;
-    std::shared_ptr<XQZoomImageView> currentZoomImageView();
-    int32_t nextTagId() { return tagIdGen_++; }
+    std::vector<XQAsset>& imageArray() override { return imageArray_; }
+    std::vector<std::shared_ptr<XQTagImageModel>>& tagImageArray() override { return tagImageArray_; }
+    int64_t currentIndex() const override { return currentIndex_; }
+    void setCurrentIndex(int64_t index) override { currentIndex_ = index; }
+    const XQAsset* currentAsset() const override;
+    std::shared_ptr<XQTagImageModel> currentTagImageModel() const override;
+    std::shared_ptr<XQZoomImageView> currentZoomImageView() override;
+    int32_t nextTagId() override { return tagIdGen_++; }
     int32_t tagIdGen() const { return tagIdGen_; }
     bool isTagActive() const { return isTagActive_; }
     bool isInnerPresent() const { return isInnerPresent_; }
-    void setIsInnerPresent(bool present) { isInnerPresent_ = present; }
+    void setIsInnerPresent(bool present) override { isInnerPresent_ = present; }
+    std::shared_ptr<kit::ViewController> editorScreen() override { return self(); }
+    std::shared_ptr<XQZoomImageViewDelegate> zoomImageViewDelegate() override { return self(); }
+    std::shared_ptr<XQTagLabelDelegate> tagLabelDelegate() override { return self(); }
+    std::shared_ptr<XQPhotoEditorStickerControllerDelegate> stickerControllerDelegate() override { return self(); }
 
     // --- Parts (made on first use) ------------------------------------------------------------
     std::shared_ptr<XQPhotoEditorTopController> topContainerController();
@@ -98,14 +80,14 @@ public:
     std::shared_ptr<XQPhotoEditorBottomController> bottomController();
     std::shared_ptr<kit::View> topContainerView();
     // The picker whose stack holds the editor, if any.
-    std::shared_ptr<ZPKImagePickerController> picker() const;
+    std::shared_ptr<ZPKImagePickerController> picker() const override;
 
     // --- Top bar ----------------------------------------------------------------------------------
     void updateSelectedImageView(int64_t index) override;
     void updateEffectScrollView() override;
-    void removePhotosFromContentView();
-    void exchangeAllImageAtIndex(int64_t first, int64_t second);
-    void removeAllImageAtIndex(int64_t index);
+    void removePhotosFromContentView() override;
+    void exchangeAllImageAtIndex(int64_t first, int64_t second) override;
+    void removeAllImageAtIndex(int64_t index) override;
     void refreshAllTag();
     void addAssetsArray(const std::vector<kit::AssetPtr>& assets);
     void addAssets(std::vector<XQAsset> assets);
@@ -128,10 +110,10 @@ public:
 
     // --- Tools ----------------------------------------------------------------------------------
     void tagButtonTaped(bool active) override;
-    void allStickersEnabled(bool enabled);
+    void allStickersEnabled(bool enabled) override;
 
     // --- Stickers -------------------------------------------------------------------------------
-    std::shared_ptr<XQPhotoEditorStickerAddView> currentStickerView() const { return currentStickerView_; }
+    std::shared_ptr<XQPhotoEditorStickerAddView> currentStickerView() const override { return currentStickerView_; }
     void setCurrentStickerView(std::shared_ptr<XQPhotoEditorStickerAddView> sticker);
     const std::vector<std::shared_ptr<XQPhotoEditorStickerAddView>>& addedStickerArray() const
     {

@@ -8,6 +8,7 @@
 #include "core/KQUtilLayout.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -137,12 +138,8 @@ void XQFavAndShareContainerView::buildOutside()
     favOutsideView_->layer().setCornerRadius(17);
     favOutsideView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth);
     favOutsideView_->setEnlargeEdge(kFavBarTouchMargin);
-    favOutsideView_->addTarget(
-        [weak] {
-            if (auto bar = std::static_pointer_cast<XQFavAndShareContainerView>(weak.lock()))
-                bar->outsideFavTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    favOutsideView_->addTarget(kit::weakAction(weak, &XQFavAndShareContainerView::outsideFavTaped),
+                               kit::ControlEvents::touchUpInside);
     favOutsideButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     favOutsideButton_->setImage(kit::Image::named("231_fav_un_out"), kit::ControlState::normal);
     favOutsideButton_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);

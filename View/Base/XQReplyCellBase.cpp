@@ -6,7 +6,7 @@
 #include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersAddRestrictionFacade.h"
 #include "core/KQMemberId.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Util/VexorConstants.h"
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"

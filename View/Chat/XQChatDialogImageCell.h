@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 
 // A picture message of another member: the avatar on the left and the picture in a box whose
 // longer side is 140 (small pictures scaled up too; a side of 0 gives 140 × 140). Also the

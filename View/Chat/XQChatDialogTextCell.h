@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 #include "kit/base/NotificationCenter.h"
 
 namespace kit {

@@ -6,6 +6,7 @@
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -94,12 +95,8 @@ void XQHotForumAndClockInCell::setup()
     arrowButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     arrowButton_->setImage(kit::Image::named("superStarCountArrow"), kit::ControlState::normal);
     arrowButton_->setImageEdgeInsets({0, 0, 0, -92});
-    arrowButton_->addTarget(
-        [weak] {
-            if (auto cell = std::static_pointer_cast<XQHotForumAndClockInCell>(weak.lock()))
-                cell->arrowTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    arrowButton_->addTarget(kit::weakAction(weak, &XQHotForumAndClockInCell::arrowTaped),
+                            kit::ControlEvents::touchUpInside);
     content->addSubview(arrowButton_);
 
     auto countButton = [] {

@@ -1,6 +1,7 @@
 #include "View/Discover/XQSearchEmptyView.h"
 
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -42,12 +43,7 @@ void XQSearchEmptyView::setup()
     button_->layer().setCornerRadius(4);
     button_->setClipsToBounds(true);
     std::weak_ptr<kit::View> weak = self;
-    button_->addTarget(
-        [weak] {
-            if (auto view = std::static_pointer_cast<XQSearchEmptyView>(weak.lock()))
-                view->enterCreateTopic();
-        },
-        kit::ControlEvents::touchUpInside);
+    button_->addTarget(kit::weakAction(weak, &XQSearchEmptyView::enterCreateTopic), kit::ControlEvents::touchUpInside);
     addSubview(button_);
     kit::makeConstraints(button_, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(self);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ScrollView.h"
 

@@ -1,9 +1,10 @@
 #include "View/Forum/XQFourmTitleExpandView.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Screen.h"
 
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
@@ -129,12 +130,8 @@ void XQFourmTitleExpandView::setUPConstraints()
     closeButton_->setTitle(" 收起", kit::ControlState::normal);
     closeButton_->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton_->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);
-    closeButton_->addTarget(
-        [weak] {
-            if (auto header = std::static_pointer_cast<XQFourmTitleExpandView>(weak.lock()))
-                header->closeHeader();
-        },
-        kit::ControlEvents::touchUpInside);
+    closeButton_->addTarget(kit::weakAction(weak, &XQFourmTitleExpandView::closeHeader),
+                            kit::ControlEvents::touchUpInside);
     line_->setBackgroundColor(XQTheme::line);
 
     auto backdrop = kit::View::create();

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "api/posts/ATPostsModel.h"
 #include "kit/ui/AttributedLabel.h"

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "Util/VexorConstants.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
+#include "View/Base/XQTrendShareService.h"
 #include "api/posts/ATPostsDelFavFacade.h"
 #include "api/posts/ATPostsFavFacade.h"
 #include "core/KQUtilImages.h"

@@ -7,7 +7,7 @@
 
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Base/XQUserAvatorView.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "api/posts/ATPostsModel.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/AttributedLabel.h"

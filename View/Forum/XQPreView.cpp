@@ -1,6 +1,7 @@
 #include "View/Forum/XQPreView.h"
 
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -59,12 +60,7 @@ void XQPreView::view(int64_t labelColor)
             button->setTitle("去绑定", kit::ControlState::normal);
             button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
             button->setUserInteractionEnabled(true);
-            button->addTarget(
-                [weak] {
-                    if (auto view = std::static_pointer_cast<XQPreView>(weak.lock()))
-                        view->bindMobile();
-                },
-                kit::ControlEvents::touchUpInside);
+            button->addTarget(kit::weakAction(weak, &XQPreView::bindMobile), kit::ControlEvents::touchUpInside);
             if (labelColor == 1) {
                 button->setEnlargeEdgeWithTop(10, 20, 10, 20);
                 button->titleLabel()->setFont(kit::Font::boldSystemFont(16));

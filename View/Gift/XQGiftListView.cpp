@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/base/WeakAction.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Log.h"
 #include "kit/base/Timer.h"
@@ -228,12 +229,8 @@ void XQGiftListView::setupViews()
     rechargeButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     rechargeButton_->titleLabel()->setFont(XQTheme::fontRegular(15));
     std::weak_ptr<kit::View> weak = weak_from_this();
-    rechargeButton_->addTarget(
-        [weak] {
-            if (auto panel = std::static_pointer_cast<XQGiftListView>(weak.lock()))
-                panel->rechargeTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    rechargeButton_->addTarget(kit::weakAction(weak, &XQGiftListView::rechargeTaped),
+                               kit::ControlEvents::touchUpInside);
     bottomView_->addSubview(rechargeButton_);
     kit::makeConstraints(rechargeButton_, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{50, 50});

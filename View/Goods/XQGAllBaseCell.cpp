@@ -4,7 +4,7 @@
 #include <map>
 
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
 #include "kit/ui/ConstraintMaker.h"

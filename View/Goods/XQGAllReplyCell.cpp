@@ -4,6 +4,7 @@
 #include "View/Goods/XQStarBarView.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -40,12 +41,8 @@ const std::shared_ptr<XQEnlargeEdgeButton>& XQGAllReplyCell::commentNumButton()
         commentNumButton_->setImage(kit::Image::named("20_icon_reply"), kit::ControlState::normal);
         commentNumButton_->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        commentNumButton_->addTarget(
-            [weak] {
-                if (auto cell = std::static_pointer_cast<XQGAllReplyCell>(weak.lock()))
-                    cell->buttonTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        commentNumButton_->addTarget(kit::weakAction(weak, &XQGAllReplyCell::buttonTaped),
+                                     kit::ControlEvents::touchUpInside);
     }
     return commentNumButton_;
 }

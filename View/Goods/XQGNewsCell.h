@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "View/Goods/XQGAllBaseCell.h"
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 #include "api/news/ATNewsModel.h"
 
 // A news article linked to a goods item, as a row of the everything feed: its cover, its title in

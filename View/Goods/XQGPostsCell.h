@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "View/Goods/XQGAllBaseCell.h"
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 #include "api/posts/ATPostsModel.h"
 
 // A topic post linked to a goods item, as a 65 pt row of the everything feed: the author's avatar,

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "View/Goods/XQGAllBaseCell.h"
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 #include "api/trend/ATTrendModel.h"
 
 // A trend linked to a goods item, as a row of the everything feed: avatar, name and one line of

@@ -5,6 +5,7 @@
 #include "View/Goods/XQStarBarView.h"
 #include "core/KQUserManager.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -76,12 +77,7 @@ std::shared_ptr<kit::Button> XQGoodsReplyCell::delButton()
         delButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
         delButton_->titleLabel()->setFont(XQTheme::fontRegular(12));
         std::weak_ptr<kit::View> weak = weak_from_this();
-        delButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQGoodsReplyCell>(weak.lock()))
-                    self->delScore();
-            },
-            kit::ControlEvents::touchUpInside);
+        delButton_->addTarget(kit::weakAction(weak, &XQGoodsReplyCell::delScore), kit::ControlEvents::touchUpInside);
     }
     return delButton_;
 }
@@ -93,12 +89,8 @@ std::shared_ptr<XQEnlargeEdgeButton> XQGoodsReplyCell::commentNumButton()
         commentNumButton_->setImage(kit::Image::named("20_icon_reply"), kit::ControlState::normal);
         commentNumButton_->setEnlargeEdge(20);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        commentNumButton_->addTarget(
-            [weak] {
-                if (auto self = std::static_pointer_cast<XQGoodsReplyCell>(weak.lock()))
-                    self->buttonTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        commentNumButton_->addTarget(kit::weakAction(weak, &XQGoodsReplyCell::buttonTaped),
+                                     kit::ControlEvents::touchUpInside);
     }
     return commentNumButton_;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Util/IM/XQChatMessageModel.h"
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 #include "ui/XQTableViewCell.h"
 
 namespace kit {

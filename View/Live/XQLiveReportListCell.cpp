@@ -4,6 +4,7 @@
 
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
@@ -70,12 +71,8 @@ void XQLiveReportListCell::setupConstraints()
     presentButton_->layer().setCornerRadius(3);
     presentButton_->setClipsToBounds(true);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    presentButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQLiveReportListCell>(weak.lock()))
-                self->presentTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    presentButton_->addTarget(kit::weakAction(weak, &XQLiveReportListCell::presentTaped),
+                              kit::ControlEvents::touchUpInside);
 
     topLine_ = lineView(XQTheme::line);
     middleLine_ = lineView(XQTheme::line);

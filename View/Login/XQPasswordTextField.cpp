@@ -1,5 +1,6 @@
 #include "View/Login/XQPasswordTextField.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/base/Json.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
@@ -46,12 +47,8 @@ const std::shared_ptr<kit::Button>& XQPasswordTextField::seeButton()
         seeButton_->setImage(kit::Image::named("login_see_highlight"), kit::ControlState::selected);
         seeButton_->setTag(kSeeButtonTag);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        seeButton_->addTarget(
-            [weak] {
-                if (auto self = std::dynamic_pointer_cast<XQPasswordTextField>(weak.lock()))
-                    self->seeButtonTaped();
-            },
-            kit::ControlEvents::touchUpInside);
+        seeButton_->addTarget(kit::weakAction(weak, &XQPasswordTextField::seeButtonTaped),
+                              kit::ControlEvents::touchUpInside);
     }
     return seeButton_;
 }

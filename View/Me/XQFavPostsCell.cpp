@@ -1,6 +1,6 @@
 #include "View/Me/XQFavPostsCell.h"
 
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"

@@ -7,6 +7,7 @@
 #include "core/KQMemberId.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -115,12 +116,8 @@ void XQMyInfoCollectionViewCell::setupViews()
     messageButton_->titleLabel()->setFont(kit::Font::systemFont(12));
     messageButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     messageButton_->setHidden(true);
-    messageButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->messageButtonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    messageButton_->addTarget(kit::weakAction(weak, &XQMyInfoCollectionViewCell::messageButtonTaped),
+                              kit::ControlEvents::touchUpInside);
     addSubview(messageButton_);
 
     bannedButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -130,12 +127,8 @@ void XQMyInfoCollectionViewCell::setupViews()
     bannedButton_->layer().setBorderWidth(1);
     bannedButton_->layer().setBorderColor(XQTheme::red);
     bannedButton_->layer().setCornerRadius(4);
-    bannedButton_->addTarget(
-        [weak] {
-            if (auto self = weak.lock())
-                self->bannedButtonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    bannedButton_->addTarget(kit::weakAction(weak, &XQMyInfoCollectionViewCell::bannedButtonTaped),
+                             kit::ControlEvents::touchUpInside);
 
     auto line = kit::View::create({0, kHeight - 0.5, w, 0.5});
     line->setBackgroundColor(XQTheme::line);

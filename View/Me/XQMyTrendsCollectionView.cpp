@@ -1,7 +1,7 @@
 #include "View/Me/XQMyTrendsCollectionView.h"
 
 #include "Util/VexorConstants.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "kit/ui/ImageView.h"

@@ -1,9 +1,10 @@
 #include "View/MessageCenter/XQMessageQuickReplyCell.h"
 
 #include "View/MessageCenter/XQMessageText.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -66,12 +67,8 @@ void XQMessageQuickReplyCell::setupConstraints()
     replyButton_->layer().setBorderWidth(0.5);
     replyButton_->layer().setBorderColor(XQTheme::lightGrayText);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    replyButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQMessageQuickReplyCell>(weak.lock()))
-                self->replyTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    replyButton_->addTarget(kit::weakAction(weak, &XQMessageQuickReplyCell::replyTaped),
+                            kit::ControlEvents::touchUpInside);
     rightImgView_ = kit::ImageView::create();
     rightImgView_->setContentMode(kit::ContentMode::scaleAspectFill);
     rightImgView_->setClipsToBounds(true);

@@ -1,7 +1,7 @@
 #include "View/MessageCenter/XQMessageReplyCell.h"
 
 #include "View/MessageCenter/XQMessageText.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"

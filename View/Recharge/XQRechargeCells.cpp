@@ -1,5 +1,6 @@
 #include "View/Recharge/XQRechargeCells.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
@@ -50,12 +51,7 @@ void XQRechargeCell::setupUI()
     rechargeButton_->layer().setCornerRadius(3.5);
     rechargeButton_->setClipsToBounds(true);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    rechargeButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQRechargeCell>(weak.lock()))
-                self->buttonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    rechargeButton_->addTarget(kit::weakAction(weak, &XQRechargeCell::buttonTaped), kit::ControlEvents::touchUpInside);
     content->addSubview(rechargeButton_);
     kit::makeConstraints(rechargeButton_, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{90, 38});

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "kit/ui/View.h"
 
 namespace kit {

@@ -2,7 +2,7 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Discover/XQEntryButton.h"
+#include "View/Base/XQEntryButton.h"
 #include "api/trend/ATEntryModel.h"
 #include "core/KQUtilLayout.h"
 #include "core/XQAnalytics.h"

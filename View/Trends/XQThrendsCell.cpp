@@ -5,8 +5,8 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Trends/XQMentionText.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQMentionText.h"
+#include "View/Base/XQTrendShareService.h"
 #include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "api/users/ATUsersAddFeedbackFacade.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/trend/ATTrendCoterieModel.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQVoteView.h"

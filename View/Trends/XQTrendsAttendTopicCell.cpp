@@ -9,7 +9,7 @@
 
 #include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "core/KQUserManager.h"
 #include "core/ImageViewUrl.h"
 #include "core/KQUtilImages.h"

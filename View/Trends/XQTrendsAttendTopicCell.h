@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "View/Base/XQUserAvatorView.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Base/XQFavAndShareContainerView.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "api/trend/ATTrendCoterieModel.h"
 #include "kit/ui/AttributedLabel.h"
 #include "ui/XQTableViewCell.h"

@@ -7,6 +7,7 @@
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -67,12 +68,7 @@ void XQTrendsHotListCell::setupConstraints()
     favButton_->setImage(kit::Image::named("news_fav"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::named("news_faved"), kit::ControlState::selected);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    favButton_->addTarget(
-        [weak] {
-            if (auto cell = std::static_pointer_cast<XQTrendsHotListCell>(weak.lock()))
-                cell->favTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(kit::weakAction(weak, &XQTrendsHotListCell::favTaped), kit::ControlEvents::touchUpInside);
     replyImageView_ = kit::ImageView::createWithImage(kit::Image::named("news_reply"));
     replyNumLabel_ = hotListLabel(XQTheme::lightGrayText);
     rightLine_ = kit::View::create();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "View/Trends/XQSingleImageView.h"
+#include "View/Base/XQSingleImageView.h"
 #include "api/trend/ATTrendModel.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/ui/ScrollView.h"

@@ -10,6 +10,7 @@
 #include "core/KQUtilImages.h"
 #include "core/KQUtilLayout.h"
 #include "core/XQCommonService.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -132,12 +133,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQTrendsSingleView::favButton()
     favButton_->setImage(kit::Image::named("20_icon_faved"), kit::ControlState::selected);
     favButton_->setEnlargeEdge(20);
     std::weak_ptr<View> weak = weak_from_this();
-    favButton_->addTarget(
-        [weak] {
-            if (auto card = std::static_pointer_cast<XQTrendsSingleView>(weak.lock()))
-                card->favTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(kit::weakAction(weak, &XQTrendsSingleView::favTaped), kit::ControlEvents::touchUpInside);
     return favButton_;
 }
 

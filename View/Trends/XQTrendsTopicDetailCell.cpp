@@ -4,7 +4,7 @@
 
 #include "Model/Routes/BrowserRoutes.h"
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "core/KQMemberId.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"

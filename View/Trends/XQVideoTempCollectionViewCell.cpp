@@ -1,5 +1,6 @@
 #include "View/Trends/XQVideoTempCollectionViewCell.h"
 
+#include "kit/base/WeakAction.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ViewAnimation.h"
 #include "ui/XQEnlargeEdgeButton.h"
@@ -17,12 +18,8 @@ void XQVideoTempCollectionViewCell::setup()
     closeButton_->setEnlargeEdge(kButtonEnlarge);
     closeButton_->setHidden(true);
     std::weak_ptr<kit::View> weak = weak_from_this();
-    closeButton_->addTarget(
-        [weak] {
-            if (auto self = std::static_pointer_cast<XQVideoTempCollectionViewCell>(weak.lock()))
-                self->deleteTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    closeButton_->addTarget(kit::weakAction(weak, &XQVideoTempCollectionViewCell::deleteTaped),
+                            kit::ControlEvents::touchUpInside);
     contentView()->addSubview(closeButton_);
     modeToken_ = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationVideoEditModeChanged, [weak](const kit::Notification&) {

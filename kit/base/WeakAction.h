@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace kit {
@@ -13,12 +14,25 @@ namespace kit {
 //                       kit::ControlEvents::touchUpInside);
 //
 // The method's arguments, if any, are those the caller passes to the handler.
+//
+// An owner held as one of its bases (the `weak_from_this()` of a view or screen class) is taken as
+// the method's class: the method is called only while the owner lives and is of that class.
 template <class Owner, class Class, class Result, class... Args>
+    requires std::is_base_of_v<Class, Owner>
 auto weakAction(std::weak_ptr<Owner> owner, Result (Class::*method)(Args...))
 {
-    static_assert(std::is_base_of_v<Class, Owner>, "the method belongs to the owner");
     return [owner = std::move(owner), method](Args... args) {
         if (auto self = owner.lock())
+            ((*self).*method)(std::forward<Args>(args)...);
+    };
+}
+
+template <class Owner, class Class, class Result, class... Args>
+    requires(std::is_base_of_v<Owner, Class> && !std::is_base_of_v<Class, Owner>)
+auto weakAction(std::weak_ptr<Owner> owner, Result (Class::*method)(Args...))
+{
+    return [owner = std::move(owner), method](Args... args) {
+        if (auto self = std::dynamic_pointer_cast<Class>(owner.lock()))
             ((*self).*method)(std::forward<Args>(args)...);
     };
 }

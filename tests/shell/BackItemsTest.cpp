@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/HostedAppTest.h"
 
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
@@ -27,14 +27,14 @@
 
 namespace {
 
-class BackItemsTest : public account_test::AccountTest {
+class BackItemsTest : public kiv_test::HostedAppTest {
 protected:
     const char* homeTag() const override { return "back-items"; }
 
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        AccountTest::TearDown();
+        HostedAppTest::TearDown();
     }
 };
 

@@ -101,15 +101,6 @@ protected:
         return page;
     }
 
-    // A tap where the member taps: through the window's hit testing at the view's centre.
-    bool tapView(const std::shared_ptr<kit::View>& view)
-    {
-        if (view && view->window())
-            view->window()->layoutIfNeeded();
-        bool tapped = view && kit::testing::tap(view);
-        runUntilIdle();
-        return tapped;
-    }
 
     // The visible cell of a row, scrolled into view first.
     template <class Cell> std::shared_ptr<Cell> cellAt(kit::TableView& table, int64_t section, int64_t row = 0)

@@ -31,6 +31,8 @@
 namespace clockin_test {
 namespace {
 
+using kiv_test::tapView;
+
 class ClockInMainPageTest : public ClockInTest {
 protected:
     // The publish screen the check-in presented over the page, if any.

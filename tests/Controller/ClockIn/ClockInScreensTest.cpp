@@ -37,6 +37,8 @@
 namespace clockin_test {
 namespace {
 
+using kiv_test::tapView;
+
 class ClockInScreensTest : public ClockInTest {
 protected:
     void TearDown() override

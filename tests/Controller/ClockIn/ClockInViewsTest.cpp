@@ -12,7 +12,7 @@
 #include "View/ClockIn/XQClockInMainPageHeaderView.h"
 #include "View/ClockIn/XQClockInUserRankCell.h"
 #include "View/ClockIn/XQMarqueeCell.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "Util/VexorConstants.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/graphics/Image.h"
@@ -25,6 +25,8 @@
 
 namespace clockin_test {
 namespace {
+
+using kiv_test::tapView;
 
 class ClockInViewsTest : public ClockInTest {
 protected:

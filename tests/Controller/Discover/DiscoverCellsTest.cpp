@@ -6,7 +6,7 @@
 #include "Util/XQMarginManager.h"
 #include "core/XQTheme.h"
 #include "View/Discover/XQDiscoverCells.h"
-#include "View/Discover/XQEntryButton.h"
+#include "View/Base/XQEntryButton.h"
 #include "View/Discover/XQHotForumAndClockInCell.h"
 #include "View/Trends/XQMuchEnterCell.h"
 #include "api/trend/ATEntryModel.h"

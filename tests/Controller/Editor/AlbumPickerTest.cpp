@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 
 #include "Controller/Identify/XQIdentifyPhotoEditViewController.h"
 #include "Tools/Pictures/XQPhotoEditorViewController.h"
@@ -56,13 +56,13 @@ public:
     std::vector<std::vector<ZPKPickedInfo>> results;
 };
 
-class AlbumPickerTest : public account_test::AccountTest {
+class AlbumPickerTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "picker"; }
 
     void SetUp() override
     {
-        AccountTest::SetUp();
+        EditorTest::SetUp();
         ZPKConsole::resetForTesting();
         kit::AssetsLibrary::setSeedsSampleLibrary(false);
         kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
@@ -74,12 +74,12 @@ protected:
         if (kit::Device::current().orientation() != kit::Device::Orientation::portrait)
             kit::Device::current().setOrientation(kit::Device::Orientation::portrait);
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AccountTest::TearDown();
+        EditorTest::TearDown();
     }
     void releaseScreens() override
     {
         picker_.reset();
-        AccountTest::releaseScreens();
+        EditorTest::releaseScreens();
     }
 
     // A picture of w x h pixels in an album folder, dated `date`, with an EXIF orientation.

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 
 #include "View/Editor/XQPhotoEditorStickerAddView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "View/Editor/XQZoomImageView.h"
 #include "core/XQTagImageModel.h"
 #include "kit/graphics/Canvas.h"
@@ -64,13 +64,13 @@ public:
     std::vector<int64_t> selected, removed;
 };
 
-class EditorViewsTest : public account_test::AccountTest {
+class EditorViewsTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "editorviews"; }
     void TearDown() override
     {
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AccountTest::TearDown();
+        EditorTest::TearDown();
     }
 
     std::shared_ptr<XQZoomImageView> zoomView(double side, std::shared_ptr<ZoomReports> reports)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 
 #include "Tools/Pictures/XQImagesViewerController.h"
 #include "Tools/Pictures/ZPKImagePickerController.h"
@@ -45,7 +45,7 @@ public:
     std::vector<int64_t> removed;
 };
 
-class ImagesViewerTest : public account_test::AccountTest {
+class ImagesViewerTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "viewer"; }
 

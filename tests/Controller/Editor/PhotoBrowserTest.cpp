@@ -13,14 +13,14 @@
 #include "kit/base/Dispatch.h"
 
 #include "kit/media/AssetsLibrary.h"
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 
 #include "Tools/Browser/VQBPhotoBrowser.h"
 #include "Tools/Browser/VQBZoomingScrollView.h"
 #include "Model/Browser/VQBPhoto.h"
 #include "View/Browser/VQBCaptionView.h"
 #include "View/Browser/VQBTapDetectingView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilText.h"
 #include "core/KQUtilToast.h"
@@ -108,7 +108,7 @@ private:
     bool released_ = false;
 };
 
-class PhotoBrowserTest : public account_test::AccountTest {
+class PhotoBrowserTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "browser"; }
 
@@ -116,12 +116,12 @@ protected:
     {
         VQBPhoto::setSessionForTesting(nullptr);
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AccountTest::TearDown();
+        EditorTest::TearDown();
     }
     void releaseScreens() override
     {
         browser_.reset();
-        AccountTest::releaseScreens();
+        EditorTest::releaseScreens();
     }
 
     // A file served by the sandbox at /storage/<name>.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 #include "kit/ui/BlurView.h"
 #include "tests/support/NavigationHost.h"
 
@@ -100,18 +100,18 @@ std::shared_ptr<XQIdentifyViewController> verdictForm()
     return XQIdentifyViewController::initWithIdentifyId(1, 0);
 }
 
-class PhotoEditorTest : public account_test::AccountTest {
+class PhotoEditorTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "photoeditor"; }
     void TearDown() override
     {
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AccountTest::TearDown();
+        EditorTest::TearDown();
     }
     void releaseScreens() override
     {
         picker_.reset();
-        AccountTest::releaseScreens();
+        EditorTest::releaseScreens();
     }
 
     // The editor pushed on a picker presented over the host, as the album grid does.

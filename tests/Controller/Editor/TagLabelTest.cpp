@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 
-#include "View/Editor/XQAnimateDotView.h"
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQAnimateDotView.h"
+#include "View/Base/XQTagLabel.h"
 #include "core/XQTagImageModel.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Animation.h"
@@ -24,7 +24,7 @@ public:
     int moves = 0, taps = 0, deletions = 0;
 };
 
-class TagLabelTest : public account_test::AccountTest {
+class TagLabelTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "taglabel"; }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/Controller/Editor/EditorFixture.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Tools/Pictures/XQPhotoEditorStickerController.h"
@@ -49,20 +49,20 @@ public:
     std::vector<bool> news;
 };
 
-class TagSearchAndStickersTest : public account_test::AccountTest {
+class TagSearchAndStickersTest : public editor_test::EditorTest {
 protected:
     const char* homeTag() const override { return "tagsearch"; }
     void TearDown() override
     {
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AccountTest::TearDown();
+        EditorTest::TearDown();
     }
 
     void releaseScreens() override
     {
         search_.reset();
         stickers_.reset();
-        AccountTest::releaseScreens();
+        EditorTest::releaseScreens();
     }
 
     void presentSearch()

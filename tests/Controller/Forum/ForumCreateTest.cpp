@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -46,7 +46,7 @@
 
 namespace {
 
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
 ATRestraintMsgModel condition(const std::string& msg, int32_t isAllow, int32_t type)
 {
@@ -87,11 +87,11 @@ struct BindOwner final : XQPreViewDelegate {
     void bindMobile() override { ++taps; }
 };
 
-class ForumCreateTest : public TrendsTest {
+class ForumCreateTest : public ForumTest {
 protected:
     void SetUp() override
     {
-        TrendsTest::SetUp();
+        ForumTest::SetUp();
         // The number binding opens the login feature's form.
         LoginFeature::registerFeature();
         ScreenRouter::shared().registerScreen(
@@ -108,14 +108,14 @@ protected:
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        TrendsTest::TearDown();
+        ForumTest::TearDown();
     }
 
     void releaseScreens() override
     {
         publish_.reset();
         host_.reset();
-        TrendsTest::releaseScreens();
+        ForumTest::releaseScreens();
     }
 
     std::shared_ptr<kit::AlertController> visibleAlert()

@@ -9,13 +9,13 @@
 
 #include "tests/Controller/Forum/TopicShareFixture.h"
 #include "tests/support/ScreenDriver.h"
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQFourmTitleExpandView.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilImages.h"
 #include "core/XQDefaultModel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -41,25 +41,25 @@ std::map<std::string, std::string> paramsOf(const kit::Json& json)
 }
 
 using kiv_test::Event;
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
 struct OpenedTopic {
     std::string className;
     kit::Json parameters;
 };
 
-class ForumListTest : public TrendsTest {
+class ForumListTest : public ForumTest {
 protected:
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        TrendsTest::TearDown();
+        ForumTest::TearDown();
     }
 
     void releaseScreens() override
     {
         home_.reset();
-        TrendsTest::releaseScreens();
+        ForumTest::releaseScreens();
     }
 
     // The home's topics page, made by its route.

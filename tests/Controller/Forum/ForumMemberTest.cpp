@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -38,13 +38,13 @@ std::map<std::string, std::string> memberParamsOf(const kit::Json& json)
     return out;
 }
 
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
-class ForumMemberTest : public TrendsTest {
+class ForumMemberTest : public ForumTest {
 protected:
     void SetUp() override
     {
-        TrendsTest::SetUp();
+        ForumTest::SetUp();
         ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [this](const kit::Json& parameters) {
             topicPages_.push_back(parameters);
             return std::shared_ptr<kit::ViewController>(kit::create<NamedScreen>("XQPostsWarpViewController"));
@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        TrendsTest::TearDown();
+        ForumTest::TearDown();
     }
 
     std::shared_ptr<kit::AlertController> visibleAlert()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Controller/Discover/XQSearchContainerController.h"
@@ -40,9 +40,9 @@ std::map<std::string, std::string> searchParamsOf(const kit::Json& json)
     return out;
 }
 
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
-class ForumSearchTest : public TrendsTest {
+class ForumSearchTest : public ForumTest {
 protected:
     // The common search's results under a topic search page (made by their route).
     static std::shared_ptr<XQSearchContainerController> resultsOf(const std::shared_ptr<XQSearchTopicViewController>& page)
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        TrendsTest::TearDown();
+        ForumTest::TearDown();
     }
 
     void releaseScreens() override
@@ -61,7 +61,7 @@ protected:
         display_.reset();
         results_.reset();
         host_.reset();
-        TrendsTest::releaseScreens();
+        ForumTest::releaseScreens();
     }
 
     // A screen with a search bar whose display controller shows the result list.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Util/VexorConstants.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
 const std::string kCover = "http://127.0.0.1:9/forum-cover.jpg";
 const std::string kAvatar = "http://127.0.0.1:9/forum-avatar.jpg";
@@ -69,12 +69,12 @@ struct ForumTapOwner final : XQForumListHeaderViewDelegate, XQHotTopicCellDelega
     void tabIndexDidChange(int64_t index) override { tabs.push_back(index); }
 };
 
-class ForumViewsTest : public TrendsTest {
+class ForumViewsTest : public ForumTest {
 protected:
     void releaseScreens() override
     {
         host_.reset();
-        TrendsTest::releaseScreens();
+        ForumTest::releaseScreens();
     }
 
     // Shows a view in a window of its own, at the given frame.

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "tests/Controller/Forum/TopicShareFixture.h"
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 
 #include "Controller/Forum/XQForumHeaderViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilImages.h"
 #include "core/Vantle.h"

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/NavigationHost.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "tests/support/ShownRows.h"
 
 #include "Tools/Browser/VQBPhotoBrowser.h"
+#include "Tools/Share/XQShareViewController.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/MessageCenter/XQFansListViewController.h"
 #include "View/Base/XQFansListCell.h"
@@ -25,7 +26,7 @@
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"
 #include "View/Publish/XQAtTableViewCell.h"
-#include "View/Trends/XQSingleImageView.h"
+#include "View/Base/XQSingleImageView.h"
 #include "core/AppDelegate.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
@@ -44,7 +45,7 @@
 
 namespace {
 
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
 // The sample post with 230 replies and 13 likers, written by member 10002.
 constexpr int64_t kLongPost = 4301;
@@ -62,12 +63,12 @@ int64_t rowsIn(XQPostsDetailViewController& page, int64_t section)
     return page.numberOfRowsInSection(*page.tableView(), section);
 }
 
-class PostDetailTest : public TrendsTest {
+class PostDetailTest : public ForumTest {
 protected:
     void TearDown() override
     {
         XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
-        TrendsTest::TearDown();
+        ForumTest::TearDown();
     }
 
     // Opens a post by id for `viewer` (logged in) and waits for its first page.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Publish/PublishFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "core/ImageViewUrl.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "tests/support/ScreenDriver.h"
@@ -22,7 +22,7 @@
 #include "Controller/Publish/XQPublishPostsViewController.h"
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Forum/XQPostsListCell.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "Util/VexorConstants.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
@@ -51,7 +51,7 @@
 
 namespace {
 
-using publish_test::PublishTest;
+using forum_test::ForumUploadTest;
 
 constexpr int32_t kBigTopic = 4010;
 constexpr int32_t kEmptyTopic = 4011;
@@ -93,20 +93,20 @@ ATPostsReplyModel replyOf(const std::string& author, const std::string& text, st
     return reply;
 }
 
-class PostsListTest : public PublishTest {
+class PostsListTest : public ForumUploadTest {
 protected:
     void TearDown() override
     {
         kit::Screen::configureMain(kit::Screen::Preset::standard);
         ScreenRouter::shared().resetForTesting();
-        PublishTest::TearDown();
+        ForumUploadTest::TearDown();
     }
 
     void releaseScreens() override
     {
         lists_.clear();
         flow_.reset();
-        PublishTest::releaseScreens();
+        ForumUploadTest::releaseScreens();
     }
 
     static ATPostsModel post(int32_t postsId, int pictures, int goods = 0, int replies = 0)

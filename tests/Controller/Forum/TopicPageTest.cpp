@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -36,7 +36,7 @@
 namespace {
 
 using kiv_test::Event;
-using trends_test::TrendsTest;
+using forum_test::ForumTest;
 
 constexpr int32_t kActivityTopic = 4001; // the sandbox's activity topic
 constexpr int32_t kPlainTopic = 4002;
@@ -56,12 +56,12 @@ ATForumModel topicRecord(int32_t forumId, int32_t isActivity, const std::string&
     return topic;
 }
 
-class TopicPageTest : public TrendsTest {
+class TopicPageTest : public ForumTest {
 protected:
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        TrendsTest::TearDown();
+        ForumTest::TearDown();
     }
 
     std::shared_ptr<XQPostsWarpViewController> open(std::shared_ptr<XQPostsWarpViewController> page)

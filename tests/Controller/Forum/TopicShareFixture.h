@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/Controller/Forum/ForumFixture.h"
 
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
@@ -18,7 +18,7 @@
 
 namespace topic_share_test {
 
-class TopicShareTest : public trends_test::TrendsTest {
+class TopicShareTest : public forum_test::ForumTest {
 protected:
     // The share bar's buttons left to right: WeChat friends, Moments, Weibo, QQ.
     using ShareBar = std::array<std::shared_ptr<kit::Button>, 4>;

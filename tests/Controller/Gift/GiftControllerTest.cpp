@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Live/LiveFixture.h"
+#include "tests/support/LiveRoomFixture.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
 #include "Controller/Live/XQInteractionPoolController.h"
@@ -31,13 +31,13 @@
 
 namespace {
 
-using live_test::LiveTest;
+using kiv_test::LiveRoomTest;
 
 constexpr int64_t kRoom = 9001; // its host 10006 answers member 10002 at the start
 constexpr int32_t kHost = 10006;
 constexpr const char* kConversation = "conv9001";
 
-class GiftControllerTest : public LiveTest {
+class GiftControllerTest : public LiveRoomTest {
 protected:
     const char* homeTag() const override { return "gift"; }
     void releaseScreens() override
@@ -45,7 +45,7 @@ protected:
         gifts_.reset();
         room_.reset();
         senders_.clear();
-        LiveTest::releaseScreens();
+        LiveRoomTest::releaseScreens();
     }
 
     // The member's coin on the server and in the cached profile.

@@ -18,6 +18,8 @@
 namespace goods_test {
 namespace {
 
+using kiv_test::tapView;
+
 class AppraiseTest : public GoodsTest {
 protected:
     void TearDown() override

@@ -18,7 +18,7 @@
 #include "View/Goods/XQGNewsCell.h"
 #include "View/Goods/XQGPostsCell.h"
 #include "View/Goods/XQGTrendsCell.h"
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 #include "api/goods/ATGoodsLabelListModel.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
@@ -33,6 +33,8 @@
 
 namespace goods_test {
 namespace {
+
+using kiv_test::tapView;
 
 constexpr int32_t kFeedMixedGoods = 3001; // reviews, trends, news, posts and requests, taken in turn
 constexpr int32_t kFeedBareGoods = 3010;  // nothing linked

@@ -29,6 +29,8 @@
 
 namespace goods_test {
 
+using kiv_test::tapView;
+
 // The program's start-up wiring (every feature registered) with member 10001 logged in against the
 // sandbox, and a window holding a navigation stack over a blank root screen.
 class GoodsTest : public kiv_test::AppTest {
@@ -104,18 +106,6 @@ protected:
         return std::dynamic_pointer_cast<T>(nav_->topViewController());
     }
 
-    // A tap at the view's centre through the window, as a finger gives it. `atOnce` runs right
-    // after the finger lifts, before the loop runs (an answer the tap asked for comes only after).
-    bool tapView(const std::shared_ptr<kit::View>& view, const std::function<void()>& atOnce = {})
-    {
-        if (view && view->window())
-            view->window()->layoutIfNeeded();
-        bool tapped = view && kit::testing::tap(view);
-        if (atOnce)
-            atOnce();
-        runUntilIdle();
-        return tapped;
-    }
 
     // A tap on the shown cell of a row (scrolled into view first).
     bool tapRow(kit::TableView& table, const kit::IndexPath& path)

@@ -23,6 +23,8 @@
 namespace goods_test {
 namespace {
 
+using kiv_test::tapView;
+
 using Params = std::map<std::string, std::string>;
 
 class GoodsListsTest : public GoodsTest {

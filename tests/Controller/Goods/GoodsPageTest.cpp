@@ -17,7 +17,7 @@
 #include "Controller/Goods/XQGoodsReplyViewController.h"
 #include "Model/Routes/GoodsRoutes.h"
 #include "View/Goods/XQGoodsDetailCell.h"
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 #include "View/Goods/XQGoodsReplyCell.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "View/Base/XQTextImageView.h"
@@ -51,6 +51,8 @@
 
 namespace goods_test {
 namespace {
+
+using kiv_test::tapView;
 
 constexpr int32_t kRichGoods = 3009;  // 26 reviews, 32 trends, 12 news, 12 requests
 constexpr int32_t kBareGoods = 3010;  // nothing linked

@@ -9,7 +9,7 @@
 #include "View/Goods/XQGoodsReplyCell.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 #include "View/Goods/XQHotGoodsView.h"
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 #include "View/Goods/XQStarBarView.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -22,6 +22,8 @@
 
 namespace goods_test {
 namespace {
+
+using kiv_test::tapView;
 
 class GoodsViewsTest : public GoodsTest {
 protected:

@@ -19,9 +19,12 @@
 #include "kit/ui/WebEngine.h"
 #include "sandbox/Server.h"
 #include "ui/XQNavgationBar.h"
+#include "ui/XQEnlargeEdgeButton.h"
 
 namespace goods_test {
 namespace {
+
+using kiv_test::tapView;
 
 class GoodsWebPageTest : public GoodsTest {
 protected:

@@ -23,9 +23,12 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/SearchBar.h"
 #include "kit/ui/TextField.h"
+#include "kit/testing/TypeText.h"
 
 namespace goods_test {
 namespace {
+
+using kiv_test::tapView;
 
 class HotAndFollowedTest : public GoodsTest {
 protected:

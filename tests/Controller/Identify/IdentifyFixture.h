@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/HostedAppTest.h"
 
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "api/identify/ATIdentifyModel.h"
@@ -23,21 +23,21 @@ constexpr int64_t kAsker = 10001;
 constexpr int64_t kExpert = 10006;
 constexpr int64_t kUnbound = 10201;
 
-// The account fixture (host navigation stack, sandbox on demand) for the identify screens.
-class IdentifyTest : public account_test::AccountTest {
+// The host fixture (host navigation stack, sandbox on demand) for the identify screens.
+class IdentifyTest : public kiv_test::HostedAppTest {
 protected:
     const char* homeTag() const override { return "identify"; }
 
     void TearDown() override
     {
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        AccountTest::TearDown();
+        HostedAppTest::TearDown();
     }
 
     // The sandbox (member `userId` logged in, none for 0) with its storage as the upload host.
     sandbox::InProcess& sandbox(int64_t userId = kAsker)
     {
-        auto& server = AccountTest::sandbox(userId);
+        auto& server = HostedAppTest::sandbox(userId);
         registerFeatures(); // as the program does at launch: the uploader takes the settings' host
         return server;
     }

@@ -9,7 +9,7 @@
 #include "api/forum/ATForumModel.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "View/Me/XQMyTrendsCollectionView.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "api/trend/ATTrendModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"

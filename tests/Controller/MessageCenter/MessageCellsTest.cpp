@@ -16,7 +16,7 @@
 #include "View/MessageCenter/XQMessageNoticeCell.h"
 #include "View/MessageCenter/XQMessageQuickReplyCell.h"
 #include "View/MessageCenter/XQMessageReplyCell.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "kit/ui/FittingSizeCache.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/ui/LayoutConstraint.h"

@@ -19,7 +19,7 @@
 #include "View/MessageCenter/XQMessageNoticeCell.h"
 #include "View/MessageCenter/XQMessageQuickReplyCell.h"
 #include "View/MessageCenter/XQMessageReplyCell.h"
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 #include "kit/base/Text.h"
 #include "kit/ui/WebBrowserViewController.h"
 #include "Tools/Pictures/XQImagesViewerController.h"

@@ -24,6 +24,8 @@
 
 namespace {
 
+using kiv_test::tapView;
+
 class ArticlePageTest : public news_test::NewsTest, public XQNewsContentViewControllerDelegate {
 protected:
     void releaseScreens() override

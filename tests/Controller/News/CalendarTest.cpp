@@ -40,6 +40,8 @@
 
 namespace {
 
+using kiv_test::tapView;
+
 class CalendarTest : public news_test::NewsTest {
 protected:
     void TearDown() override
@@ -203,7 +205,7 @@ TEST_F(CalendarTest, DraggedPagesAndTheYearPiecesKeepThePickerAndPagesInStep)
     settle();
     auto nextYear = kit::testing::findViewByText(picker, std::to_string(now.year + 1) + "年");
     ASSERT_TRUE(nextYear);
-    ASSERT_TRUE(tapView(nextYear));
+    ASSERT_TRUE(tapView(nextYear->superview())); // the piece, which the year's label lies in
     advance(0.5);
     settle();
     EXPECT_EQ(calendar->currentYear(), now.year + 1);
@@ -229,7 +231,7 @@ TEST_F(CalendarTest, DraggedPagesAndTheYearPiecesKeepThePickerAndPagesInStep)
     settle();
     auto lastYear = kit::testing::findViewByText(calendar->monthPickerView(), std::to_string(now.year) + "年");
     ASSERT_TRUE(lastYear);
-    ASSERT_TRUE(tapView(lastYear));
+    ASSERT_TRUE(tapView(lastYear->superview())); // the piece, which the year's label lies in
     advance(0.5);
     settle();
     EXPECT_EQ(calendar->currentYear(), now.year);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ScreenDriver.h"
 
 #include "Controller/News/XQNewsListController.h"
 #include "Controller/News/XQNewsRootViewController.h"
@@ -19,6 +20,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/WebEngine.h"
 #include "kit/ui/WebView.h"
@@ -28,6 +30,8 @@
 #include "ui/XQTabBarViewController.h"
 
 namespace news_test {
+
+using kiv_test::tapView;
 
 constexpr int64_t kMember = 10001;
 
@@ -76,20 +80,17 @@ protected:
 
     std::shared_ptr<kit::Window> window() { return delegate_->window(); }
 
-    bool tapView(const std::shared_ptr<kit::View>& view)
-    {
-        if (view && view->window())
-            view->window()->layoutIfNeeded();
-        bool tapped = view && kit::testing::tap(view);
-        runUntilIdle();
-        return tapped;
-    }
 
-    // Taps the tab titled `title` in the tab bar.
+    // Taps the tab titled `title` in the tab bar, on its button (the title lies inside it).
     bool tapTab(const std::string& title)
     {
         auto bar = delegate_->tabbarController()->tabBar();
-        return tapView(kit::testing::findViewByText(bar, title));
+        const auto& items = bar->items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->title() == title)
+                return tapView(bar->buttonAt(i));
+        ADD_FAILURE() << "no tab titled " << title;
+        return false;
     }
 
     std::shared_ptr<kit::NavigationController> newsNavigation()

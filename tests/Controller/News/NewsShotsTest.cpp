@@ -24,6 +24,8 @@
 
 namespace {
 
+using kiv_test::tapView;
+
 class NewsShotsTest : public news_test::NewsTest {
 protected:
     void useWidth(kit::Screen::Preset preset)

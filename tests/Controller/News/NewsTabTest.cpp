@@ -26,6 +26,8 @@
 
 namespace {
 
+using kiv_test::tapView;
+
 class NewsTabTest : public news_test::NewsTest {
 protected:
     // Publishes a configuration whose categories are `ids` (named `prefix` + id).

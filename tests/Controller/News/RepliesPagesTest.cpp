@@ -27,6 +27,8 @@
 
 namespace {
 
+using kiv_test::tapView;
+
 class RepliesPagesTest : public news_test::NewsTest {
 protected:
     std::string js(const std::shared_ptr<kit::WebView>& web, const std::string& script)

@@ -15,7 +15,7 @@
 #include "core/ScreenRouter.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"

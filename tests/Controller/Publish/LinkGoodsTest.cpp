@@ -14,7 +14,7 @@
 #include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Trends/XQTrendsPreviewViewController.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQTrendsImageSliceView.h"
 #include "View/Goods/XQLinkGoodsSearchCell.h"
 #include "core/KQUtilFiles.h"

@@ -12,7 +12,7 @@
 #include "Tools/LinkGoods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishBaseViewController.h"
 #include "Util/XQMarginManager.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "kit/graphics/ImageReduction.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/AlertController.h"

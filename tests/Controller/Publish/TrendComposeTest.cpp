@@ -17,7 +17,7 @@
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQTrendsPreviewViewController.h"
 #include "Util/XQAlertWindow.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQGoodsGroupWarpView.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/NotificationCenter.h"

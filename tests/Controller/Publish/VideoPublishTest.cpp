@@ -15,7 +15,7 @@
 #include "Controller/Trends/TrendsFeature.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQVidePublishViewController.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQVideoPlayerView.h"
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"

@@ -51,7 +51,7 @@ void expectOpenedWith(const kit::Json& opened, const kit::Json& expected)
     }
 }
 
-using account_test::Event;
+using kiv_test::Event;
 using trends_test::TrendsTest;
 
 // What the router was asked for: the class name and the parameters.

@@ -304,7 +304,7 @@ TEST_F(PiecesTest, NewestRowTextCoversAlternateByListPositionAndTapsOpenTheEntry
     ASSERT_TRUE(kit::testing::tap(cell->threeImageView(1)));
     settle();
     EXPECT_EQ(owner->opened, (std::vector<int64_t>{44}));
-    EXPECT_EQ(events().back(), (account_test::Event{"hotPage", R"({"version_1":"newestTrendCell"})"}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"hotPage", R"({"version_1":"newestTrendCell"})"}));
 }
 
 TEST_F(PiecesTest, NewestRowRegistersItsPicturesForPreviewOnlyWithForceTouch)
@@ -496,8 +496,8 @@ TEST_F(PiecesTest, HottestTopicsShowUpToFourAndTapsReportThem)
     EXPECT_EQ(owner->tapped, (std::vector<std::string>{"话题0", "话题1"}));
     auto recorded = events();
     ASSERT_GE(recorded.size(), 2u);
-    EXPECT_EQ(recorded[recorded.size() - 2], (account_test::Event{"hotPage", R"({"version_2":"hotTopicPicture"})"}));
-    EXPECT_EQ(recorded.back(), (account_test::Event{"hotPage", R"({"version_2":"hotTopicTextLink1"})"}));
+    EXPECT_EQ(recorded[recorded.size() - 2], (kiv_test::Event{"hotPage", R"({"version_2":"hotTopicPicture"})"}));
+    EXPECT_EQ(recorded.back(), (kiv_test::Event{"hotPage", R"({"version_2":"hotTopicTextLink1"})"}));
 
     // Showing and hiding the title moves the picture by 28 points and back.
     cell->fillHottestTopicArray(topics(4), false);
@@ -606,7 +606,7 @@ TEST_F(PiecesTest, GridTileSwapsItsSeparatorsByRowAndLikesMoveTheCountByOne)
     EXPECT_EQ(tile->favNumLabel()->text(), "1");
     EXPECT_EQ(model->fav, 1);
     EXPECT_TRUE(tile->favButton()->isSelected());
-    EXPECT_EQ(events().back(), (account_test::Event{"trendsDetail", R"({"version_1":"favor"})"}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsDetail", R"({"version_1":"favor"})"}));
 
     auto owner = std::make_shared<LikeOwner>();
     tile->setDelegate(owner);

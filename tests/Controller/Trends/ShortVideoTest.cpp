@@ -29,12 +29,12 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
-#include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/HostedAppTest.h"
 #include "ui/XQNavigationController.h"
 
 namespace {
 
-using account_test::Event;
+using kiv_test::Event;
 
 Event recordEvent(const std::string& event, const std::string& value)
 {
@@ -61,14 +61,14 @@ MeanRgb meanOf(const kit::Image& image)
     return m;
 }
 
-class ShortVideoTest : public account_test::AccountTest {
+class ShortVideoTest : public kiv_test::HostedAppTest {
 protected:
     const char* homeTag() const override { return "video"; }
 
     void TearDown() override
     {
         ScreenRouter::shared().resetForTesting();
-        AccountTest::TearDown();
+        HostedAppTest::TearDown();
         kit::Recorder::resetShared();
     }
 
@@ -76,7 +76,7 @@ protected:
     {
         presented_.reset();
         recorder_.reset();
-        AccountTest::releaseScreens();
+        HostedAppTest::releaseScreens();
     }
 
     // Presents the recorder in its own navigation controller, as the publish entry does, filming

@@ -105,7 +105,7 @@ protected:
 
     // How often the screen event was recorded (other records, such as slow-request logs, may
     // come in between).
-    size_t recorded(const account_test::Event& event) const
+    size_t recorded(const kiv_test::Event& event) const
     {
         size_t n = 0;
         for (const auto& e : events())

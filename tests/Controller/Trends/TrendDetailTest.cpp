@@ -19,7 +19,7 @@
 #include "Util/XQAlertWindow.h"
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQFavUsersCell.h"
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "View/Trends/XQTrendsReplyCell.h"
@@ -175,7 +175,7 @@ TEST_F(TrendDetailTest, BackToHomePopsToTheRoot)
     EXPECT_EQ(nav_->topViewController(), nav_->viewControllers().front());
     size_t homes = 0;
     for (const auto& e : events())
-        homes += e == account_test::Event{"trendsDetail", R"({"version_2":"homepage"})"} ? 1 : 0;
+        homes += e == kiv_test::Event{"trendsDetail", R"({"version_2":"homepage"})"} ? 1 : 0;
     EXPECT_EQ(homes, 2u);
 }
 
@@ -1052,7 +1052,7 @@ TEST_F(TrendDetailTest, HeaderBarConfirmsDeletionAndOpensTheAuthorForMembers)
     bar->headerImageViewTaped();
     EXPECT_EQ(host->calls, std::vector<std::string>{"member 10002"});
     ASSERT_FALSE(events().empty());
-    EXPECT_EQ(events().back(), (account_test::Event{"trendsDetail", R"({"version_1":"avatar"})"}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsDetail", R"({"version_1":"avatar"})"}));
 
     struct Case {
         int32_t author;

@@ -9,7 +9,7 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQTrendsImageSliceView.h"

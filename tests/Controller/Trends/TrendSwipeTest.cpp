@@ -131,9 +131,9 @@ TEST_F(TrendSwipeTest, SwipesRotateThePagesAskForMoreAndRecordLaterSwipes)
     swipe(*container, -1);
     EXPECT_EQ(container->row(), 5);
     // The first swipe each way records nothing; later ones do.
-    std::vector<account_test::Event> expected = {{"trendsDetail", R"({"version_1":"seeRight"})"},
+    std::vector<kiv_test::Event> expected = {{"trendsDetail", R"({"version_1":"seeRight"})"},
                                                  {"trendsDetail", R"({"version_1":"seeLeft"})"}};
-    std::vector<account_test::Event> swipes;
+    std::vector<kiv_test::Event> swipes;
     for (const auto& e : events()) {
         if (e.attributes.find("see") != std::string::npos)
             swipes.push_back(e);

@@ -10,7 +10,7 @@
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Base/XQTextImageView.h"
-#include "View/Discover/XQEntryButton.h"
+#include "View/Base/XQEntryButton.h"
 #include "View/Goods/XQHotGoodsCell.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/ImageReduction.h"

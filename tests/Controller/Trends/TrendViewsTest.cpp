@@ -9,8 +9,8 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Editor/XQTagLabel.h"
-#include "View/Trends/XQSingleImageView.h"
+#include "View/Base/XQTagLabel.h"
+#include "View/Base/XQSingleImageView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "View/Trends/XQTrendsNewsDoubleListCell.h"
 #include "View/Trends/XQTrendsSingleView.h"
@@ -236,7 +236,7 @@ TEST_F(TrendsTest, PagerDeliversTagTapsAndOpensTheBrowserOnThePicture)
     ASSERT_TRUE(browserParameters.is_object());
     EXPECT_EQ(browserParameters["photoURLs"].size(), 6u);
     EXPECT_EQ(browserParameters["initialPageIndex"].get<int64_t>(), 0);
-    EXPECT_EQ(events().back(), (account_test::Event{"trendsDetail", R"({"version_1":"enterPhoto"})"}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsDetail", R"({"version_1":"enterPhoto"})"}));
     ScreenRouter::shared().resetForTesting();
 }
 
@@ -365,7 +365,7 @@ TEST_F(TrendsTest, TwoCardRowHidesAMissingCardAndOpensTappedTrendsForMembers)
     sandbox(10001);
     ASSERT_TRUE(kit::testing::tap(row->rightView()->trendsImageView()));
     EXPECT_EQ(owner->opened, std::vector<int64_t>{22});
-    EXPECT_EQ(events().back(), (account_test::Event{"trendsDetail", R"({"version_2":"moreTrends"})"}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsDetail", R"({"version_2":"moreTrends"})"}));
 }
 
 // --- Topic list row ----------------------------------------------------------------------------------

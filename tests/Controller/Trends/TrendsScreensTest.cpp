@@ -242,7 +242,7 @@ TEST_F(ScreensTest, HotPageShowsItsSectionsAndRoutesBanners)
     ASSERT_GE(nav_->viewControllers().size(), depth + 1);
     EXPECT_EQ(std::dynamic_pointer_cast<XQViewController>(nav_->viewControllers()[depth])->className(),
               "XQLiveRoomTempViewController");
-    EXPECT_EQ(events().back(), (account_test::Event{"live", R"({"version_2":"bannerEnterRoom_9001"})"}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"live", R"({"version_2":"bannerEnterRoom_9001"})"}));
 }
 
 } // namespace

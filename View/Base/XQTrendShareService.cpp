@@ -1,4 +1,4 @@
-#include "View/Trends/XQTrendShareService.h"
+#include "View/Base/XQTrendShareService.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "View/My/XQClockInTextView.h"
+#include "View/Base/XQClockInTextView.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "View/Editor/XQAnimateDotView.h"
+#include "View/Base/XQAnimateDotView.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"

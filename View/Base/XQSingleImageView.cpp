@@ -1,4 +1,4 @@
-#include "View/Trends/XQSingleImageView.h"
+#include "View/Base/XQSingleImageView.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 #include "api/goods/ATGoodsModel.h"
 #include "kit/ui/View.h"
 

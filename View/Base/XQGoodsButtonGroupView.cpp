@@ -1,4 +1,4 @@
-#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Base/XQGoodsButtonGroupView.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "View/Chat/XQChatDialogBaseCell.h"
+#include "View/Base/XQChatDialogBaseCell.h"
 
 #include "Util/VexorConstants.h"
 #include "core/KQUtilImages.h"

@@ -1,4 +1,4 @@
-#include "View/Editor/XQAnimateDotView.h"
+#include "View/Base/XQAnimateDotView.h"
 
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"

@@ -1,4 +1,4 @@
-#include "View/Discover/XQEntryButton.h"
+#include "View/Base/XQEntryButton.h"
 
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "View/Editor/XQTagLabel.h"
+#include "View/Base/XQTagLabel.h"
 #include "api/trend/ATImageModel.h"
 #include "kit/ui/ImageView.h"
 

@@ -1,7 +1,8 @@
-#include "View/Goods/XQLinkGoodsButton.h"
+#include "View/Base/XQLinkGoodsButton.h"
 
 #include "core/KQUtilPictures.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
@@ -66,12 +67,7 @@ void XQLinkGoodsButton::setup()
     delButton_->setImage(kit::Image::named("icon_at_delete"), kit::ControlState::normal);
     delButton_->setHidden(true);
     std::weak_ptr<View> weak = weak_from_this();
-    delButton_->addTarget(
-        [weak] {
-            if (auto button = std::static_pointer_cast<XQLinkGoodsButton>(weak.lock()))
-                button->deleteClick();
-        },
-        kit::ControlEvents::touchUpInside);
+    delButton_->addTarget(kit::weakAction(weak, &XQLinkGoodsButton::deleteClick), kit::ControlEvents::touchUpInside);
     addSubview(delButton_);
     auto corner = std::static_pointer_cast<kit::View>(delButton_);
     kit::makeConstraints(corner, [&](kit::ConstraintMaker& make) {

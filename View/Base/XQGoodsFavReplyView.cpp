@@ -1,10 +1,11 @@
-#include "View/Trends/XQGoodsFavReplyView.h"
+#include "View/Base/XQGoodsFavReplyView.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/KQUtilLayout.h"
 #include "core/XQTheme.h"
+#include "kit/base/WeakAction.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -72,12 +73,8 @@ void XQGoodsFavReplyView::setup()
     });
 
     std::weak_ptr<kit::View> weak = weak_from_this();
-    favButton_->addTarget(
-        [weak] {
-            if (auto bar = std::static_pointer_cast<XQGoodsFavReplyView>(weak.lock()))
-                bar->favButtonTaped();
-        },
-        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(kit::weakAction(weak, &XQGoodsFavReplyView::favButtonTaped),
+                          kit::ControlEvents::touchUpInside);
 }
 
 bool XQGoodsFavReplyView::pointInside(kit::Point point, const kit::Event* event) const

@@ -1,4 +1,4 @@
-#include "View/Trends/XQMentionText.h"
+#include "View/Base/XQMentionText.h"
 
 #include "kit/ui/AttributedLabel.h"
 #include "core/XQTheme.h"
