@@ -453,7 +453,7 @@ void XQPostsDetailViewController::enterGoodsDetail(const ATGoodsModel& goods)
 void XQPostsDetailViewController::enterUserPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    push(ScreenRouter::shared().make(XQMyPageRoute{.userId = user.userId}));
+    push(ScreenRouter::shared().make(XQMyPageRoute{.userInfo = user, .userId = user.userId}));
 }
 
 void XQPostsDetailViewController::enterMyPage(const ATUsersModel& user)

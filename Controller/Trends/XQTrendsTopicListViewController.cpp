@@ -147,13 +147,15 @@ std::shared_ptr<kit::ViewController> XQTrendsTopicListViewController::topicPageF
     auto topic = topicAt(row);
     if (!topic)
         return nullptr;
-    XQAnalytics::recordEvent("topicPage", {{"version_1", "topic[" + std::to_string(topic->topicId) + "]"}});
     return XQTrendsTopicDetailViewController::initWithTopicModel(*topic);
 }
 
 void XQTrendsTopicListViewController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
 {
     table.deselectRowAtIndexPath(path, true);
+    // Only a tap counts as a visit; a force-touch preview may be dismissed unseen.
+    if (auto topic = topicAt(path.row))
+        XQAnalytics::recordEvent("topicPage", {{"version_1", "topic[" + std::to_string(topic->topicId) + "]"}});
     push(topicPageForRow(path.row));
 }
 
