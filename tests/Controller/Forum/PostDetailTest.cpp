@@ -923,6 +923,9 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
         case Lands::member:
             ASSERT_EQ(members.size(), 1u);
             EXPECT_EQ(members[0].value("userId", int64_t{-1}), c.member);
+            // The member record travels along, so the member page opens titled at once.
+            ASSERT_TRUE(members[0].contains("userInfo") && members[0]["userInfo"].is_object());
+            EXPECT_EQ(members[0]["userInfo"].value("userId", int64_t{-1}), c.member);
             EXPECT_NE(top, page);
             break;
         case Lands::likers: {

@@ -542,6 +542,9 @@ TEST_F(TopicPagesTest, TopicListOpensTheTappedOrPressedTopic)
     EXPECT_EQ(page->topicId(), list->topicAt(1)->topicId);
     settle();
     EXPECT_EQ(nav_->topViewController(), page);
+    // A force-touch preview is not a visit: only a tap records the topic.
+    EXPECT_EQ(recorded({"topicPage", "{\"version_1\":\"topic[" + std::to_string(list->topicAt(1)->topicId) + "]\"}"}),
+              0u);
     nav_->popToRootViewControllerAnimated(false);
     push(list);
 
