@@ -640,9 +640,10 @@ std::shared_ptr<XQTrendsDetailRootViewController> XQTrendsHotCategoryViewControl
         auto row = rows[index].as<ATTrendCoterieModel>();
         if (!row)
             continue;
-        if (model.type == 0 && row->trends.trendId == model.trends.trendId)
-            break;
-        if (model.type == 3 && row->posts.postsId == model.posts.postsId)
+        if (row->type != model.type)
+            continue;
+        // Posts are known by their post id; every kind of trend by its trend id.
+        if (model.type == 3 ? row->posts.postsId == model.posts.postsId : row->trends.trendId == model.trends.trendId)
             break;
     }
     int64_t position = index < trendModelArray_->size() ? static_cast<int64_t>(index) : 0;
@@ -656,6 +657,11 @@ std::shared_ptr<XQTrendsDetailRootViewController> XQTrendsHotCategoryViewControl
 
 void XQTrendsHotCategoryViewController::showTrendsDetailFromTrendsHotCategoryCell(const ATTrendCoterieModel& model)
 {
+    if (model.type == 8) {
+        // A live room is no trend: it opens its room, as in the hottest section.
+        showTrendsDetail(model);
+        return;
+    }
     if (model.type != 0) {
         XQAnalytics::recordEventVersion2Value("hotPage", model.posts.images.empty() ? "newText" : "newPost");
     } else {
