@@ -712,6 +712,18 @@ TEST_F(HotPageTest, HottestAndNewestCardsOpenTheirItemsWithTheirEvents)
         EXPECT_EQ(container->trendsModelArray(), hot->trendModelArray()) << "the page's own live list";
         backToHome();
     }
+
+    // A newest live room is no trend: it opens its own room, not the container on an unrelated card.
+    auto roomAt = std::find_if(live.begin(), live.end(), [](const auto& row) { return row->type == 8; });
+    ASSERT_NE(roomAt, live.end()) << "the sandbox's newest list holds a live room";
+    opened_.clear();
+    hot->showTrendsDetailFromTrendsHotCategoryCell(**roomAt);
+    settle();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].className, "XQLiveRoomTempViewController");
+    EXPECT_EQ(opened_[0].parameters["roomId"], (*roomAt)->room.roomId);
+    EXPECT_NE(nav_->topViewController(), hot->trendsDetailRootViewController());
+    backToHome();
 }
 
 TEST_F(HotPageTest, TheSwipeContainerPagesDeletesAndScrollsTheNewestList)
