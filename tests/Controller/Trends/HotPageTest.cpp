@@ -713,6 +713,21 @@ TEST_F(HotPageTest, HottestAndNewestCardsOpenTheirItemsWithTheirEvents)
         backToHome();
     }
 
+    // Trends of the other kinds are found by their trend id too.
+    for (int64_t kind : {2, 6, 7}) {
+        SCOPED_TRACE(kind);
+        auto trendAt = std::find_if(live.begin() + 1, live.end(), [](const auto& row) { return row->type == 0; });
+        ASSERT_NE(trendAt, live.end());
+        (*trendAt)->type = kind;
+        hot->showTrendsDetailFromTrendsHotCategoryCell(**trendAt);
+        settle();
+        auto container = hot->trendsDetailRootViewController();
+        ASSERT_TRUE(container);
+        EXPECT_EQ(nav_->topViewController(), container);
+        EXPECT_EQ(container->row(), static_cast<int64_t>(trendAt - live.begin()));
+        backToHome();
+    }
+
     // A newest live room is no trend: it opens its own room, not the container on an unrelated card.
     auto roomAt = std::find_if(live.begin(), live.end(), [](const auto& row) { return row->type == 8; });
     ASSERT_NE(roomAt, live.end()) << "the sandbox's newest list holds a live room";
