@@ -718,7 +718,7 @@ TEST_F(HotPageTest, HottestAndNewestCardsOpenTheirItemsWithTheirEvents)
         SCOPED_TRACE(kind);
         auto trendAt = std::find_if(live.begin() + 1, live.end(), [](const auto& row) { return row->type == 0; });
         ASSERT_NE(trendAt, live.end());
-        (*trendAt)->type = kind;
+        (*trendAt)->type = static_cast<int32_t>(kind);
         hot->showTrendsDetailFromTrendsHotCategoryCell(**trendAt);
         settle();
         auto container = hot->trendsDetailRootViewController();
