@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ProgramRoot.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Controller/Gift/XQGiftViewController.h"
@@ -50,12 +51,7 @@ protected:
     void reopenRoot(bool withChatClient = false)
     {
         window_.reset();
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
+        openProgramRoot(delegate_, window_);
         if (withChatClient)
             delegate_->openChatClient();
         settle();
@@ -75,12 +71,7 @@ protected:
         // The member's link, as the program opens it once logged in.
         XQChatManager::sharedInstance().openLink();
         EXPECT_TRUE(waitFor([] { return XQChatManager::sharedInstance().openLinkSucceed(); }, 30));
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
+        openProgramRoot(delegate_, window_);
         settle();
     }
 

@@ -6,6 +6,7 @@
 #include "Controller/Base/XQNumCell.h"
 
 #include "api/client/ATInitModel.h"
+#include "kit/base/Text.h"
 #include "api/users/ATUnionModel.h"
 #include "kit/base/Crypto.h"
 #include "kit/net/HttpSession.h"
@@ -1043,6 +1044,129 @@ TEST_F(AccountScreensTest, TheAvatarPictureOpensInThePhotoBrowser)
     browser->dismissViewController(false);
     settle();
     ScreenRouter::shared().resetForTesting();
+}
+
+// Each row of the profile screen, tapped where the member taps it, writes its "myDetail" event and
+// opens its page: the nickname and sex editors, the signature editor, the invite code page.
+TEST_F(AccountScreensTest, ProfileRowsOpenTheirPagesWhereTapped)
+{
+    loginWithProfile();
+    registerFeatures(); // as the program does at launch: the invite code page comes by its route
+    struct Case {
+        int64_t section, row;
+        const char* event;
+        const char* screen; // the class of the page the row opens
+    };
+    const Case cases[] = {
+        {1, 0, R"({"version_1":"nickname"})", "XQModifyUserNameController"},
+        {1, 1, R"({"version_1":"sex"})", "XQModifySexController"},
+        {2, 0, R"({"version_1":"intro"})", "XQModifyIdiographController"},
+        {3, 0, R"({"version_1":"code"})", "XQInviteCodeViewController"},
+    };
+    auto screen = kit::create<XQUserInfoViewController>();
+    push(screen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto table = screen->tableView();
+        table->layoutIfNeeded();
+        auto row = table->cellForRowAtIndexPath(kit::IndexPath::forRow(c.row, c.section));
+        ASSERT_TRUE(row);
+        auto before = events().size();
+        ASSERT_TRUE(kiv_test::tapView(row));
+        settle();
+        auto after = events();
+        ASSERT_GT(after.size(), before);
+        EXPECT_EQ(after[before], (Event{"myDetail", c.event}));
+        auto opened = nav_->topViewController();
+        ASSERT_NE(opened, screen);
+        EXPECT_NE(kit::typeName(typeid(*opened)).find(c.screen), std::string::npos) << kit::typeName(typeid(*opened));
+        nav_->popToViewController(screen, false);
+        settle();
+        ASSERT_EQ(nav_->topViewController(), screen);
+    }
+    ScreenRouter::shared().resetForTesting();
+}
+
+// The editors save where the member taps: the name and signature by their bar item, the sex by its
+// row. An accepted change pops the editor and reaches the cache; a refused one keeps the editor and
+// the cache and shows the server's word.
+TEST_F(AccountScreensTest, EditorsSaveByTheirBarItemAndTheSexByItsRow)
+{
+    struct Editor {
+        const char* name;
+        // Pushes the editor, changes it and taps its save; answers the editor.
+        std::function<std::shared_ptr<kit::ViewController>()> change;
+        std::function<bool(const ATUsersModel&)> changed;
+    };
+    const std::vector<Editor> editors = {
+        {"nickname",
+         [this] {
+             auto screen = kit::create<XQModifyUserNameController>();
+             push(screen);
+             type(screen->userNameText(), "踩点鞋友");
+             EXPECT_TRUE(tapSave(screen));
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.userName == "踩点鞋友"; }},
+        {"signature",
+         [this] {
+             auto screen = kit::create<XQModifyIdiographController>();
+             push(screen);
+             auto text = screen->idiographView();
+             EXPECT_TRUE(text->becomeFirstResponder());
+             text->setText("");
+             EXPECT_TRUE(kit::testing::typeText("周末去看鞋"));
+             EXPECT_TRUE(tapSave(screen));
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.idiograph == "周末去看鞋"; }},
+        {"sex",
+         [this] {
+             auto screen = kit::create<XQModifySexController>();
+             push(screen);
+             auto table = screen->tableView();
+             table->layoutIfNeeded();
+             EXPECT_TRUE(kiv_test::tapView(table->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0))));
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.sex == 2; }},
+    };
+    for (bool accepted : {true, false}) {
+        for (const auto& editor : editors) {
+            SCOPED_TRACE(std::string(editor.name) + (accepted ? " accepted" : " refused"));
+            if (accepted) {
+                loginWithProfile(10001); // a man, named and signed otherwise
+            } else {
+                // A member the server does not know: every profile change is refused.
+                sandbox(0);
+                login(99999);
+                ATUsersModel stranger;
+                stranger.userId = 99999;
+                stranger.userName = "旧名字";
+                stranger.sex = 1;
+                stranger.idiograph = "旧简介";
+                KQUserManager::sharedInstance().saveUserInfoForModel(stranger);
+            }
+            ASSERT_FALSE(editor.changed(KQUserManager::sharedInstance().getUserInfo()));
+            KQUtil::clearRecentToasts();
+            const size_t sent = sandbox_->requestLog("/users/set").size();
+            auto screen = editor.change();
+            if (accepted) {
+                EXPECT_TRUE(waitFor([&] { return nav_->topViewController() != screen; })) << trail();
+                EXPECT_TRUE(waitFor([&] { return editor.changed(KQUserManager::sharedInstance().getUserInfo()); }))
+                    << trail();
+            } else {
+                ASSERT_TRUE(waitForToast()) << trail();
+                EXPECT_EQ(lastToast(), "内容不存在或已被删除");
+                settle();
+                EXPECT_EQ(nav_->topViewController(), screen);
+                EXPECT_FALSE(editor.changed(KQUserManager::sharedInstance().getUserInfo()));
+            }
+            EXPECT_EQ(sandbox_->requestLog("/users/set").size(), sent + 1);
+            nav_->popToRootViewControllerAnimated(false);
+            settle();
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ProgramRoot.h"
 #include "tests/support/ScreenDriver.h"
 
 #include "Controller/Chat/XQChatConversListViewController.h"
@@ -65,12 +66,7 @@ protected:
     {
         if (window_)
             window_->setHidden(true);
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
+        kiv_test::openProgramRoot(delegate_, window_);
         delegate_->openChatClient();
         auto& chat = XQChatManager::sharedInstance();
         ASSERT_TRUE(untilIM([&] { return chat.openLinkSucceed(); }));

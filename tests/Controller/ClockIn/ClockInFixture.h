@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/ProgramRoot.h"
 #include "tests/support/ScreenDriver.h"
 #include "kit/testing/ApprovedPictures.h"
 
@@ -59,12 +60,7 @@ protected:
 
     void openRoot()
     {
-        delegate_ = std::make_shared<KivAppDelegate>();
-        AppDelegate::setShared(delegate_);
-        kit::Application::sharedApplication().setDelegate(delegate_);
-        window_ = kit::Window::create();
-        window_->setRootViewController(delegate_->rootNavController());
-        window_->makeKeyAndVisible();
+        kiv_test::openProgramRoot(delegate_, window_);
         settle();
     }
 

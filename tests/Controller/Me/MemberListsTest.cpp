@@ -30,6 +30,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+#include "View/Me/XQFavPostsCell.h"
+#include "kit/base/Text.h"
 
 #include <functional>
 
@@ -381,6 +383,98 @@ TEST_F(MemberListsTest, AMembersStoredTopicsNeverShowInAnothersTopics)
         auto other = XQMyTopicViewController::init(10002, type);
         EXPECT_TRUE(other->dataSource()->modelArray().empty());
         EXPECT_NE(other->cacheFileName(), again->cacheFileName());
+    }
+}
+
+// A liked trend's or post's row, tapped, writes "cell" and its own event and opens its detail page;
+// its avatar opens the author's member page.
+TEST_F(MemberListsTest, AFavouriteRowOpensItsDetailAndItsAvatarTheAuthorsPage)
+{
+    launch();
+    struct Case {
+        const char* title;
+        std::shared_ptr<XQFavViewController> (*list)(const XQMergedFavViewController&);
+        const char* rowEvent;
+        const char* detail; // the class of the page the row opens
+        const char* avatarEvent;
+    };
+    const Case cases[] = {
+        {"动态", [](const XQMergedFavViewController& m) { return m.trendsFavController(); }, "trendsCell",
+         "XQTrendsDetailViewController", "trendsAvatar"},
+        {"话题", [](const XQMergedFavViewController& m) { return m.postsFavController(); }, "forumCell",
+         "XQPostsDetailViewController", "forumAvatar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto merged = openMerged(10001);
+        ASSERT_TRUE(merged);
+        ASSERT_TRUE(kiv_test::tapView(kit::testing::findViewByText(merged->titleScrollView(), c.title)));
+        advance(0.5); // the pages scroll into place
+        settle();
+        auto list = c.list(*merged);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
+        settle();
+        const auto& rows = list->dataSource()->modelArray();
+        ASSERT_FALSE(rows.empty());
+        auto first = rows.front().as<ATFavModel>();
+        ASSERT_TRUE(first);
+        const int32_t author = first->type == 0 ? first->trendInfo.userInfo.userId : first->posts.userInfo.userId;
+
+        list->view()->window()->layoutIfNeeded();
+        auto before = events().size();
+        ASSERT_TRUE(kiv_test::tapView(list->tableView()->cellForRowAtIndexPath({0, 0})));
+        settle();
+        auto after = events();
+        ASSERT_GE(after.size(), before + 2);
+        EXPECT_EQ(after[before], (kiv_test::Event{"favourPage", R"({"version_1":"cell"})"}));
+        EXPECT_EQ(after[before + 1], (kiv_test::Event{"favourPage", std::string(R"({"version_1":")") + c.rowEvent + "\"}"}));
+        ASSERT_NE(top(), merged);
+        EXPECT_NE(kit::typeName(typeid(*top())).find(c.detail), std::string::npos) << kit::typeName(typeid(*top()));
+        back();
+        ASSERT_EQ(top(), merged);
+
+        list->view()->window()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<XQFavPostsCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        before = events().size();
+        ASSERT_TRUE(kiv_test::tapView(cell->leftImageView()));
+        settle();
+        after = events();
+        ASSERT_GT(after.size(), before);
+        EXPECT_EQ(after[before], (kiv_test::Event{"favourPage", std::string(R"({"version_2":")") + c.avatarEvent + "\"}"}));
+        auto page = topAs<XQMyPageViewController>();
+        ASSERT_TRUE(page) << "the author's member page";
+        ASSERT_TRUE(waitFor([&] { return page->userInfo().has_value(); }));
+        EXPECT_EQ(page->userInfo()->userId, author);
+        back();
+        back();
+    }
+}
+
+// The goods page's titles, tapped, write "myGoods" with the list they show.
+TEST_F(MemberListsTest, TheGoodsTitlesWriteTheirEvents)
+{
+    launch();
+    show(XQPersonalGoodsViewController::initWithUserInfo(member(10001), ATMyTotalModel{}));
+    auto page = topAs<XQPersonalGoodsViewController>();
+    ASSERT_TRUE(page);
+    settle();
+    struct Case {
+        size_t index;
+        const char* value;
+    };
+    for (const Case& c : {Case{1, "desire"}, Case{2, "own"}, Case{0, "mark"}}) {
+        SCOPED_TRACE(c.value);
+        const auto& titles = page->titleScrollView()->buttonArray();
+        ASSERT_GT(titles.size(), c.index);
+        auto before = events().size();
+        ASSERT_TRUE(kiv_test::tapView(titles[c.index]));
+        advance(1.0); // the pages scroll into place
+        settle();
+        auto after = events();
+        ASSERT_GT(after.size(), before);
+        EXPECT_EQ(after[before], (kiv_test::Event{"myGoods", std::string(R"({"version_2":")") + c.value + "\"}"}));
     }
 }
 

@@ -26,6 +26,11 @@
 #include "sandbox/Im.h"
 #include "ui/XQActionSheetView.h"
 #include "ui/XQFollowButtonView.h"
+#include "Tools/Browser/VQBPhotoBrowser.h"
+#include "View/Me/XQMyHeaderView.h"
+#include "kit/base/Text.h"
+#include "Model/Routes/BrowserRoutes.h"
+#include "core/ScreenRouter.h"
 
 namespace {
 
@@ -383,3 +388,94 @@ TEST_F(MemberPageTest, Screenshots)
 }
 
 } // namespace
+
+// The counters over the grid, tapped where the member taps them: each opens its list and writes its
+// "profile" event; "动态" is the grid itself and does nothing.
+TEST_F(MemberPageTest, TheCountersOpenTheirListsAndWriteTheirEvents)
+{
+    launch();
+    struct Case {
+        const char* name;
+        std::shared_ptr<kit::Button> (*button)(const XQMyHeaderView&);
+        const char* screen; // the class of the screen it opens, empty for none
+        const char* event;  // the "profile" event's attributes, empty for none
+    };
+    const Case cases[] = {
+        {"关注", [](const XQMyHeaderView& h) { return h.followButton(); }, "XQFansListViewController", R"({"version_1":"follow"})"},
+        {"粉丝", [](const XQMyHeaderView& h) { return h.fansButton(); }, "XQFansListViewController", R"({"version_1":"fans"})"},
+        {"喜欢", [](const XQMyHeaderView& h) { return h.likeButton(); }, "XQMergedFavViewController", R"({"version_1":"favor"})"},
+        {"话题", [](const XQMyHeaderView& h) { return h.forumButton(); }, "XQPersonalForumViewController", R"({"version_1":"forum"})"},
+        {"打卡", [](const XQMyHeaderView& h) { return h.tagButton(); }, "XQPersonalClockInViewController", ""},
+        {"动态", [](const XQMyHeaderView& h) { return h.trendsButton(); }, "", ""},
+    };
+    for (int32_t member : {10001, 10002}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(member));
+            auto page = openPage(member);
+            ASSERT_TRUE(page);
+            page->collectionView()->layoutIfNeeded();
+            auto headers = kit::testing::findViewsOfClass<XQMyHeaderView>(page->view());
+            ASSERT_FALSE(headers.empty());
+            auto before = events().size();
+            ASSERT_TRUE(kiv_test::tapView(c.button(*headers.front())));
+            settle();
+            auto after = events();
+            std::vector<kiv_test::Event> profile;
+            for (size_t i = before; i < after.size(); ++i)
+                if (after[i].name == "profile")
+                    profile.push_back(after[i]);
+            if (*c.event) {
+                ASSERT_EQ(profile.size(), 1u);
+                EXPECT_EQ(profile.front().attributes, c.event);
+            } else {
+                EXPECT_TRUE(profile.empty());
+            }
+            if (*c.screen) {
+                ASSERT_NE(top(), page);
+                EXPECT_NE(kit::typeName(typeid(*top())).find(c.screen), std::string::npos);
+                back();
+            } else {
+                EXPECT_EQ(top(), page);
+            }
+            back();
+        }
+    }
+}
+
+// A square of the grid opens the detail container at that trend; the avatar opens the photo browser
+// on the member's picture.
+TEST_F(MemberPageTest, AGridSquareOpensTheDetailsAndTheAvatarThePhotoBrowser)
+{
+    launch();
+    auto page = openPage(10001);
+    ASSERT_TRUE(page);
+    ASSERT_GE(page->trendModelArray().size(), 2u);
+
+    auto cell = infoCell(page);
+    ASSERT_TRUE(cell);
+    auto window = page->view()->window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(kiv_test::tapView(cell->headerImageView()));
+    settle();
+    auto root = window->rootViewController();
+    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(root->presentedViewController());
+    ASSERT_TRUE(browser) << "the photo browser is presented over " << kit::typeName(typeid(*root)) << ", which shows "
+                         << (root->presentedViewController() ? kit::typeName(typeid(*root->presentedViewController())) : "nothing");
+    ASSERT_EQ(browser->numberOfPhotos(), 1u);
+    EXPECT_EQ(browser->currentPageIndex(), 0u);
+    ASSERT_TRUE(browser->photoAtIndex(0));
+    EXPECT_EQ(browser->photoAtIndex(0)->photoURL().value_or(""), page->userInfo()->icon);
+    browser->dismissViewController(false);
+    settle();
+
+    auto collection = page->collectionView();
+    collection->layoutIfNeeded();
+    auto square = collection->cellForItemAtIndexPath({1, 1});
+    ASSERT_TRUE(square);
+    ASSERT_TRUE(kiv_test::tapView(square));
+    settle();
+    ASSERT_TRUE(page->trendsDetailRootViewController());
+    EXPECT_EQ(top(), page->trendsDetailRootViewController()->screen());
+    back();
+    EXPECT_EQ(top(), page);
+}
